@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmoor {
+
+// Conversions between the program's GBK text and UTF-8 (file system, SQLite,
+// Qt drawing), through glibc iconv. Neither ever fails: a byte sequence that
+// does not convert is replaced, so callers always get a defined result.
+//
+// GbkToUtf8: an invalid or unmappable GBK sequence becomes U+FFFD for its first
+// byte and conversion goes on with the next byte; a lone lead byte at the end
+// becomes U+FFFD.
+std::string GbkToUtf8(std::string_view gbk);
+
+// Utf8ToGbk: a character GBK cannot hold, or a malformed UTF-8 byte, becomes '?'.
+std::string Utf8ToGbk(std::string_view utf8);
+
+// True if every byte sequence of `gbk` converts (valid, mappable GBK).
+bool IsValidGbk(std::string_view gbk);
+
+// A UTF-8 source literal converted once, for comparing with GBK values:
+//   static const std::string kSettings = Gbk("设置");
+inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
+
+}  // namespace quillmoor
