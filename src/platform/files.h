@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmoor {
+
+// Files of the program folder as the program names them: GBK text with '\'
+// (or '/') between the components, e.g. AppFolder + "Image\1024 768\KB_WB\1.bmp".
+// Names on disk are UTF-8, and their case need not match the name the program
+// holds, so every component is looked up in its folder without regard to ASCII
+// case. Nothing here throws.
+
+// The UTF-8 file-system path for a program path. A path that starts with '/' is
+// absolute, any other is relative to the current folder. Empty and "."
+// components are dropped, ".." is kept as it stands. Each component is taken as
+// written when it exists; otherwise the folder's entry that equals it without
+// regard to ASCII case (the first in byte order if several do). A component
+// that matches nothing is kept as written, and so is everything after it, so the
+// result can name a file about to be created. A trailing separator is kept.
+std::string FileSystemPath(std::string_view gbk_path);
+
+// Reads the whole file named by the program path into `contents` (bytes as
+// stored). Returns false, with `contents` empty, when it cannot be read or is a
+// folder.
+bool ReadWholeFile(std::string_view gbk_path, std::string* contents);
+
+// One entry of a folder listing: its name converted to GBK (a character GBK
+// cannot hold becomes '?') and whether it is a folder.
+struct FolderEntry {
+  std::string name;
+  bool is_folder = false;
+};
+
+// The entries of the folder named by the program path, without "." and "..",
+// ordered by name without regard to ASCII case (then by bytes), so that every
+// listing of the same folder comes in the same order. With a non-empty `suffix`
+// (GBK, e.g. ".bmp") only entries whose name ends with it, ignoring ASCII case,
+// are listed. A folder that cannot be read lists nothing.
+std::vector<FolderEntry> ListFolder(std::string_view gbk_folder, std::string_view suffix = {});
+
+// Compares GBK text without regard to ASCII case. The trail byte of a two-byte
+// character is compared as it stands, so distinct characters never match.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace quillmoor
