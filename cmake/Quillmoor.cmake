@@ -8,31 +8,40 @@ set(QUILLMOOR_SCREEN_FILE ${CMAKE_BINARY_DIR}/offscreen-1024x768.json)
 file(WRITE ${QUILLMOOR_SCREEN_FILE}
   "{\"screens\":[{\"name\":\"S0\",\"width\":1024,\"height\":768,\"logicalDpi\":96}]}\n")
 
+# Every test program gets QUILLMOOR_SOURCE_DIR (the repository) and
+# QUILLMOOR_FOLDER (the program folder) in its environment from test_env.cpp.
+function(quillmoor_test_env name)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/test_env.cpp)
+  target_compile_definitions(${name} PRIVATE
+    QUILLMOOR_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QUILLMOOR_TEST_FOLDER="${QUILLMOOR_FOLDER}")
+endfunction()
+
 # quillmoor_test(NAME SOURCES...): a headless GoogleTest program against the core library.
 function(quillmoor_test name)
   add_executable(${name} ${ARGN})
+  quillmoor_test_env(${name})
   target_link_libraries(${name} PRIVATE quillmoor_core GTest::gtest GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${QUILLMOOR_WARNINGS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QUILLMOOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLMOOR_FOLDER=${QUILLMOOR_FOLDER}")
+    DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # quillmoor_ui_test(NAME SOURCES...): a GoogleTest program against the ui library,
-# run on the offscreen platform with a 1024x768 screen. The test supplies its own
-# main() through ui_test_main (a QApplication around RUN_ALL_TESTS).
+# run on the offscreen platform with a 1024x768 screen. main() comes from
+# ui_test_main.cpp (a QApplication around RUN_ALL_TESTS), which also picks the
+# platform.
 function(quillmoor_ui_test name)
   add_executable(${name} ${ARGN})
+  quillmoor_test_env(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE quillmoor_ui quillmoor_ui_test_main
     Qt6::Test GTest::gtest)
   target_compile_options(${name} PRIVATE ${QUILLMOOR_WARNINGS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen:configfile=${QUILLMOOR_SCREEN_FILE};QUILLMOOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLMOOR_FOLDER=${QUILLMOOR_FOLDER}")
+    DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # quillmoor_bench(NAME SOURCES...): a Google Benchmark program (not run by the tests).
