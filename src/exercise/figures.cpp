@@ -1,0 +1,101 @@
+#include "exercise/figures.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+#include "platform/gbk.h"
+
+namespace quillmoor {
+namespace {
+
+std::string Format(const char* format, ...) {
+  char buffer[128];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+const std::string& PerMinute() {
+  static const std::string text = Gbk("字/分");
+  return text;
+}
+const std::string& PerMinuteFullWidth() {
+  static const std::string text = Gbk("字／分");
+  return text;
+}
+const std::string& Seconds() {
+  static const std::string text = Gbk("秒");
+  return text;
+}
+
+// Truncation toward zero that cannot leave the int range.
+int TruncateToInt(double value) {
+  if (!(value == value)) return 0;
+  if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (value <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+// Correct + Wrong without int32 overflow.
+int64_t Typed(const ExerciseStats& s) { return int64_t{s.Correct} + s.Wrong; }
+
+double AccuracyGuarded(const ExerciseStats& s) {
+  int64_t u = Typed(s);
+  return s.Correct * 100.0 / static_cast<double>(u > 0 ? u : 1);
+}
+
+ScoreFigures ScoreFiguresWith(const ExerciseStats& s, bool with_unit) {
+  double speed = s.TotalTime > 0 ? s.Correct * 60000.0 / s.TotalTime : 0.0;
+  ScoreFigures f;
+  f.speed = Format("%.2f", speed);
+  if (with_unit) f.speed += PerMinuteFullWidth();
+  f.accuracy = Format("%.2f%%", AccuracyGuarded(s));
+  f.total = Format("%lld", static_cast<long long>(Typed(s)));
+  f.time = Format("%d", s.TotalTime / 1000);
+  return f;
+}
+
+}  // namespace
+
+PanelFigures PanelFiguresOf(const ExerciseStats& s) {
+  PanelFigures f;
+  double t = s.TotalTime > 0 ? s.TotalTime : 1;
+  f.speed = Format("%d", TruncateToInt(s.Correct * 60000.0 / t)) + PerMinute();
+  f.accuracy = Format("%0.2f%%", AccuracyGuarded(s));
+  f.correct = Format("%d", s.Correct);
+  f.wrong = Format("%d", s.Wrong);
+  f.time = Format("%02d:%02d", s.TotalTime / 60000, (s.TotalTime % 60000) / 1000);
+  if (s.MaterialChars > 0) {
+    f.progress = Format("%0.2f%%", static_cast<double>(Typed(s)) * 100.0 / s.MaterialChars);
+  }
+  return f;
+}
+
+ResultFigures ResultFiguresOf(const ExerciseStats& s) {
+  ResultFigures f;
+  f.correct = Format("%d", s.Correct);
+  f.wrong = Format("%d", s.Wrong);
+  f.time = Format("%d", s.TotalTime / 1000) + Seconds();
+  if (Typed(s) > 0) {
+    f.accuracy = Format("%.2f%%", s.Correct * 100.0 / static_cast<double>(Typed(s)));
+  }
+  if (s.TotalTime > 0) {
+    f.speed = Format("%.2f", s.Correct * 60.0 / (s.TotalTime * 0.001)) + PerMinute();
+  }
+  return f;
+}
+
+ScoreFigures ScoreListFiguresOf(const ExerciseStats& s) { return ScoreFiguresWith(s, true); }
+ScoreFigures ExportFiguresOf(const ExerciseStats& s) { return ScoreFiguresWith(s, false); }
+
+int64_t GraphSpeed(int32_t correct, int32_t total_time_ms) {
+  // 64-bit: Correct x 60000 leaves the int32 range from 35,792 characters on.
+  int64_t t = total_time_ms > 0 ? total_time_ms : 1;
+  return int64_t{correct} * 60000 / t;
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "exercise/exercise_stats.h"
+
+namespace quillmoor {
+
+// Speed, accuracy, time and progress derived from ExerciseStats for each place
+// that shows them. Every place has its own guards and formats on purpose. All
+// texts are GBK.
+
+// Statistics panel of the practice host.
+struct PanelFigures {
+  std::string speed;     // "%d字/分", truncated toward zero, time 0 counts as 1 ms
+  std::string accuracy;  // "%0.2f%%", no typed characters count as 1
+  std::string correct;   // "%d"
+  std::string wrong;     // "%d"
+  std::string time;      // "%02d:%02d" minutes and seconds
+  std::string progress;  // "%0.2f%%"; empty (not drawn) without material
+};
+PanelFigures PanelFiguresOf(const ExerciseStats& stats);
+
+// Result dialog.
+struct ResultFigures {
+  std::string correct;   // "%d"
+  std::string wrong;     // "%d"
+  std::string time;      // "%d秒", whole seconds
+  std::string accuracy;  // "%.2f%%"; empty when nothing was typed
+  std::string speed;     // "%.2f字/分"; empty when no time ran
+};
+ResultFigures ResultFiguresOf(const ExerciseStats& stats);
+
+// Score list of the score viewer, and the export file (same values, the speed
+// without its unit).
+struct ScoreFigures {
+  std::string speed;     // list "%.2f字／分", export "%.2f"; 0 when no time ran
+  std::string accuracy;  // "%.2f%%", no typed characters count as 1
+  std::string total;     // Correct + Wrong, "%d"
+  std::string time;      // whole seconds, "%d"
+};
+ScoreFigures ScoreListFiguresOf(const ExerciseStats& stats);
+ScoreFigures ExportFiguresOf(const ExerciseStats& stats);
+
+// Speed for the score graph in integer arithmetic (characters per minute,
+// time 0 counts as 1 ms).
+int64_t GraphSpeed(int32_t correct, int32_t total_time_ms);
+
+}  // namespace quillmoor

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "typing/input_area.h"
+
+namespace quillmoor {
+
+// The reactions to one keystroke that belong to the exercise page and its host,
+// kept apart from any window: the host's input filter, the characters the
+// page types on the learner's behalf, and the end-of-material condition.
+
+// "忽略字符": characters typed on the learner's behalf.
+enum class IgnoreChar { kNone, kEnter, kSpace };
+// "大小写限制": typed letters forced to one case.
+enum class CaseLimit { kNone, kUpper, kLower };
+
+struct KeystrokeRules {
+  IgnoreChar ignore = IgnoreChar::kNone;
+  CaseLimit case_limit = CaseLimit::kNone;
+  bool notify = true;     // "通知模式" is not "不通知"
+  bool repeat = false;    // 文章循环
+  bool radicals = false;  // "输入法" is "字根"
+  bool wubi = false;      // "输入法" is "五笔"
+
+  // From the page's parameter lookup (GBK name -> GBK value, empty when absent)
+  // and its repeat setting.
+  static KeystrokeRules FromParams(const std::function<std::string(const std::string&)>& lookup,
+                                   bool repeat_mode);
+};
+
+// GBK parameter values to the enums; anything else is kNone.
+IgnoreChar ParseIgnoreChar(const std::string& value);
+CaseLimit ParseCaseLimit(const std::string& value);
+
+// The input method's key translation ("五笔"): the text a typed byte yields,
+// empty while a code is being composed.
+class KeyTranslator {
+ public:
+  virtual ~KeyTranslator() = default;
+  virtual std::string TranslateKey(unsigned char byte) = 0;
+};
+
+// The host's KeyInput filter: rewrites `buffer` for the typed byte (input
+// method, case restriction) and, for a backspace over an automatically typed
+// character, has the area take one extra backspace at once. `ime` is used
+// only when rules.wubi is set (null: the byte passes unchanged).
+void FilterKeyInput(const KeystrokeRules& rules, InputArea& area, KeyTranslator* ime,
+                    unsigned char byte, std::string& buffer);
+
+// After a result that is not a backspace: types the expected line break or
+// space when the rules ignore it. True when a character was typed (the rest of
+// the result handling is then skipped; the typed character reports itself).
+// Nothing is typed while the area replays stored text, which already holds
+// those characters.
+bool TypeIgnoredChar(const KeystrokeRules& rules, InputArea& area);
+
+// The page stops here: everything typed, under rules that stop at the end.
+bool MaterialFinished(const KeystrokeRules& rules, const InputArea& area);
+
+}  // namespace quillmoor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "exercise/exercise_stats.h"
+#include "exercise/keystroke_rules.h"
+#include "typing/input_area.h"
+
+namespace quillmoor {
+
+// The keystroke side of an exercise without its windows: listens to an
+// InputArea as host and page would, filters each typed byte, counts every
+// result, types ignored characters and notices the end of the material. The
+// exercise page builds on it; tests and the replay tool use it as it is.
+// Does not own the area, which must outlive it.
+class TypingSession : public InputAreaListener {
+ public:
+  TypingSession(InputArea& area, const KeystrokeRules& rules, KeyTranslator* ime = nullptr);
+
+  // Called at the first result of a run (a backspace included).
+  void SetOnFirstResult(std::function<void()> fn) { on_first_result_ = std::move(fn); }
+  // Called when the material is finished (the page stops there).
+  void SetOnFinished(std::function<void()> fn) { on_finished_ = std::move(fn); }
+  // Called after every result that typed nothing itself (keyboard hint).
+  void SetOnResultDone(std::function<void()> fn) { on_result_done_ = std::move(fn); }
+
+  void KeyInput(unsigned char byte, std::string& buffer) override;
+  void CellTyped(uint16_t code, int result) override;
+
+  // Counters and history; Reset clears them (and the started/finished marks).
+  void Reset();
+  ExerciseStats& Stats() { return stats_; }
+  const ExerciseStats& Stats() const { return stats_; }
+  const ResultHistory& History() const { return history_; }
+  bool Started() const { return started_; }
+  bool Finished() const { return finished_; }
+  const KeystrokeRules& Rules() const { return rules_; }
+
+ private:
+  InputArea& area_;
+  KeystrokeRules rules_;
+  KeyTranslator* ime_;
+  ExerciseStats stats_;
+  ResultHistory history_;
+  bool started_ = false;
+  bool finished_ = false;
+  std::function<void()> on_first_result_;
+  std::function<void()> on_finished_;
+  std::function<void()> on_result_done_;
+};
+
+}  // namespace quillmoor

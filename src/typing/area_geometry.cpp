@@ -1,0 +1,102 @@
+#include "typing/area_geometry.h"
+
+namespace quillmoor {
+namespace {
+
+int RowHeightOf(int layout_type, const AreaLayoutValues& v) {
+  return layout_type == 3 ? v.TallRowHeight : v.RowHeight;
+}
+
+AreaRect Rect(int left, int top, int right, int height) {
+  return AreaRect{left, top, right, top + height};
+}
+
+}  // namespace
+
+AreaRect MaterialRowRect(int t, int j, int n, int w, int k, const AreaLayoutValues& v) {
+  const int h = RowHeightOf(t, v);
+  switch (t) {
+    case 0:
+    case 3:
+      return Rect(v.LeftMargin, v.TopMargin + 2 * j * (h + v.PairGap), w - v.RightMargin, h);
+    case 1:
+      return Rect(v.LeftMargin, v.TopMargin + j * (h + v.RowGap), w - v.RightMargin, h);
+    case 2:
+      return Rect(v.LeftMargin, v.TopMargin + j * (h + v.RowGap),
+                  v.LeftMargin + (w - v.ColumnGap - v.RightMargin - v.LeftMargin) / 2, h);
+    case 6:
+    case 8: {
+      const int c = (w - 2 * v.SideMargin - v.ColumnGap - k) / 2;
+      return Rect(v.SideMargin, v.TopMargin + j * (h + v.PairGap), v.SideMargin + c, h);
+    }
+    default:
+      return AreaRect{};
+  }
+}
+
+AreaRect TypedRowRect(int t, int i, int n, int w, int k, const AreaLayoutValues& v) {
+  const int h = RowHeightOf(t, v);
+  switch (t) {
+    case 0:
+    case 3:
+      return Rect(v.LeftMargin, v.TopMargin + (2 * i + 1) * (h + v.PairGap), w - v.RightMargin, h);
+    case 1:
+      return Rect(v.LeftMargin, v.TopMargin + (n + i) * (h + v.RowGap) + v.BlockGap,
+                  w - v.RightMargin, h);
+    case 2:
+      return Rect((w - v.RightMargin + v.LeftMargin + v.ColumnGap) / 2,
+                  v.TopMargin + i * (h + v.RowGap), w - v.RightMargin, h);
+    case 4:
+    case 5:
+      return Rect(v.LeftMargin, v.TopMargin + i * (h + v.RowGap), w - v.RightMargin, h);
+    case 6:
+    case 8: {
+      const int c = (w - 2 * v.SideMargin - v.ColumnGap - k) / 2;
+      const int left = (v.ColumnGap + w - k) / 2;
+      return Rect(left, v.TopMargin + i * (h + v.PairGap), left + c, h);
+    }
+    case 7: {
+      const int d = (w - v.RightMargin - v.LeftMargin - 440) / 2;
+      const int left = (w - d) / 2;
+      return Rect(left, v.TopMargin + i * (h + v.PairGap) + 100, left + d, h);
+    }
+    default:
+      return AreaRect{};
+  }
+}
+
+AreaRect RowTextRect(int t, const AreaRect& row, int w, const AreaLayoutValues& v) {
+  const int h = row.bottom - row.top;
+  const int inset = (t == 6 || t == 8) ? v.NarrowInset : v.TextInset;
+  const int right =
+      t == 7 ? w - v.TextInset - v.RightMargin - v.LeftMargin : (row.right - row.left) - inset;
+  return AreaRect{inset, (h - v.FontHeight) / 2, right, (h + v.FontHeight) / 2};
+}
+
+int AvailableLineWidth(int t, int w, int k, const AreaLayoutValues& v) {
+  switch (t) {
+    case 2:
+      return (w - v.ColumnGap - v.RightMargin - v.LeftMargin) / 2 - 2 * v.TextInset;
+    case 6:
+    case 8:
+      return (w - 2 * v.SideMargin - v.ColumnGap - k) / 2 - 2 * v.NarrowInset;
+    case 7:
+      return (w - v.ColumnGap - v.RightMargin - v.LeftMargin - k) / 2 - 2 * v.TextInset;
+    default:
+      return w - 2 * v.TextInset - v.RightMargin - v.LeftMargin;
+  }
+}
+
+int FreeLineWidth(int t, int w, const AreaLayoutValues& v) {
+  switch (t) {
+    case 2:
+    case 6:
+    case 7:
+    case 8:
+      return (w - v.RightMargin - v.LeftMargin - 440) / 2 - 2 * v.TextInset;
+    default:
+      return w - 2 * v.TextInset - v.RightMargin - v.LeftMargin;
+  }
+}
+
+}  // namespace quillmoor

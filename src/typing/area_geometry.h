@@ -1,0 +1,53 @@
+#pragma once
+
+namespace quillmoor {
+
+// The layout values the input area builds its rows from (pixels), with the
+// values of the two skins.
+struct AreaLayoutValues {
+  int TopMargin = 15;
+  int LeftMargin = 20;
+  int RightMargin = 20;
+  int SideMargin = 8;
+  int PairGap = 20;
+  int RowGap = 5;
+  int ColumnGap = 20;
+  int BlockGap = 20;
+  int RowHeight = 24;
+  int TallRowHeight = 30;
+  int FontHeight = 24;
+  int CharSpacing = 0;
+  int TextInset = 20;
+  int NarrowInset = 5;
+
+  static AreaLayoutValues At1024x768() { return AreaLayoutValues{}; }
+  static AreaLayoutValues At800x600() {
+    return AreaLayoutValues{10, 10, 10, 8, 18, 5, 20, 10, 18, 26, 16, 0, 10, 5};
+  }
+};
+
+struct AreaRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const AreaRect&) const = default;
+};
+
+// Rows of layout type t in an input area `width` px wide with `rows` rows of
+// each kind; k_space is the x of the skin position KEYBOARD_NUM_SPACE_WIDTH.
+// Rectangles are in the area's coordinates; a type without that kind of row
+// (or outside 0 .. 8) gives an empty rectangle.
+AreaRect MaterialRowRect(int layout_type, int index, int rows, int width, int k_space,
+                         const AreaLayoutValues& v);
+AreaRect TypedRowRect(int layout_type, int index, int rows, int width, int k_space,
+                      const AreaLayoutValues& v);
+// The text rectangle inside a row of the type, in the row's coordinates.
+AreaRect RowTextRect(int layout_type, const AreaRect& row, int width, const AreaLayoutValues& v);
+
+// Width a material line may take, and the width a typed line is compared
+// with in free input.
+int AvailableLineWidth(int layout_type, int width, int k_space, const AreaLayoutValues& v);
+int FreeLineWidth(int layout_type, int width, const AreaLayoutValues& v);
+
+}  // namespace quillmoor

@@ -1,0 +1,54 @@
+#include "typing/area_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmoor {
+namespace {
+
+// An area 700 px wide at 1024x768, K = 200, 8 rows of each kind.
+TEST(AreaGeometryTest, RowsPerLayoutType) {
+  const AreaLayoutValues v = AreaLayoutValues::At1024x768();
+  struct Case {
+    int type, index;
+    AreaRect material, typed;
+  } cases[] = {
+      {0, 0, {20, 15, 680, 39}, {20, 59, 680, 83}},
+      {0, 2, {20, 191, 680, 215}, {20, 235, 680, 259}},
+      {3, 1, {20, 115, 680, 145}, {20, 165, 680, 195}},
+      {1, 1, {20, 44, 680, 68}, {20, 296, 680, 320}},
+      {2, 1, {20, 44, 340, 68}, {360, 44, 680, 68}},
+      {4, 1, {}, {20, 44, 680, 68}},
+      {5, 0, {}, {20, 15, 680, 39}},
+      {6, 1, {8, 59, 240, 83}, {260, 59, 492, 83}},
+      {8, 0, {8, 15, 240, 39}, {260, 15, 492, 39}},
+      {7, 1, {}, {295, 159, 405, 183}},
+      {9, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MaterialRowRect(c.type, c.index, 8, 700, 200, v), c.material) << c.type;
+    EXPECT_EQ(TypedRowRect(c.type, c.index, 8, 700, 200, v), c.typed) << c.type;
+  }
+}
+
+TEST(AreaGeometryTest, TextRectAndLineWidths) {
+  const AreaLayoutValues v = AreaLayoutValues::At1024x768();
+  EXPECT_EQ(RowTextRect(0, AreaRect{20, 15, 680, 39}, 700, v), (AreaRect{20, 0, 640, 24}));
+  EXPECT_EQ(RowTextRect(6, AreaRect{8, 15, 240, 39}, 700, v), (AreaRect{5, 0, 227, 24}));
+  EXPECT_EQ(RowTextRect(3, AreaRect{20, 15, 680, 45}, 700, v), (AreaRect{20, 3, 640, 27}));
+  AreaLayoutValues small = AreaLayoutValues::At800x600();
+  EXPECT_EQ(RowTextRect(0, AreaRect{10, 10, 510, 28}, 520, small), (AreaRect{10, 1, 490, 17}));
+
+  struct Case {
+    int type, available, free;
+  } cases[] = {
+      {0, 620, 620}, {1, 620, 620}, {4, 620, 620}, {5, 620, 620}, {3, 620, 620},
+      {2, 280, 70},  {6, 222, 70},  {8, 222, 70},  {7, 180, 70},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AvailableLineWidth(c.type, 700, 200, v), c.available) << c.type;
+    EXPECT_EQ(FreeLineWidth(c.type, 700, v), c.free) << c.type;
+  }
+}
+
+}  // namespace
+}  // namespace quillmoor
