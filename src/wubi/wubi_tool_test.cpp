@@ -1,0 +1,98 @@
+// Runs the built quillmoor-data wubi command against a folder built from a
+// small dictionary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/gbk.h"
+#include "platform/temp_folder.h"
+#include "wubi/table_builder.h"
+
+namespace quillmoor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WubiToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tool_ = QUILLMOOR_DATA_TOOL;
+    ASSERT_TRUE(fs::exists(tool_)) << tool_;
+    dir_ = temp_.path();
+    temp_.Write("dict.yaml",
+                "工\ta\t99\n式\taa\t50\n工\taaaa\t99\n恭恭敬敬\taaaa\t10\n式\taadf\t50\n"
+                "东\tai\t40\n东\taii\t40\n");
+    temp_.Write("material.txt", Gbk("工式 x\r\n东！"));
+    std::string error;
+    ASSERT_TRUE(BuildWubiFiles(dir_ + "dict.yaml", dir_ + "folder", &error)) << error;
+  }
+
+  // Runs the tool; returns its exit status, with stdout and stderr in out_, err_.
+  int Run(const std::string& args) {
+    std::string command = "'" + tool_.string() + "' wubi " + args + " >'" + dir_ + "stdout' 2>'" +
+                          dir_ + "stderr'";
+    int status = std::system(command.c_str());
+    out_ = ReadAll(dir_ + "stdout");
+    err_ = ReadAll(dir_ + "stderr");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  TempFolder temp_;
+  fs::path tool_;
+  std::string dir_, out_, err_;
+};
+
+TEST_F(WubiToolTest, AnswersInUtf8) {
+  const std::string folder = " --folder '" + dir_ + "folder'";
+  struct Case {
+    std::string args;
+    std::string out;
+  } cases[] = {
+      {"code 工", "a\n"},
+      {"code 恭恭敬敬", "aaaa\n"},
+      {"code 人", "-1\n"},
+      {"candidates aaaa", "工\n恭恭敬敬\n"},
+      {"candidates zz", ""},
+      {"analyse '" + dir_ + "material.txt'",
+       "总字数：7\n汉字数：3\n一级简码：1\n二级简码：2\n三级简码：0\n四码：0\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args + folder), 0) << c.args << ": " << err_;
+    EXPECT_EQ(out_, c.out) << c.args;
+  }
+}
+
+TEST_F(WubiToolTest, BadInputGivesOneLineAndStatus2) {
+  const std::string folder = " --folder '" + dir_ + "folder'";
+  const std::string cases[] = {
+      "code ''" + folder,
+      "code 한" + folder,
+      "candidates ABC" + folder,
+      "candidates abcde" + folder,
+      "analyse '" + dir_ + "absent.txt'" + folder,
+      "code 工 --folder '" + dir_ + "'",  // no tables there
+      "code 工 --folder",
+      "spell 工" + folder,
+      "code" + folder,
+  };
+  for (const std::string& args : cases) {
+    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_TRUE(out_.empty()) << args;
+    ASSERT_FALSE(err_.empty()) << args;
+    EXPECT_EQ(err_.find('\n'), err_.size() - 1) << args << ": " << err_;
+  }
+}
+
+}  // namespace
+}  // namespace quillmoor
