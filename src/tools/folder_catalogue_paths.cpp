@@ -1,0 +1,101 @@
+// Material paths of the catalogue, checked against the assembled program folder.
+#include <system_error>
+
+#include "tools/folder_catalogue.h"
+
+namespace quillmoor::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files the range dialog appends to its folder, and the word drill's files.
+const char* const kRangeFiles[] = {"42.txt", "100.txt", "300.txt", "500.txt", "1000.txt", "1500.txt"};
+constexpr const char kVoucherBooks[] = "material\\CP\\info.txt";
+
+enum class Use { kFile, kFolderWithFiles, kRangePrefix, kWordPrefix, kAny };
+
+bool FolderHasFiles(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec)) return true;
+  }
+  return false;
+}
+
+// Empty when `value` is fine for `use`, else what is missing.
+std::string Missing(const fs::path& folder, const std::string& value, Use use) {
+  std::error_code ec;
+  const fs::path path = ProgramPath(folder, value);
+  switch (use) {
+    case Use::kFile:
+      return fs::is_regular_file(path, ec) ? "" : "file " + value;
+    case Use::kFolderWithFiles:
+      return FolderHasFiles(path) ? "" : "folder of articles " + value;
+    case Use::kRangePrefix:
+      for (const char* name : kRangeFiles) {
+        if (!fs::is_regular_file(ProgramPath(folder, value + name), ec)) return "file " + value + name;
+      }
+      return "";
+    case Use::kWordPrefix:
+      for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string name = value + letter + ".txt";
+        if (!fs::is_regular_file(ProgramPath(folder, name), ec)) return "file " + name;
+      }
+      return "";
+    case Use::kAny:
+      return fs::exists(path, ec) ? "" : value;
+  }
+  return "";
+}
+
+// How the exercise uses its 语料位置, from the material mode and the drill.
+Use MaterialUse(const CatalogueNode& node) {
+  const std::string mode = node.ParamValue("语料模式");
+  const std::string buttons = node.ParamValue("功能按钮");
+  if (node.ParamValue("扩展模式") == "单词") return Use::kWordPrefix;
+  if (mode == "从文件生成" || mode == "从文件生成2" || mode == "从文件生成5") return Use::kFile;
+  if (mode == "从文件生成3") return Use::kRangePrefix;
+  if ((mode.empty() || mode == "浏览") && (buttons == "课程选择" || buttons == "课程选择和设置")) {
+    return Use::kFolderWithFiles;
+  }
+  return Use::kAny;
+}
+
+bool NeedsMaterial(const CatalogueNode& node) {
+  const std::string mode = node.ParamValue("语料模式");
+  return mode == "从文件生成" || mode == "从文件生成2" || mode == "从文件生成3" || mode == "从文件生成5" ||
+         node.ParamValue("扩展模式") == "单词" || MaterialUse(node) == Use::kFolderWithFiles;
+}
+
+}  // namespace
+
+bool CheckCataloguePaths(const Catalogue& catalogue, const fs::path& folder, std::string_view source_name,
+                         std::string* error) {
+  auto fail = [&](int line, const CatalogueNode& node, const std::string& what) {
+    *error = std::string(source_name) + ":" + std::to_string(line) + ": node " + std::to_string(node.FID) +
+             ": " + what;
+    return false;
+  };
+  for (const CatalogueNode& node : catalogue.nodes) {
+    bool has_location = false;
+    for (const CatalogueParam& p : node.params) {
+      std::string missing;
+      if (p.name == "语料位置") {
+        has_location = true;
+        missing = Missing(folder, p.value, MaterialUse(node));
+      } else if (p.name == "乱序语料位置" || p.name == "前置语料位置") {
+        missing = Missing(folder, p.value, Use::kFile);
+      } else {
+        continue;
+      }
+      if (!missing.empty()) return fail(p.line, node, missing + " does not exist in the program folder");
+    }
+    if (!has_location && NeedsMaterial(node)) return fail(node.line, node, "needs a 语料位置");
+    if (node.ParamValue("扩展模式") == "传票" && !Missing(folder, kVoucherBooks, Use::kFile).empty()) {
+      return fail(node.line, node, std::string("the voucher drill needs ") + kVoucherBooks);
+    }
+  }
+  return true;
+}
+
+}  // namespace quillmoor::tool
