@@ -8,6 +8,8 @@ namespace quillmoor {
 
 namespace {
 
+constexpr int kMaxSize = 0x7fffffff;
+
 int TextLength(const char* text) {
   return text == nullptr ? 0 : static_cast<int>(std::strlen(text));
 }
@@ -70,17 +72,14 @@ ByteString& ByteString::operator=(ByteString&& other) noexcept {
   return *this;
 }
 
-void ByteString::Assign(const char* bytes, int count) {
-  if (count <= 0) return;
-  Reserve(count + 1);
-  std::memcpy(data_, bytes, static_cast<size_t>(count));
-  length_ = count;
-  data_[length_] = 0;
-}
+// Called on an empty string: growing to count + 1 bytes is Reserve(count + 1).
+void ByteString::Assign(const char* bytes, int count) { Append(bytes, count); }
 
 int ByteString::Reserve(int n) {
   if (n <= 0) n = quantum_;
-  int size = (n + quantum_ - 1) / quantum_ * quantum_;
+  long long rounded = (static_cast<long long>(n) + quantum_ - 1) / quantum_ * quantum_;
+  if (rounded > kMaxSize) rounded = kMaxSize / quantum_ * quantum_;
+  int size = static_cast<int>(rounded);
   char* fresh = new char[size];
   int keep = std::min(length_, size - 1);
   std::memcpy(fresh, data_, static_cast<size_t>(keep));
@@ -128,7 +127,7 @@ ByteString ByteString::Mid(int position, int count) const {
 }
 
 ByteString& ByteString::Append(const char* bytes, int count) {
-  if (bytes == nullptr || count <= 0) return *this;
+  if (bytes == nullptr || count <= 0 || count > kMaxSize - 1 - length_) return *this;
   // The source may lie inside this buffer, which growing replaces.
   if (bytes >= data_ && bytes < data_ + capacity_) {
     ByteString copy(bytes, count);

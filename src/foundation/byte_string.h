@@ -74,7 +74,8 @@ class ByteString {
   ByteString Mid(int position, int count) const;
 
   // Appending grows the buffer to hold Length() + added + 1 bytes when the
-  // current one is too small.
+  // current one is too small. Bytes that would take the length past the
+  // largest int are not appended.
   ByteString& operator+=(const char* text);
   ByteString& operator+=(const ByteString& other);
   ByteString& Append(const char* bytes, int count);

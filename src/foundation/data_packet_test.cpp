@@ -411,7 +411,10 @@ TEST(DataPacketTest, MutatedPacketsAreHandled) {
           if (p.size() >= 36 && random() % 2) SetBE(&p, 32, static_cast<int>(p.size()));
           break;
         default:
-          if (at + 4 <= p.size()) SetBE(&p, at, GetBE(p, at) + static_cast<int>(random() % 9) - 4);
+          if (at + 4 <= p.size()) {  // a field off by a little, wrapping round
+            auto nudged = static_cast<unsigned>(GetBE(p, at)) + random() % 9 - 4;
+            SetBE(&p, at, static_cast<int>(nudged));
+          }
       }
       if (p.empty()) p.push_back(0);
     }
