@@ -1,0 +1,74 @@
+#include "app/about_box.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillmoor {
+namespace {
+
+QPixmap DrawIcon(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 64.0, size / 64.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(31, 78, 121));
+  p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+  QFont font("DejaVu Serif");
+  font.setPixelSize(44);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(QColor(245, 240, 225));
+  p.drawText(QRectF(0, 0, 60, 62), Qt::AlignCenter, QStringLiteral("Q"));
+  QPainterPath quill;
+  quill.moveTo(50, 8);
+  quill.cubicTo(30, 14, 22, 34, 20, 52);
+  quill.cubicTo(30, 38, 44, 30, 50, 8);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(230, 180, 60));
+  p.drawPath(quill);
+  return pixmap;
+}
+
+}  // namespace
+
+QIcon AppIcon() {
+  static const QIcon icon = [] {
+    QIcon i;
+    for (int size : {16, 32, 48, 64}) i.addPixmap(DrawIcon(size));
+    return i;
+  }();
+  return icon;
+}
+
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("关于 Quillmoor"));
+  setWindowIcon(AppIcon());
+  auto* icon = new QLabel(this);
+  icon->setPixmap(AppIcon().pixmap(48, 48));
+  auto* name = new QLabel(QStringLiteral("Quillmoor"), this);
+  QFont font = name->font();
+  font.setPointSize(font.pointSize() + 4);
+  font.setBold(true);
+  name->setFont(font);
+  auto* ok = new QPushButton(QStringLiteral("确定"), this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon);
+  top->addSpacing(12);
+  top->addWidget(name, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  setFixedSize(sizeHint().expandedTo(QSize(300, 120)));
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,76 @@
+#include "app/app_state.h"
+
+#include "app/screen_control.h"
+#include "app/startup_steps.h"
+#include "foundation/db_connection.h"
+#include "platform/app_folder.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+
+namespace quillmoor {
+
+AppState::AppState()
+    : LoginId(Gbk("匿名用户")), LoginCode(Gbk("匿名用户")), database_(std::make_unique<DbConnection>()) {}
+
+AppState::~AppState() {
+  if (ProgramDatabase() == database_.get()) SetProgramDatabase(nullptr);
+  database_->Close();
+}
+
+void AppState::SetDatabase(std::unique_ptr<DbConnection> db) {
+  if (db == nullptr) db = std::make_unique<DbConnection>();
+  const bool registered = ProgramDatabase() == database_.get();
+  database_->Close();
+  database_ = std::move(db);
+  if (registered) SetProgramDatabase(database_.get());
+}
+
+int ScreenClass(const ScreenControl& screen) {
+  return screen.Width() < 1024 || screen.Height() < 768 ? kScreenSmall : kScreenFull;
+}
+
+void SwitchDisplay(ScreenControl& screen, int screen_class) {
+  if (screen_class == kScreenFull) screen.SwitchTo1024x768();
+}
+
+bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& hook) {
+  auto done = [&hook](std::string_view step) {
+    if (hook) hook(step);
+  };
+  if (AppFolder.empty()) AppFolder = Utf8ToGbk(ExecutableFolder());
+  done("program folder");
+  LoadHandCursor(*this);
+  done("hand cursor");
+  if (SkinMode == 0) {
+    SkinMode = ScreenClass(screen);
+    if (SkinMode == kScreenSmall) {
+      SwitchDisplay(screen, kScreenFull);
+      SkinMode = ScreenClass(screen);
+    }
+    if (SkinMode == kScreenSmall) {
+      prompter.Ask(Gbk("本软件需要在1024x768及以上分辨率运行"), Prompter::Buttons::kOk);
+      done("screen refused");
+      return false;
+    }
+  }
+  done("screen check");
+  LoadSettings();
+  done("settings");
+  SetDatabase(std::make_unique<DbConnection>());
+  SetProgramDatabase(database_.get());
+  database_->Open(ConnectionString);  // a database that fails to open leaves every query empty
+  done("database");
+  LoadCodeTables(*this);
+  done("code tables");
+  LoadSkinCatalogue(*this);
+  done("skin catalogue");
+  LoadSkinPositions(*this);
+  done("skin positions");
+  LoadRadicalPictures(*this);
+  done("radical pictures");
+  RegisterRowWindowClasses(*this);
+  done("row window classes");
+  return true;
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "net/discovery_listener.h"
+#include "store/function_record.h"
+#include "store/navigation.h"
+
+namespace quillmoor {
+
+class AppState;
+class PlaceholderPage;
+class Prompter;
+
+// The server-found notice the discovery listener posts to the main window.
+inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x802B);
+
+// The full-screen window of the program: a frameless window over the screen's
+// available area that holds exactly one page at a time in one of its three
+// slots (home page, practice host, menu page), runs the supervision timer and
+// owns the discovery listener. Escape or closing ends its modal loop unless
+// the classroom server drives practice (ControlState 2), which also refuses
+// minimising. Until the real pages exist each slot holds a PlaceholderPage.
+//
+// Registers itself in the AppState for its lifetime; stops the listener before
+// it goes.
+class MainWindow : public QDialog, public PageSlots {
+  Q_OBJECT
+ public:
+  using StepHook = std::function<void(std::string_view step)>;
+
+  MainWindow(AppState& app, Prompter& prompter, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The window's initialisation: icon and title, shown over the available
+  // area, MainClientRect, the screen pictures, the home page, the login
+  // dialog, the discovery listener and the supervision timer, in this order.
+  // `hook` hears the name of each step once it is done.
+  void Initialise(const StepHook& hook = nullptr);
+  // Initialise, then the modal loop; returns when the window closes.
+  int Run(const StepHook& hook = nullptr);
+
+  // The UDP port the listener binds (the discovery port unless a test says 0).
+  void SetDiscoveryPort(int port) { discovery_port_ = port; }
+  // What the exit buttons do (immediate termination unless a test says otherwise).
+  void SetTerminate(std::function<void()> terminate) { terminate_ = std::move(terminate); }
+
+  // A page's command button: 0 about, 1 minimise, 2 exit, 3 nothing, 4 and 5
+  // the course menus, 6 scores, 7 settings, 8 back (menu page) or leave the
+  // exercise (practice host).
+  void OnPageCommand(int command);
+  // An entry of the menu page's list: a folder is shown in place, a practice
+  // function is opened.
+  void OnMenuEntry(int index);
+  void ShowAboutBox();
+  // Timer 8.
+  void SupervisionTick();
+
+  // PageSlots.
+  void OpenHomePage(const FunctionRecord& node) override;
+  void OpenMenuPage(int kind) override;
+  int OpenPractice(const FunctionRecord& function) override;
+  void CloseHomePage() override;
+  void ClosePracticeHost() override;
+  void CloseMenuPage() override;
+  void CloseExercise() override;
+
+  PlaceholderPage* home_page() const { return home_page_; }
+  PlaceholderPage* practice_host() const { return practice_host_; }
+  PlaceholderPage* menu_page() const { return menu_page_; }
+  const QTimer& supervision_timer() const { return supervision_timer_; }
+  const DiscoveryListener& discovery_listener() const { return discovery_; }
+  // The node the menu page lists.
+  const FunctionRecord& menu_node() const { return menu_node_; }
+
+ public slots:
+  void accept() override;
+  void reject() override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  PlaceholderPage* MakePage(const QString& title, bool with_home_commands);
+  void ShowMenuNode(int fid);
+  void LeaveExercise();
+  void Open(NavigationTarget target);
+
+  AppState& app_;
+  Prompter& prompter_;
+  PlaceholderPage* home_page_ = nullptr;
+  PlaceholderPage* practice_host_ = nullptr;
+  PlaceholderPage* menu_page_ = nullptr;
+  FunctionRecord menu_node_;
+  std::vector<FunctionRecord> menu_items_;
+  QTimer supervision_timer_;
+  DiscoveryListener discovery_;
+  int discovery_port_ = kDiscoveryPort;
+  std::function<void()> terminate_;
+};
+
+}  // namespace quillmoor

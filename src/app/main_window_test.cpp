@@ -1,0 +1,269 @@
+#include "app/main_window.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/about_box.h"
+#include "app/placeholder_page.h"
+#include "app/settings_dialog.h"
+#include "app/ui_test_fixture.h"
+#include "net/classroom.h"
+#include "store/catalogue.h"
+
+namespace quillmoor {
+namespace {
+
+class RecordingTransport : public StreamTransport {
+ public:
+  void Connect(const std::string& host, int port) override {
+    ++connects;
+    host_ = host;
+  }
+  int Send(const char*, int) override { return -1; }
+  void Close() override {}
+  int connects = 0;
+  std::string host_;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& ini_extra = "") {
+    MakeProgramFolder(folder, ini_extra);
+    app.AppFolder = Utf8ToGbk(folder.path());
+    ASSERT_TRUE(app.Init(screen, prompter));
+    window = std::make_unique<MainWindow>(app, prompter);
+    window->SetDiscoveryPort(0);  // any free port: tests run side by side
+    window->SetTerminate([this] { ++terminations; });
+  }
+  void Click(PlaceholderPage* page, const QString& name) {
+    ASSERT_NE(page, nullptr);
+    auto* button = page->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    button->click();
+    ProcessEvents();
+  }
+  QString Title(PlaceholderPage* page) { return page != nullptr ? page->title() : QString("<none>"); }
+
+  TempFolder folder;
+  AppState app;
+  QtScreenControl screen;
+  ScriptedPrompter prompter;
+  std::unique_ptr<MainWindow> window;
+  int terminations = 0;
+};
+
+TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
+  Start();
+  std::vector<std::string> steps;
+  bool shown_before_login = false;
+  bool home_before_login = false;
+  bool quiet_before_login = false;
+  window->Initialise([&](std::string_view step) {
+    steps.emplace_back(step);
+    if (step == "login dialog") {
+      shown_before_login = window->isVisible();
+      home_before_login = window->home_page() != nullptr;
+      quiet_before_login = !window->discovery_listener().IsListening() && !window->supervision_timer().isActive();
+    }
+  });
+  const std::vector<std::string> expected = {"icon",      "shown",        "client rect",        "screen pictures",
+                                             "home page", "login dialog", "discovery listener", "supervision timer"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_TRUE(shown_before_login);
+  EXPECT_TRUE(home_before_login);
+  EXPECT_TRUE(quiet_before_login);
+
+  EXPECT_EQ(window->windowTitle(), "Quillmoor");
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  EXPECT_EQ(app.MainClientRect.Width(), 1024);
+  EXPECT_EQ(app.MainClientRect.Height(), 768);
+  EXPECT_EQ(app.main_window, window.get());
+  EXPECT_EQ(app.CurrentFunction.FID, 0);
+  EXPECT_EQ(Title(window->home_page()), QString("首页"));
+  EXPECT_EQ(window->home_page()->size(), QSize(1024, 768));
+  EXPECT_TRUE(window->discovery_listener().IsListening());
+  EXPECT_TRUE(window->supervision_timer().isActive());
+  EXPECT_EQ(window->supervision_timer().interval(), 5000);
+  EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(MainWindowTest, WalksTheCatalogueThroughThePages) {
+  Start();
+  window->Initialise();
+  Click(window->home_page(), "command4");
+  EXPECT_EQ(window->home_page(), nullptr);
+  ASSERT_NE(window->menu_page(), nullptr);
+  EXPECT_EQ(app.CurrentFunction.FID, kMenuPageFid);
+  EXPECT_EQ(window->menu_node().FID, 1);
+  EXPECT_EQ(Title(window->menu_page()), QString("英文"));
+
+  Click(window->menu_page(), "entry0");  // 指法, a folder: shown in place
+  PlaceholderPage* same_page = window->menu_page();
+  EXPECT_EQ(window->menu_node().FID, 11);
+  EXPECT_EQ(Title(same_page), QString("指法"));
+
+  Click(window->menu_page(), "entry0");  // 基本键位, a practice function
+  EXPECT_EQ(window->menu_page(), nullptr);
+  EXPECT_EQ(Title(window->practice_host()), QString("基本键位"));
+  EXPECT_EQ(app.CurrentFunction.FID, 111);
+
+  prompter.answers = {Prompter::Answer::kNo};
+  Click(window->practice_host(), "command8");
+  EXPECT_EQ(app.CurrentFunction.FID, 111) << "No stays";
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0], Gbk("是否真的要退出?"));
+
+  prompter.answers = {Prompter::Answer::kYes};
+  Click(window->practice_host(), "command8");  // parent 11: its menu
+  EXPECT_EQ(window->practice_host(), nullptr);
+  EXPECT_EQ(window->menu_node().FID, 11);
+
+  Click(window->menu_page(), "command8");  // back: 11's parent is 1
+  EXPECT_EQ(window->menu_node().FID, 1);
+  Click(window->menu_page(), "command8");  // 1's parent is the home page
+  EXPECT_EQ(Title(window->home_page()), QString("首页"));
+
+  Click(window->home_page(), "command5");
+  EXPECT_EQ(window->menu_node().FID, 2);
+  Click(window->menu_page(), "command4");  // the menu page's family buttons
+  EXPECT_EQ(window->menu_node().FID, 1);
+  EXPECT_EQ(window->findChildren<PlaceholderPage*>().size(), 1);
+}
+
+TEST_F(MainWindowTest, AnUnknownNodeShowsTheHomePage) {
+  Start();
+  window->Initialise();
+  OpenTarget(app, *window, {4242, 0});
+  EXPECT_EQ(app.CurrentFunction.FID, 0);
+  EXPECT_NE(window->home_page(), nullptr);
+  EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
+  Start();
+  window->Initialise();
+  app.ControlState = kServerDriven;
+  EXPECT_FALSE(window->close());
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  window->showMinimized();
+  ProcessEvents();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isMinimized());
+
+  for (const char* button : {"command1", "command2", "command4", "command5", "command7"}) {
+    Click(window->home_page(), button);
+    EXPECT_EQ(app.CurrentFunction.FID, 0) << button;
+  }
+  EXPECT_EQ(terminations, 0);
+  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_FALSE(window->isMinimized());
+
+  QString about_title;
+  WhenShown<AboutBox>([&](AboutBox* box) {
+    about_title = box->windowTitle();
+    box->accept();
+  });
+  Click(window->home_page(), "command0");  // the about box still works
+  EXPECT_EQ(about_title, QString("关于 Quillmoor"));
+
+  // The connection is lost and the user is on the home page: the next tick
+  // lifts the restrictions.
+  window->SupervisionTick();
+  EXPECT_EQ(app.ControlState, kServerConnected);
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  EXPECT_TRUE(window->isVisible()) << "Enter does nothing";
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(MainWindowTest, TheExitAndMinimiseButtons) {
+  Start();
+  window->Initialise();
+  Click(window->home_page(), "command2");
+  EXPECT_EQ(terminations, 1);
+  Click(window->home_page(), "command1");
+  EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(MainWindowTest, TheTimerTicksTheSupervisionStep) {
+  Start();
+  RecordingTransport transport;
+  app.client_socket.SetTransport(&transport);
+  window->Initialise();
+  for (int i = 0; i < 7; ++i) window->SupervisionTick();
+  EXPECT_EQ(app.client_socket.send_backlog.Length(), 6 * 88);
+  EXPECT_EQ(transport.connects, 0) << "ConnectMode 0 never connects";
+}
+
+TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
+  Start("ConnectMode=2\n");
+  ASSERT_EQ(app.ConnectMode, 2);
+  RecordingTransport transport;
+  app.client_socket.SetTransport(&transport);
+  app.ServerLoginState = 1;  // a login was made
+  window->Initialise();
+  ASSERT_TRUE(window->discovery_listener().IsListening());
+
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(window->discovery_listener().Port()));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sendto(fd, "hello", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+  close(fd);
+  for (int i = 0; i < 200 && transport.connects == 0; ++i) {
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(transport.connects, 1);
+  EXPECT_EQ(transport.host_, "127.0.0.1");
+  EXPECT_EQ(app.ConnectMode, 1);
+}
+
+TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {
+  Start();
+  window->Initialise();
+  app.ControlState = kServerConnected;
+  const int before = app.client_socket.send_backlog.Length();
+  Click(window->home_page(), "command4");
+  const int one_report = app.client_socket.send_backlog.Length() - before;
+  EXPECT_GT(one_report, 88);
+  Click(window->menu_page(), "command8");
+  EXPECT_EQ(app.client_socket.send_backlog.Length() - before, 2 * one_report);
+}
+
+TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
+  for (const char* ini : {"", "[QUILLMOOR]\nDBName=missing.db\nExerciseTime=junk\nConnectMode=x\n"}) {
+    TempFolder folder;
+    if (*ini != '\0') folder.Write("set.ini", ini);
+    folder.Write("q.db", "not a database");
+    AppState app;
+    app.AppFolder = Utf8ToGbk(folder.path());
+    QtScreenControl screen;
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(app.Init(screen, prompter));
+    MainWindow window(app, prompter);
+    window.SetDiscoveryPort(0);
+    window.Initialise();
+    EXPECT_NE(window.home_page(), nullptr);
+    EXPECT_EQ(window.home_page()->title(), QString("Quillmoor"));
+    // The menu opens empty.
+    window.OnPageCommand(4);
+    ASSERT_NE(window.menu_page(), nullptr);
+    EXPECT_EQ(window.menu_page()->findChildren<QPushButton*>(QString("entry0")).size(), 0);
+    EXPECT_TRUE(prompter.asked.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quillmoor

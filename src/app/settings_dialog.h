@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace quillmoor {
+
+class AppState;
+class ColourButton;
+class Prompter;
+
+// The system settings dialog "系统设置": the current user with 重新登录, the
+// practice time in minutes, contrast and scroll modes, the two article
+// switches and the colours of the text rows (text, background and 透明 for
+// the normal, finished and error rows). OK validates the minutes, takes the
+// controls into the AppState and saves set.ini; Cancel does neither. A colour
+// chosen with a colour button reaches the AppState at once, also when the
+// dialog is cancelled. While it exists the dialog is registered in the
+// AppState (settings_dialog).
+class SettingsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // Asks for a colour with `initial` (0x00BBGGRR) preselected; false when the
+  // user cancels.
+  using ColourChooser = std::function<bool(int initial, int* chosen)>;
+
+  SettingsDialog(AppState& app, Prompter& prompter, QWidget* parent = nullptr);
+  ~SettingsDialog() override;
+
+  // Replaces Qt's colour dialog (tests).
+  void SetColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
+  // True when the dialog was closed by 重新登录.
+  bool relogin_requested() const { return relogin_; }
+
+  QLineEdit* user_edit() const { return user_; }          // 1015
+  QPushButton* relogin_button() const { return relogin_button_; }  // 1016
+  QLineEdit* minutes_edit() const { return minutes_; }    // 1001
+  QComboBox* contrast_list() const { return contrast_; }  // 1002
+  QComboBox* prompt_list() const { return prompt_; }      // 1003, hidden
+  QComboBox* scroll_list() const { return scroll_; }      // 1004
+  QCheckBox* random_box() const { return random_; }       // 1019
+  QCheckBox* repeat_box() const { return repeat_; }       // 1020
+  // Rows 0 文本颜色, 1 正确颜色, 2 错误颜色.
+  ColourButton* text_button(int row) const { return text_buttons_[row]; }        // 1008, 1009, 1010
+  ColourButton* back_button(int row) const { return back_buttons_[row]; }        // 1011, 1012, 1013
+  QCheckBox* transparent_box(int row) const { return transparent_[row]; }        // 1000, 1005, 1014
+  QPushButton* ok_button() const { return ok_; }
+  QPushButton* cancel_button() const { return cancel_; }
+
+ public slots:
+  void accept() override;
+
+ private:
+  void Fill();
+  void ChooseColour(ColourButton* button, int* field);
+
+  AppState& app_;
+  Prompter& prompter_;
+  ColourChooser chooser_;
+  bool relogin_ = false;
+
+  QLineEdit* user_;
+  QPushButton* relogin_button_;
+  QLineEdit* minutes_;
+  QComboBox* contrast_;
+  QComboBox* prompt_;
+  QComboBox* scroll_;
+  QCheckBox* random_;
+  QCheckBox* repeat_;
+  ColourButton* text_buttons_[3];
+  ColourButton* back_buttons_[3];
+  QCheckBox* transparent_[3];
+  QPushButton* ok_;
+  QPushButton* cancel_;
+};
+
+// The settings dialog launcher: shows the open dialog, or creates one, runs it
+// modally and deletes it when it closes; after 重新登录 the login dialog
+// follows. Callers ignore their request themselves while ControlState is 2.
+void LaunchSettingsDialog(AppState& app, Prompter& prompter, QWidget* parent);
+
+}  // namespace quillmoor

@@ -1,0 +1,167 @@
+#include "app/settings_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/colour_button.h"
+#include "app/placeholder_page.h"
+#include "app/ui_test_fixture.h"
+#include "platform/profile_file.h"
+
+namespace quillmoor {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SettingsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.Write("set.ini",
+                 "[QUILLMOOR]\nDBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\nExerciseTime=90\nContrastMode=3\n"
+                 "ScrollMode=2\nPromptType=1\nTextErrorBackColor=4660\nTextSelectedColor=77\nOwnKey=keep\n");
+    app.AppFolder = Utf8ToGbk(folder.path());
+    app.LoadSettings();
+    app.LoginId = Gbk("张三");
+  }
+  int Saved(const char* key) { return ProfileFile(app.AppFolder + "set.ini").GetInt("QUILLMOOR", key, -999); }
+
+  TempFolder folder;
+  AppState app;
+  ScriptedPrompter prompter;
+};
+
+TEST_F(SettingsDialogTest, OpensWithTheState) {
+  SettingsDialog dialog(app, prompter);
+  EXPECT_EQ(dialog.windowTitle(), QString("系统设置"));
+  EXPECT_EQ(app.settings_dialog, &dialog);
+  EXPECT_EQ(dialog.user_edit()->text(), QString("张三"));
+  EXPECT_TRUE(dialog.user_edit()->isReadOnly());
+  EXPECT_EQ(dialog.minutes_edit()->text(), QString("1"));
+  EXPECT_EQ(dialog.contrast_list()->currentIndex(), -1) << "ContrastMode 3 selects nothing";
+  EXPECT_EQ(dialog.contrast_list()->itemText(3), QString("覆盖模式"));
+  EXPECT_EQ(dialog.scroll_list()->currentIndex(), 2);
+  EXPECT_EQ(dialog.scroll_list()->itemText(3), QString("半页"));
+  EXPECT_EQ(dialog.prompt_list()->currentIndex(), 0);
+  EXPECT_TRUE(dialog.prompt_list()->isHidden());
+  EXPECT_EQ(dialog.back_button(2)->colour(), 4660);
+  EXPECT_EQ(dialog.text_button(0)->text(), QString("█"));
+  EXPECT_FALSE(dialog.transparent_box(2)->isChecked());
+}
+
+TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
+  {
+    SettingsDialog dialog(app, prompter);
+    dialog.show();
+    dialog.transparent_box(2)->setChecked(true);  // 透明 of the error row
+    dialog.random_box()->setChecked(true);
+    dialog.ok_button()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_EQ(Saved("ContrastMode"), -1);
+  EXPECT_EQ(Saved("ExerciseTime"), 60);
+  EXPECT_EQ(Saved("TextErrorBackColor"), -1);
+  EXPECT_EQ(Saved("ScrollMode"), 2);
+  EXPECT_EQ(Saved("PromptType"), 1) << "the hidden list keeps its value";
+  EXPECT_EQ(Saved("RandomMode"), 1);
+  EXPECT_EQ(Saved("TextSelectedColor"), 77);
+  EXPECT_EQ(Saved("TextNormalColor"), 255);
+  const std::string ini = ReadFile(folder.path() + "set.ini");
+  EXPECT_NE(ini.find("DBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("OwnKey=keep\n"), std::string::npos) << ini;
+
+  // Clearing 透明 later keeps -1 until a background colour is chosen.
+  {
+    SettingsDialog dialog(app, prompter);
+    EXPECT_TRUE(dialog.transparent_box(2)->isChecked());
+    dialog.transparent_box(2)->setChecked(false);
+    dialog.ok_button()->click();
+  }
+  EXPECT_EQ(Saved("TextErrorBackColor"), -1);
+  {
+    SettingsDialog dialog(app, prompter);
+    dialog.SetColourChooser([](int, int* chosen) {
+      *chosen = 0x00FF00;
+      return true;
+    });
+    dialog.transparent_box(2)->setChecked(false);
+    dialog.back_button(2)->click();
+    dialog.ok_button()->click();
+  }
+  EXPECT_EQ(Saved("TextErrorBackColor"), 0x00FF00);
+}
+
+TEST_F(SettingsDialogTest, BadMinutesKeepTheDialogOpen) {
+  SettingsDialog dialog(app, prompter);
+  dialog.show();
+  dialog.minutes_edit()->setText("abc");
+  dialog.ok_button()->click();
+  dialog.minutes_edit()->setText("101");
+  dialog.ok_button()->click();
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[0], Gbk("请键入一个整数。"));
+  EXPECT_EQ(prompter.asked[1], Gbk("“请填入一个在1和100之间的整数。”"));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Saved("ExerciseTime"), 90) << "nothing saved";
+  EXPECT_EQ(app.ExerciseTime, 90);
+
+  dialog.minutes_edit()->setText("100");
+  dialog.ok_button()->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(Saved("ExerciseTime"), 6000);
+}
+
+TEST_F(SettingsDialogTest, ACancelledDialogKeepsOnlyTheChosenColours) {
+  {
+    SettingsDialog dialog(app, prompter);
+    int offered = 0;
+    dialog.SetColourChooser([&](int initial, int* chosen) {
+      offered = initial;
+      *chosen = 0x123456;
+      return true;
+    });
+    dialog.show();
+    dialog.text_button(1)->click();  // 正确颜色, text
+    EXPECT_EQ(offered, 255);
+    EXPECT_EQ(dialog.text_button(1)->colour(), 0x123456);
+    EXPECT_EQ(app.TextFinishedColor, 0x123456) << "at once";
+    dialog.SetColourChooser([](int, int*) { return false; });  // the chooser cancelled
+    dialog.text_button(0)->click();
+    EXPECT_EQ(app.TextNormalColor, 255);
+    dialog.minutes_edit()->setText("7");
+    dialog.contrast_list()->setCurrentIndex(1);
+    dialog.cancel_button()->click();
+  }
+  EXPECT_EQ(app.TextFinishedColor, 0x123456);
+  EXPECT_EQ(app.ExerciseTime, 90);
+  EXPECT_EQ(app.ContrastMode, 3);
+  EXPECT_EQ(Saved("TextFinishedColor"), -999) << "set.ini only through OK";
+}
+
+TEST_F(SettingsDialogTest, TheLauncherRunsOneDialogAtATime) {
+  bool relogin_closed = false;
+  WhenShown<SettingsDialog>([&](SettingsDialog* dialog) {
+    LaunchSettingsDialog(app, prompter, nullptr);  // a second request shows the open one
+    relogin_closed = app.settings_dialog == dialog;
+    dialog->relogin_button()->click();
+  });
+  LaunchSettingsDialog(app, prompter, nullptr);
+  EXPECT_TRUE(relogin_closed);
+  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_EQ(Saved("ExerciseTime"), 90) << "重新登录 closes as if cancelled";
+}
+
+}  // namespace
+}  // namespace quillmoor

@@ -1,0 +1,76 @@
+#include "app/settings_form.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "app/app_state.h"
+#include "platform/gbk.h"
+
+namespace quillmoor {
+namespace {
+
+constexpr int kContrastModes[] = {0, 1, 2, 4};
+
+int ContrastItem(int mode) {
+  for (int i = 0; i < 4; ++i) {
+    if (kContrastModes[i] == mode) return i;
+  }
+  return -1;
+}
+
+// A whole number as the dialog's number field takes it: blanks around it and
+// a sign are allowed, anything else is not.
+bool ParseWholeNumber(const std::string& text, long* value) {
+  const char* begin = text.c_str();
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  if (*begin == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  *value = std::strtol(begin, &end, 10);
+  if (end == begin || errno == ERANGE) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0';
+}
+
+}  // namespace
+
+SettingsForm FormFromState(const AppState& app) {
+  SettingsForm form;
+  form.minutes = std::to_string(app.ExerciseTime / 60);
+  form.contrast_item = ContrastItem(app.ContrastMode);
+  form.prompt_item = app.PromptType == 1 ? 0 : 1;
+  form.scroll_item = app.ScrollMode >= 0 && app.ScrollMode < 4 ? app.ScrollMode : -1;
+  form.random = app.RandomMode != 0;
+  form.repeat = app.RepeatMode != 0;
+  form.normal_transparent = app.TextNormalBackColor == -1;
+  form.finished_transparent = app.TextFinishedBackColor == -1;
+  form.error_transparent = app.TextErrorBackColor == -1;
+  return form;
+}
+
+std::string ValidateForm(const SettingsForm& form) {
+  long minutes = 0;
+  if (!ParseWholeNumber(form.minutes, &minutes)) return Gbk("请键入一个整数。");
+  if (minutes < kMinMinutes || minutes > kMaxMinutes) {
+    return Gbk("“请填入一个在") + std::to_string(kMinMinutes) + Gbk("和") +
+           std::to_string(kMaxMinutes) + Gbk("之间的整数。”");
+  }
+  return std::string();
+}
+
+void ApplyForm(const SettingsForm& form, AppState& app) {
+  long minutes = 0;
+  ParseWholeNumber(form.minutes, &minutes);
+  app.ExerciseTime = static_cast<int>(minutes) * 60;
+  app.ContrastMode =
+      form.contrast_item >= 0 && form.contrast_item < 4 ? kContrastModes[form.contrast_item] : -1;
+  app.PromptType = form.prompt_item == 0 ? 1 : 0;
+  app.ScrollMode = form.scroll_item;
+  app.RandomMode = form.random ? 1 : 0;
+  app.RepeatMode = form.repeat ? 1 : 0;
+  if (form.normal_transparent) app.TextNormalBackColor = -1;
+  if (form.finished_transparent) app.TextFinishedBackColor = -1;
+  if (form.error_transparent) app.TextErrorBackColor = -1;
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/settings_form.h"
+#include "platform/gbk.h"
+#include "platform/temp_folder.h"
+
+namespace quillmoor {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override { app.AppFolder = Utf8ToGbk(folder.path()); }
+  void WriteIni(const std::string& body) { folder.Write("set.ini", body); }
+
+  TempFolder folder;
+  AppState app;
+};
+
+TEST_F(Settings, AMissingFileGivesTheDefaults) {
+  app.LoadSettings();
+  EXPECT_EQ(app.ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder);
+  EXPECT_EQ(app.ServerIP, "");
+  EXPECT_EQ(app.ServerPort, 0);
+  EXPECT_EQ(app.ConnectMode, 0);
+  EXPECT_EQ(app.ExerciseTime, 300);
+  EXPECT_EQ(app.ContrastMode, 0);
+  EXPECT_EQ(app.ScrollMode, 0);
+  EXPECT_EQ(app.PromptType, 0);
+  EXPECT_EQ(app.RandomMode, 0);
+  EXPECT_EQ(app.RepeatMode, 0);
+  for (int colour : {app.TextNormalColor, app.TextNormalBackColor, app.TextFinishedColor,
+                     app.TextFinishedBackColor, app.TextSelectedColor, app.TextSelectedBackColor,
+                     app.TextErrorColor, app.TextErrorBackColor}) {
+    EXPECT_EQ(colour, 255);
+  }
+  EXPECT_EQ(app.ShowKeyboard, 1);
+}
+
+TEST_F(Settings, EveryKeyIsRead) {
+  WriteIni("[QUILLMOOR]\nDBName=data\\q.db\nServerIP=127.0.0.1\nServerPort=4000\nConnectMode=1\n"
+           "ExerciseTime=90\nContrastMode=3\nScrollMode=2\nPromptType=1\nRandomMode=1\nRepeatMode=1\n"
+           "TextNormalColor=1\nTextNormalBackColor=-1\nTextFinishedColor=3\nTextFinishedBackColor=4\n"
+           "TextSelectedColor=5\nTextSelectedBackColor=6\nTextErrorColor=7\nTextErrorBackColor=8\n"
+           "ShowKeyboard=0\n");
+  app.LoadSettings();
+  EXPECT_EQ(app.ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder + "data\\q.db");
+  EXPECT_EQ(app.ServerIP, "127.0.0.1");
+  EXPECT_EQ(app.ServerPort, 4000);
+  EXPECT_EQ(app.ConnectMode, 1);
+  EXPECT_EQ(app.ExerciseTime, 90);
+  EXPECT_EQ(app.ContrastMode, 3);
+  EXPECT_EQ(app.ScrollMode, 2);
+  EXPECT_EQ(app.PromptType, 1);
+  EXPECT_EQ(app.RandomMode, 1);
+  EXPECT_EQ(app.RepeatMode, 1);
+  EXPECT_EQ(app.TextNormalColor, 1);
+  EXPECT_EQ(app.TextNormalBackColor, -1);
+  EXPECT_EQ(app.TextFinishedColor, 3);
+  EXPECT_EQ(app.TextFinishedBackColor, 4);
+  EXPECT_EQ(app.TextSelectedColor, 5);
+  EXPECT_EQ(app.TextSelectedBackColor, 6);
+  EXPECT_EQ(app.TextErrorColor, 7);
+  EXPECT_EQ(app.TextErrorBackColor, 8);
+  EXPECT_EQ(app.ShowKeyboard, 1) << "not a key of the file";
+}
+
+TEST_F(Settings, ConnectModeWithoutAnAddressLearnsTheServer) {
+  struct Case {
+    const char* ip;
+    const char* mode;
+    int expected;
+  } cases[] = {
+      {"", "0", 0}, {"", "1", 2}, {"", "2", 2}, {"", "7", 2}, {"", "-1", -1},
+      {"127.0.0.1", "1", 1}, {"127.0.0.1", "2", 2}, {"", "junk", 0},
+  };
+  for (const Case& c : cases) {
+    WriteIni(std::string("[QUILLMOOR]\nServerIP=") + c.ip + "\nConnectMode=" + c.mode + "\n");
+    app.LoadSettings();
+    EXPECT_EQ(app.ConnectMode, c.expected) << "ServerIP=" << c.ip << " ConnectMode=" << c.mode;
+  }
+}
+
+TEST_F(Settings, JunkNumbersReadAsZero) {
+  WriteIni("[QUILLMOOR]\nExerciseTime=abc\nScrollMode=\nTextErrorColor=12ab\nContrastMode= -4 \n");
+  app.LoadSettings();
+  EXPECT_EQ(app.ExerciseTime, 0);
+  EXPECT_EQ(app.ScrollMode, 0);
+  EXPECT_EQ(app.TextErrorColor, 12);
+  EXPECT_EQ(app.ContrastMode, -4);
+}
+
+TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
+  const std::string before =
+      "; classroom settings\n[QUILLMOOR]\nDBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\n"
+      "ExerciseTime=300\nCustom=keep me\n\n[Other]\nContrastMode=9\n";
+  WriteIni(before);
+  app.LoadSettings();
+  app.ContrastMode = -1;
+  app.ExerciseTime = 60;
+  app.TextErrorBackColor = -1;
+  app.ServerIP = "changed";
+  app.ConnectMode = 0;
+  app.SaveSettings();
+
+  const std::string after = ReadFile(folder.path() + "set.ini");
+  EXPECT_NE(after.find("; classroom settings\n[QUILLMOOR]\nDBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\n"
+                       "ExerciseTime=60\nCustom=keep me\n"),
+            std::string::npos)
+      << after;
+  EXPECT_NE(after.find("[Other]\nContrastMode=9\n"), std::string::npos) << after;
+
+  AppState again;
+  again.AppFolder = app.AppFolder;
+  again.LoadSettings();
+  EXPECT_EQ(again.ContrastMode, -1);
+  EXPECT_EQ(again.ExerciseTime, 60);
+  EXPECT_EQ(again.TextErrorBackColor, -1);
+  EXPECT_EQ(again.TextSelectedColor, 255);
+  EXPECT_EQ(again.ServerIP, "127.0.0.1");
+}
+
+TEST_F(Settings, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
+  app.AppFolder = Utf8ToGbk(folder.path()) + "no such folder/";
+  app.ExerciseTime = 120;
+  app.SaveSettings();
+  EXPECT_EQ(app.ExerciseTime, 120);
+  struct stat st;
+  EXPECT_NE(stat((folder.path() + "no such folder/set.ini").c_str(), &st), 0);
+}
+
+TEST(SettingsForm, OpeningShowsTheState) {
+  AppState app;
+  app.ExerciseTime = 90;
+  app.ContrastMode = 4;
+  app.PromptType = 1;
+  app.ScrollMode = 3;
+  app.RandomMode = 1;
+  app.TextFinishedBackColor = -1;
+  SettingsForm form = FormFromState(app);
+  EXPECT_EQ(form.minutes, "1");
+  EXPECT_EQ(form.contrast_item, 3);
+  EXPECT_EQ(form.prompt_item, 0);
+  EXPECT_EQ(form.scroll_item, 3);
+  EXPECT_TRUE(form.random);
+  EXPECT_FALSE(form.repeat);
+  EXPECT_FALSE(form.normal_transparent);
+  EXPECT_TRUE(form.finished_transparent);
+
+  app.ContrastMode = 3;
+  app.PromptType = 0;
+  app.ScrollMode = 9;
+  form = FormFromState(app);
+  EXPECT_EQ(form.contrast_item, -1);
+  EXPECT_EQ(form.prompt_item, 1);
+  EXPECT_EQ(form.scroll_item, -1);
+}
+
+TEST(SettingsForm, TheMinuteFieldMustBeAWholeNumberFrom1To100) {
+  const std::string not_integer = Gbk("请键入一个整数。");
+  const std::string out_of_range = Gbk("“请填入一个在1和100之间的整数。”");
+  struct Case {
+    const char* text;
+    const std::string& message;
+  } cases[] = {
+      {"1", ""},          {"100", ""},           {" 5 ", ""},
+      {"+7", ""},         {"", not_integer},     {"abc", not_integer},
+      {"5x", not_integer}, {"1.5", not_integer}, {"99999999999999999999", not_integer},
+      {"0", out_of_range}, {"101", out_of_range}, {"-3", out_of_range},
+  };
+  for (const Case& c : cases) {
+    SettingsForm form;
+    form.minutes = c.text;
+    EXPECT_EQ(ValidateForm(form), c.message) << "'" << c.text << "'";
+  }
+}
+
+TEST(SettingsForm, OkTakesTheControls) {
+  AppState app;
+  app.ExerciseTime = 90;
+  app.ContrastMode = 3;
+  app.TextNormalBackColor = 77;
+  app.TextErrorBackColor = 88;
+  app.TextFinishedBackColor = -1;
+  SettingsForm form = FormFromState(app);
+  form.error_transparent = true;
+  ApplyForm(form, app);
+  EXPECT_EQ(app.ExerciseTime, 60);
+  EXPECT_EQ(app.ContrastMode, -1);
+  EXPECT_EQ(app.TextErrorBackColor, -1);
+  EXPECT_EQ(app.TextNormalBackColor, 77);
+  EXPECT_EQ(app.TextFinishedBackColor, -1);
+
+  form.error_transparent = false;  // clearing the box keeps -1
+  form.contrast_item = 2;
+  form.scroll_item = -1;
+  form.prompt_item = 0;
+  form.repeat = true;
+  ApplyForm(form, app);
+  EXPECT_EQ(app.TextErrorBackColor, -1);
+  EXPECT_EQ(app.ContrastMode, 2);
+  EXPECT_EQ(app.ScrollMode, -1);
+  EXPECT_EQ(app.PromptType, 1);
+  EXPECT_EQ(app.RepeatMode, 1);
+}
+
+}  // namespace
+}  // namespace quillmoor

@@ -1,0 +1,125 @@
+#include "app/supervision.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "foundation/data_packet.h"
+#include "foundation/data_set.h"
+#include "net/discovery_listener.h"
+
+namespace quillmoor {
+namespace {
+
+constexpr int kHeartbeatBytes = 88;  // an empty set as a packet
+
+// A transport that takes everything and remembers where it was sent.
+class CountingTransport : public StreamTransport {
+ public:
+  void Connect(const std::string& host, int port) override {
+    ++connects;
+    last_host = host;
+    last_port = port;
+  }
+  int Send(const char*, int count) override { return -1; }  // never connected
+  void Close() override { ++closes; }
+  int connects = 0;
+  int closes = 0;
+  std::string last_host;
+  int last_port = 0;
+};
+
+class Supervision : public ::testing::Test {
+ protected:
+  void SetUp() override { app.client_socket.SetTransport(&transport); }
+  // Runs n ticks and returns what each did: 'h' heartbeat (backlog grew by
+  // one heartbeat), 'c' a connection attempt, '.' nothing.
+  std::string Ticks(int n) {
+    std::string trace;
+    for (int i = 0; i < n; ++i) {
+      const int before_bytes = app.client_socket.send_backlog.Length();
+      const int before_connects = transport.connects;
+      SupervisionStep(app);
+      if (transport.connects != before_connects) {
+        trace += 'c';
+      } else if (app.client_socket.send_backlog.Length() == before_bytes + kHeartbeatBytes) {
+        trace += 'h';
+      } else {
+        trace += '.';
+      }
+    }
+    return trace;
+  }
+  AppState app;
+  CountingTransport transport;
+};
+
+TEST_F(Supervision, WithoutAServerHeartbeatsWaitAndNothingConnects) {
+  app.ConnectMode = 0;
+  app.ServerLoginState = 1;
+  EXPECT_EQ(Ticks(10), "hhhhhh....");
+  EXPECT_EQ(app.client_socket.send_backlog.Length(), 6 * kHeartbeatBytes);
+  EXPECT_EQ(app.client_socket.silence_counter, -5);
+  // Every heartbeat is a whole packet with the heartbeat command.
+  int command = 0;
+  EXPECT_EQ(DataPacket::PeekHeader(app.client_socket.send_backlog.Data(), kHeartbeatBytes, &command),
+            kHeartbeatBytes);
+  EXPECT_EQ(command, kCmdHeartbeat);
+}
+
+TEST_F(Supervision, AFixedServerIsAskedForEverySeventhTick) {
+  app.ConnectMode = 1;
+  app.ServerIP = "127.0.0.1";
+  app.ServerPort = 4000;
+  app.ServerLoginState = 2;
+  EXPECT_EQ(Ticks(15), "hhhhhhchhhhhhch");
+  EXPECT_EQ(transport.last_host, "127.0.0.1");
+  EXPECT_EQ(transport.last_port, 4000);
+  EXPECT_EQ(app.ServerLoginState, 1) << "a fresh connection logs in again";
+  EXPECT_EQ(app.client_socket.send_backlog.Length(), kHeartbeatBytes) << "connecting empties the backlog";
+  EXPECT_EQ(app.client_socket.silence_counter, 4);
+}
+
+TEST_F(Supervision, NoLoginWantedMeansNoConnection) {
+  app.ConnectMode = 1;
+  app.ServerIP = "127.0.0.1";
+  app.ServerLoginState = 0;
+  EXPECT_EQ(Ticks(9), "hhhhhh...");
+  app.ServerLoginState = -1;  // refused
+  EXPECT_EQ(Ticks(2), "..");
+}
+
+TEST_F(Supervision, AnAnnouncedServerIsConnectedOnTheNextAttempt) {
+  app.ConnectMode = 2;
+  app.ServerLoginState = 1;
+  EXPECT_EQ(Ticks(8), "hhhhhh..");
+  EXPECT_TRUE(TakeServerAnnouncement(app, "127.0.0.1"));
+  EXPECT_FALSE(TakeServerAnnouncement(app, "127.0.0.2")) << "later datagrams change nothing";
+  EXPECT_EQ(app.ServerIP, "127.0.0.1");
+  EXPECT_EQ(app.ConnectMode, 1);
+  EXPECT_EQ(Ticks(2), "ch");
+}
+
+TEST_F(Supervision, TheServersRestrictionsEndOnlyOffAPracticePage) {
+  struct Case {
+    int fid;
+    int connected;
+    int expected;
+  } cases[] = {
+      {-1, 0, 1}, {0, 0, 1}, {kMenuPageFid, 0, 1}, {2101, 0, 2}, {0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    AppState state;
+    state.ControlState = kServerDriven;
+    state.CurrentFunction.FID = c.fid;
+    state.client_socket.connected = c.connected;
+    SupervisionStep(state);
+    EXPECT_EQ(state.ControlState, c.expected) << "FID " << c.fid << " connected " << c.connected;
+  }
+  AppState free_practice;
+  free_practice.ControlState = kServerConnected;
+  SupervisionStep(free_practice);
+  EXPECT_EQ(free_practice.ControlState, kServerConnected);
+}
+
+}  // namespace
+}  // namespace quillmoor

@@ -1,0 +1,9 @@
+#include "app/termination.h"
+
+#include <unistd.h>
+
+namespace quillmoor {
+
+void TerminateNow() { _exit(0); }
+
+}  // namespace quillmoor

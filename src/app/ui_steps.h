@@ -1,0 +1,19 @@
+#pragma once
+
+class QWidget;
+
+namespace quillmoor {
+
+class AppState;
+
+// Steps of the main window that belong to later subsystems. Each is called in
+// its place; those whose subsystem does not exist yet do nothing.
+
+// The skin's pictures of the practice screen, prepared once for the screen.
+void PrepareScreenPictures(AppState& app);
+// The login dialog, modal (records subsystem).
+void ShowLoginDialog(AppState& app, QWidget* parent);
+// The score viewer launcher (records subsystem).
+void ShowScoreViewer(AppState& app, QWidget* parent);
+
+}  // namespace quillmoor

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/qt_screen.h"
+#include "app/test_prompter.h"
+#include "foundation/db_connection.h"
+#include "platform/gbk.h"
+#include "platform/temp_folder.h"
+#include "store/schema.h"
+
+namespace quillmoor {
+
+// A program folder for window tests: set.ini naming q.db, and q.db with the
+// schema and a small catalogue (home page, two course families, a folder and
+// practice functions).
+inline void MakeProgramFolder(const TempFolder& folder, const std::string& ini_extra = "") {
+  folder.Write("set.ini", "[QUILLMOOR]\nDBName=q.db\n" + ini_extra);
+  const std::string db_path = Utf8ToGbk(folder.path() + "q.db");
+  CreateDatabaseFile(db_path);
+  DbConnection db;
+  db.Open("Provider=SQLite;Data Source=" + db_path);
+  CreateSchema(db);
+  struct Node {
+    int fid;
+    const char* name;
+    const char* short_name;
+    int parent;
+    int flag;
+    int main_mode;
+  } nodes[] = {
+      {0, "首页", "首页", 0, 0, 0},         {1, "英文练习", "英文", 0, 0, 0},
+      {2, "中文练习", "中文", 0, 0, 0},     {11, "指法练习", "指法", 1, 0, 0},
+      {12, "英文文章", "文章", 1, 1, 1},    {13, "服务器练习", "服务器", 1, 1, 2},
+      {111, "基本键位", "基本", 11, 1, 1},
+  };
+  for (const Node& n : nodes) {
+    db.Execute("INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],[MainMode]) "
+               "VALUES (?,?,?,?,?,?,?)",
+               {n.fid, Gbk(n.name), Gbk(n.short_name), n.parent, 1, n.flag, n.main_mode});
+  }
+}
+
+// Runs `action` on the first visible top-level widget of type T once the
+// event loop gets to it (for modal dialogs, which block the test's thread).
+template <typename T>
+void WhenShown(std::function<void(T*)> action) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, action] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+        action(t);
+        return;
+      }
+    }
+  });
+  poll->start();
+}
+
+inline void ProcessEvents() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,99 @@
+#include "net/client_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "foundation/data_packet.h"
+#include "foundation/data_set.h"
+#include "net/classroom.h"
+
+namespace quillmoor {
+namespace {
+
+// A transport that takes at most `take` bytes per send (-1: refuses).
+class LimitedTransport : public StreamTransport {
+ public:
+  void Connect(const std::string&, int) override {}
+  int Send(const char* bytes, int count) override {
+    if (take < 0) return -1;
+    const int n = count < take ? count : take;
+    taken.append(bytes, static_cast<size_t>(n));
+    return n;
+  }
+  void Close() override {}
+  int take = 1 << 20;
+  std::string taken;
+};
+
+TEST(ClientSocket, WithoutATransportEverythingWaitsInTheBacklog) {
+  ClientSocket socket;
+  DataSet empty;
+  EXPECT_EQ(socket.Send(kCmdHeartbeat, empty), -1);
+  EXPECT_EQ(socket.send_backlog.Length(), 88);
+  EXPECT_EQ(socket.Send(kCmdHeartbeat, empty), 0);
+  EXPECT_EQ(socket.send_backlog.Length(), 176);
+  socket.silence_counter = -3;
+  socket.receive_buffer = "partial";
+  socket.Open("127.0.0.1", 1);
+  EXPECT_EQ(socket.send_backlog.Length(), 0);
+  EXPECT_EQ(socket.receive_buffer.Length(), 0);
+  EXPECT_EQ(socket.silence_counter, 5);
+  EXPECT_EQ(socket.connected, 0);
+}
+
+TEST(ClientSocket, WhatTheSocketDoesNotTakeKeepsItsOrder) {
+  LimitedTransport transport;
+  ClientSocket socket;
+  socket.SetTransport(&transport);
+  DataSet empty;
+  transport.take = 50;
+  EXPECT_EQ(socket.Send(kCmdHeartbeat, empty), 50);
+  EXPECT_EQ(socket.send_backlog.Length(), 38);
+  transport.take = 1000;  // the backlog is not empty: the next packet queues behind it
+  EXPECT_EQ(socket.Send(kCmdLogin, empty), 0);
+  EXPECT_EQ(transport.taken.size(), 50u);
+  ASSERT_EQ(socket.send_backlog.Length(), 38 + 88);
+  int command = 0;
+  EXPECT_EQ(DataPacket::PeekHeader(socket.send_backlog.Data() + 38, 88, &command), 88);
+  EXPECT_EQ(command, kCmdLogin);
+
+  ClientSocket refused;
+  refused.SetTransport(&transport);
+  transport.take = -1;
+  EXPECT_EQ(refused.Send(kCmdHeartbeat, empty), -1);
+  EXPECT_EQ(refused.send_backlog.Length(), 88);
+}
+
+TEST(ClientSocket, AReportIsOneRowOfSixIntegers) {
+  AppState app;
+  LimitedTransport transport;
+  app.client_socket.SetTransport(&transport);
+  ASSERT_GT(SendReport(app, kCmdResultReport, ReportRow{3, 2101, 40, 2, 5, 61000}), 0);
+  DataSet set;
+  int command = 0;
+  ASSERT_EQ(DataPacket::Read(transport.taken.data(), static_cast<int>(transport.taken.size()), &set, &command), 1);
+  EXPECT_EQ(command, kCmdResultReport);
+  ASSERT_EQ(set.ColumnCount(), 6);
+  const int expected[] = {3, 2101, 40, 2, 5, 61000};
+  for (int c = 0; c < 6; ++c) {
+    int value = 0;
+    EXPECT_EQ(set.GetInt(0, c, &value), 4);
+    EXPECT_EQ(value, expected[c]) << c;
+    EXPECT_EQ(set.ColumnType(c), 0);
+  }
+  // Without an open exercise every figure of a progress report is 0.
+  transport.taken.clear();
+  SendProgressReport(app);
+  DataSet progress;
+  ASSERT_EQ(DataPacket::Read(transport.taken.data(), static_cast<int>(transport.taken.size()), &progress, &command),
+            1);
+  EXPECT_EQ(command, kCmdProgressReport);
+  int fid = -1;
+  progress.GetInt(0, 1, &fid);
+  EXPECT_EQ(fid, 0);
+}
+
+}  // namespace
+}  // namespace quillmoor

@@ -1,0 +1,109 @@
+#include "net/discovery_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/app_state.h"
+
+namespace quillmoor {
+namespace {
+
+// Sends one datagram to 127.0.0.1:port.
+void SendDatagram(int port, const std::string& bytes) {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+  close(fd);
+}
+
+// Waits up to two seconds for `done`.
+template <typename F>
+bool WaitFor(F done) {
+  for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return done();
+}
+
+std::string ServerIP(AppState& app) {
+  std::lock_guard<std::mutex> hold(app.lock);
+  return app.ServerIP;
+}
+
+TEST(DiscoveryListener, TheFirstDatagramNamesTheServer) {
+  AppState app;
+  app.ConnectMode = 2;
+  std::atomic<int> notices{0};
+  DiscoveryListener listener;
+  ASSERT_TRUE(listener.Start(app, [&] { ++notices; }, 0));
+  ASSERT_GT(listener.Port(), 0);
+  EXPECT_TRUE(listener.IsListening());
+
+  SendDatagram(listener.Port(), "");  // content is not looked at, an empty one counts
+  ASSERT_TRUE(WaitFor([&] { return notices.load() == 1; }));
+  EXPECT_EQ(ServerIP(app), "127.0.0.1");
+  {
+    std::lock_guard<std::mutex> hold(app.lock);
+    EXPECT_EQ(app.ConnectMode, 1);
+    app.ServerIP.clear();  // a later datagram must not act even with the address gone
+  }
+  SendDatagram(listener.Port(), std::string(1000, 'x'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(notices.load(), 1);
+  EXPECT_TRUE(listener.IsListening()) << "an oversized datagram is no error";
+
+  listener.Stop();
+  EXPECT_FALSE(listener.IsListening());
+}
+
+TEST(DiscoveryListener, OtherModesIgnoreAnnouncements) {
+  for (int mode : {0, 1}) {
+    AppState app;
+    app.ConnectMode = mode;
+    std::atomic<int> notices{0};
+    DiscoveryListener listener;
+    ASSERT_TRUE(listener.Start(app, [&] { ++notices; }, 0));
+    SendDatagram(listener.Port(), "server");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(notices.load(), 0);
+    EXPECT_EQ(ServerIP(app), "");
+  }
+  AppState fixed;
+  fixed.ConnectMode = 2;
+  fixed.ServerIP = "127.0.0.9";
+  EXPECT_FALSE(TakeServerAnnouncement(fixed, "127.0.0.1"));
+  EXPECT_EQ(fixed.ServerIP, "127.0.0.9");
+}
+
+TEST(DiscoveryListener, APortThatIsTakenEndsItQuietly) {
+  AppState app;
+  DiscoveryListener first;
+  ASSERT_TRUE(first.Start(app, [] {}, 0));
+  DiscoveryListener second;
+  EXPECT_FALSE(second.Start(app, [] {}, first.Port()));
+  EXPECT_FALSE(second.IsListening());
+  second.Stop();  // harmless
+}
+
+TEST(DiscoveryListener, StoppingWakesTheWaitingThread) {
+  AppState app;
+  DiscoveryListener listener;
+  ASSERT_TRUE(listener.Start(app, [] {}, 0));
+  listener.Stop();  // returns although no datagram ever came
+  EXPECT_FALSE(listener.IsListening());
+  listener.Stop();
+  ASSERT_TRUE(listener.Start(app, [] {}, 0)) << "can start again";
+}
+
+}  // namespace
+}  // namespace quillmoor

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "exercise/exercise_stats.h"
+#include "store/function_record.h"
+
+namespace quillmoor {
+
+class DataSet;
+class DbConnection;
+
+// One stored practice run, a row of ScoreInfo. Passed by value to SaveScore.
+struct ScoreRecord {
+  int ScoreId = -1;  // negative: allocate the next number when saving
+  std::string LoginId;
+  FunctionRecord Function;
+  ExerciseStats Stats;
+  std::string Memo;
+};
+
+// Column indexes of ScoreInfo rows as every score query selects them.
+enum ScoreColumn {
+  kScoreId, kScoreLoginId, kScoreFuncId, kScoreFuncName, kScoreFuncShortName, kScoreStartTime,
+  kScoreEndingTime, kScoreCorrect, kScoreWrong, kScoreBackspace, kScoreKeyCount, kScoreMiss,
+  kScoreTotalTime, kScoreMemo, kScoreColumnCount
+};
+
+// The highest ScoreId plus 1; 0 for an empty table or a failed query.
+int NextScoreId(DbConnection& db);
+
+// Replaces the row of record.ScoreId (allocated first when negative; the
+// number is not handed back) by the record. The delete and the insert form
+// one transaction, so a failed insert leaves the previous row in place.
+// Returns 1, or -1 when the row could not be written.
+int SaveScore(DbConnection& db, ScoreRecord record);
+
+// All fourteen columns of a user's scores of one function, newest first
+// (ScoreId descending). Returns the row count or -1.
+int SelectFunctionScores(DbConnection& db, const std::string& login_id, int fid, DataSet* set);
+// All scores of a user, ScoreId ascending. Returns the row count or -1.
+int SelectUserScores(DbConnection& db, const std::string& login_id, DataSet* set);
+// Deletes every score of a user: 1 or -1.
+int DeleteUserScores(DbConnection& db, const std::string& login_id);
+
+}  // namespace quillmoor

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/db_connection.h"
+#include "platform/gbk.h"
+#include "platform/temp_folder.h"
+#include "store/schema.h"
+
+namespace quillmoor {
+
+// For tests: a fresh database file with the program's schema in a temporary
+// folder, open on `db`.
+class TestDatabase {
+ public:
+  TestDatabase() : db(std::make_unique<DbConnection>()) {
+    path_ = folder_.path() + "quillmoor.db";
+    CreateDatabaseFile(Utf8ToGbk(path_));
+    db->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(path_));
+    CreateSchema(*db);
+  }
+
+  // Moves the connection out (for an AppState); the file stays.
+  std::unique_ptr<DbConnection> Release() { return std::move(db); }
+  const std::string& path() const { return path_; }
+  const TempFolder& folder() const { return folder_; }
+
+  std::unique_ptr<DbConnection> db;
+
+ private:
+  TempFolder folder_;
+  std::string path_;
+};
+
+}  // namespace quillmoor
