@@ -1,0 +1,50 @@
+#include "records/login.h"
+
+#include "app/app_state.h"
+#include "net/classroom.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "store/user_store.h"
+
+namespace quillmoor {
+
+int CharacterCount(std::string_view gbk) {
+  int count = 0;
+  for (size_t i = 0; i < gbk.size(); ++count) {
+    const auto byte = static_cast<unsigned char>(gbk[i]);
+    i += byte >= 0x80 && i + 1 < gbk.size() ? 2 : 1;
+  }
+  return count;
+}
+
+std::string FieldLimitMessage(std::string_view gbk, int limit) {
+  if (CharacterCount(gbk) <= limit) return {};
+  return Gbk("“请填入不多于") + std::to_string(limit) + Gbk("个的字符。”");
+}
+
+void BeginLogin(AppState& app) { app.ServerLoginState = 0; }
+
+bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::string& login_code,
+                 const std::string& login_id) {
+  // The contest number's field comes first in the dialog, so it is checked first.
+  std::string message = FieldLimitMessage(login_code, kLoginCodeLimit);
+  if (message.empty()) message = FieldLimitMessage(login_id, kLoginIdLimit);
+  if (!message.empty()) {
+    prompter.Ask(message, Prompter::Buttons::kOk);
+    return false;
+  }
+  if (login_code.empty() || login_id.empty()) {
+    static const std::string kIncomplete = Gbk("请输入完整的登录信息");
+    prompter.Ask(kIncomplete, Prompter::Buttons::kOk);
+    return false;
+  }
+  RecordLogin(*app.Database(), login_code, login_id, clock.NowText());
+  app.LoginId = login_id;
+  app.LoginCode = login_code;
+  app.ServerLoginState = 1;
+  ConnectToServer(app);
+  return true;
+}
+
+}  // namespace quillmoor

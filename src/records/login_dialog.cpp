@@ -1,0 +1,150 @@
+#include "records/login_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/qt_prompter.h"
+#include "records/login.h"
+#include "skin/fonts.h"
+
+namespace quillmoor {
+namespace {
+
+QString FromGbk(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
+std::string ToGbk(const QString& text) { return Utf8ToGbk(text.toStdString()); }
+
+// The user cannot type past `limit` characters. A text the program puts in
+// may be longer (the 登录 check reports it): the limit is lifted to its
+// length until the user's editing brings it back within the limit.
+void LimitInput(QLineEdit* edit, int limit) {
+  edit->setMaxLength(limit);
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit] {
+    if (edit->maxLength() != limit && edit->text().size() <= limit) edit->setMaxLength(limit);
+  });
+}
+
+void SetLimitedText(QLineEdit* edit, const QString& text, int limit) {
+  edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  edit->setText(text);
+}
+
+}  // namespace
+
+LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clock* clock)
+    : QDialog(parent),
+      app_(app),
+      own_prompter_(prompter == nullptr ? std::make_unique<QtPrompter>(this) : nullptr),
+      prompter_(prompter != nullptr ? *prompter : *own_prompter_),
+      clock_(clock != nullptr ? *clock : SystemClock()) {
+  setWindowTitle(QStringLiteral("登录"));
+  setFont(PointFont("宋体", 9, *this));
+
+  code_ = new QLineEdit(this);
+  LimitInput(code_, kLoginCodeLimit);
+  name_ = new QLineEdit(this);
+  LimitInput(name_, kLoginIdLimit);
+  list_ = new QListWidget(this);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  login_ = new QPushButton(QStringLiteral("登录"), this);
+  login_->setDefault(true);
+  cancel_ = new QPushButton(QStringLiteral("取消"), this);
+  forget_ = new QPushButton(QStringLiteral("删除用户"), this);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(new QLabel(QStringLiteral("参赛证号"), this), 0, 0);
+  fields->addWidget(code_, 0, 1);
+  fields->addWidget(new QLabel(QStringLiteral("登录名"), this), 1, 0);
+  fields->addWidget(name_, 1, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(forget_);
+  buttons->addStretch(1);
+  buttons->addWidget(login_);
+  buttons->addWidget(cancel_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addWidget(list_, 1);
+  layout->addLayout(buttons);
+  resize(320, 300);
+
+  history_.Load(*app_.Database());
+  // Chinese glyphs of the 宋体 stand-in reach above the height its metrics
+  // give, so lines get a few pixels more than the text height.
+  const int line_height = fontMetrics().height() + 6;
+  for (const LoginHistory::Line& line : history_.lines()) {
+    auto* item = new QListWidgetItem(FromGbk(line.text), list_);
+    item->setSizeHint(QSize(0, line_height));
+  }
+  SetLimitedText(code_, FromGbk(app_.LoginCode), kLoginCodeLimit);
+  SetLimitedText(name_, FromGbk(app_.LoginId), kLoginIdLimit);
+
+  connect(list_, &QListWidget::currentRowChanged, this, &LoginDialog::FillFromLine);
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    FillFromLine(list_->row(item));
+    accept();
+  });
+  connect(forget_, &QPushButton::clicked, this, &LoginDialog::ForgetSelected);
+  connect(login_, &QPushButton::clicked, this, &LoginDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  app_.login_dialog = this;
+}
+
+LoginDialog::~LoginDialog() {
+  if (app_.login_dialog == this) app_.login_dialog = nullptr;
+}
+
+void LoginDialog::FillFromLine(int line) {
+  std::string code, name;
+  if (!history_.Entry(line, &code, &name)) return;
+  SetLimitedText(code_, FromGbk(code), kLoginCodeLimit);
+  SetLimitedText(name_, FromGbk(name), kLoginIdLimit);
+}
+
+void LoginDialog::ForgetSelected() {
+  const int line = list_->currentRow();
+  if (line < 0 || list_->currentItem() == nullptr || !list_->currentItem()->isSelected()) return;
+  if (!history_.Forget(*app_.Database(), line)) return;
+  {
+    // Taking the line out moves the current row; that is no choice of the user.
+    const QSignalBlocker quiet(list_);
+    delete list_->takeItem(line);
+    list_->setCurrentRow(-1);
+  }
+  code_->clear();
+  name_->clear();
+}
+
+void LoginDialog::accept() {
+  if (!SubmitLogin(app_, clock_, prompter_, ToGbk(code_->text()), ToGbk(name_->text()))) {
+    const bool code_at_fault = code_->text().isEmpty() || code_->text().size() > kLoginCodeLimit;
+    (code_at_fault ? code_ : name_)->setFocus();
+    return;
+  }
+  QDialog::accept();
+}
+
+bool LoginDialog::Show(AppState& app, QWidget* parent, Prompter* prompter) {
+  if (app.login_dialog != nullptr) {
+    app.login_dialog->show();
+    app.login_dialog->raise();
+    app.login_dialog->activateWindow();
+    return false;
+  }
+  BeginLogin(app);
+  LoginDialog dialog(app, parent, prompter);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+#include "records/login_history.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace quillmoor {
+
+class AppState;
+class Clock;
+class Prompter;
+class QtPrompter;
+
+// The login dialog "登录": contest number (at most 18 characters) and login
+// name (at most 8), the earlier logins of this computer to choose from,
+// 登录, 取消 and 删除用户. 登录 records the login, makes the pair the current
+// user of the AppState and starts the classroom login; 取消 changes nothing.
+// While it exists the dialog is registered in the AppState (login_dialog).
+class LoginDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `prompter` (null: message boxes over this dialog) and `clock` must
+  // outlive the dialog.
+  LoginDialog(AppState& app, QWidget* parent = nullptr, Prompter* prompter = nullptr, Clock* clock = nullptr);
+  ~LoginDialog() override;
+
+  // Shows the open login dialog and returns false, or (no classroom
+  // reconnection while the user chooses) creates one, runs it modally and
+  // deletes it when it closes. True when it ended with 登录. The call for
+  // start-up, 重新登录 of the settings dialog and the server's log-out order.
+  static bool Show(AppState& app, QWidget* parent, Prompter* prompter = nullptr);
+
+  QLineEdit* code_edit() const { return code_; }        // 1007 参赛证号
+  QLineEdit* name_edit() const { return name_; }        // 1001 登录名
+  QListWidget* history_list() const { return list_; }   // 1005
+  QPushButton* login_button() const { return login_; }  // 1 登录
+  QPushButton* cancel_button() const { return cancel_; }  // 2 取消
+  QPushButton* forget_button() const { return forget_; }  // 1006 删除用户
+
+ public slots:
+  void accept() override;
+
+ private:
+  void FillFromLine(int line);
+  void ForgetSelected();
+
+  AppState& app_;
+  std::unique_ptr<QtPrompter> own_prompter_;
+  Prompter& prompter_;
+  Clock& clock_;
+  LoginHistory history_;
+
+  QLineEdit* code_;
+  QLineEdit* name_;
+  QListWidget* list_;
+  QPushButton* login_;
+  QPushButton* cancel_;
+  QPushButton* forget_;
+};
+
+}  // namespace quillmoor

@@ -1,0 +1,141 @@
+#include "records/login_dialog.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/test_prompter.h"
+#include "app/ui_test_fixture.h"
+#include "platform/gbk.h"
+#include "store/test_database.h"
+#include "store/user_store.h"
+
+namespace quillmoor {
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Types text as an input method commits it (QTest cannot send Chinese keys).
+void Commit(QLineEdit* edit, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QCoreApplication::sendEvent(edit, &event);
+}
+
+QStringList Items(QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+class LoginDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecordLogin(*t.db, "1001", Gbk("甲"), "t");
+    RecordLogin(*t.db, "1002", "", "t");
+    RecordLogin(*t.db, "1003", Gbk("丙"), "t");
+    app.SetDatabase(t.Release());
+    app.ServerLoginState = 2;
+  }
+  TestDatabase t;
+  AppState app;
+  ScriptedPrompter prompter;
+};
+
+TEST_F(LoginDialogTest, ChoosingDeletingAndLoggingIn) {
+  bool checked = false;
+  WhenShown<LoginDialog>([&](LoginDialog* d) {
+    checked = true;
+    EXPECT_EQ(d->windowTitle(), Q("登录"));
+    EXPECT_EQ(app.login_dialog, d);
+    EXPECT_EQ(app.ServerLoginState, 0) << "no reconnection while choosing";
+    EXPECT_EQ(Items(d->history_list()), (QStringList{Q("1001    甲"), Q("1003    丙")}));
+    EXPECT_EQ(d->code_edit()->text(), Q("匿名用户"));
+
+    d->history_list()->setCurrentRow(1);  // after the row without a name
+    EXPECT_EQ(d->code_edit()->text(), "1003");
+    EXPECT_EQ(d->name_edit()->text(), Q("丙"));
+
+    d->forget_button()->click();
+    EXPECT_EQ(Items(d->history_list()), QStringList{Q("1001    甲")});
+    EXPECT_TRUE(d->code_edit()->text().isEmpty());
+    EXPECT_TRUE(d->name_edit()->text().isEmpty());
+    d->forget_button()->click();  // nothing selected: nothing happens
+    EXPECT_EQ(d->history_list()->count(), 1);
+
+    d->login_button()->click();
+    EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("请输入完整的登录信息")});
+    EXPECT_TRUE(d->isVisible());
+
+    d->code_edit()->setFocus();
+    Commit(d->code_edit(), "2006001");
+    Commit(d->name_edit(), Q("一二三四五六七八九"));
+    EXPECT_EQ(d->name_edit()->text(), Q("一二三四五六七八")) << "the edit stops at 8 characters";
+    QTest::keyClick(d->code_edit(), Qt::Key_Return);  // the default button
+  });
+  EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(app.login_dialog, nullptr);
+  EXPECT_EQ(app.LoginCode, "2006001");
+  EXPECT_EQ(app.LoginId, Gbk("一二三四五六七八"));
+  EXPECT_EQ(app.ServerLoginState, 1);
+  DataSet history;
+  EXPECT_EQ(ReadLoginHistory(*app.Database(), &history), 3) << "1003 forgotten, 2006001 recorded";
+}
+
+TEST_F(LoginDialogTest, DoubleClickLogsInWithTheLine) {
+  WhenShown<LoginDialog>([&](LoginDialog* d) {
+    QListWidget* list = d->history_list();
+    const QRect place = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+  });
+  EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
+  EXPECT_EQ(app.LoginCode, "1001");
+  EXPECT_EQ(app.LoginId, Gbk("甲"));
+}
+
+TEST_F(LoginDialogTest, CancelChangesNothingAndASecondRequestShowsTheOpenDialog) {
+  bool second = true;
+  WhenShown<LoginDialog>([&](LoginDialog* d) {
+    second = LoginDialog::Show(app, nullptr, &prompter);
+    d->cancel_button()->click();
+  });
+  EXPECT_FALSE(LoginDialog::Show(app, nullptr, &prompter));
+  EXPECT_FALSE(second);
+  EXPECT_EQ(app.LoginId, Gbk("匿名用户"));
+  EXPECT_EQ(app.LoginCode, Gbk("匿名用户"));
+  EXPECT_EQ(app.ServerLoginState, 0);
+  EXPECT_EQ(app.login_dialog, nullptr);
+}
+
+TEST_F(LoginDialogTest, AStoredValueOverTheLimitIsShownWholeAndRefusedOnLogin) {
+  app.Database()->Execute("INSERT INTO [LoginHistory] ([LoginCode],[LoginId],[LoginCount]) VALUES (?,?,1)",
+                          {std::string(20, '5'), "n"});
+  WhenShown<LoginDialog>([&](LoginDialog* d) {
+    d->history_list()->setCurrentRow(2);
+    EXPECT_EQ(d->code_edit()->text().size(), 20);
+    d->login_button()->click();
+    EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("“请填入不多于18个的字符。”")});
+    d->code_edit()->setFocus();
+    d->code_edit()->end(false);
+    QTest::keyClick(d->code_edit(), Qt::Key_5);
+    EXPECT_EQ(d->code_edit()->text().size(), 20) << "it cannot grow";
+    QTest::keyClick(d->code_edit(), Qt::Key_Backspace);
+    QTest::keyClick(d->code_edit(), Qt::Key_Backspace);
+    QTest::keyClick(d->code_edit(), Qt::Key_5);
+    EXPECT_EQ(d->code_edit()->text().size(), 18) << "back within the limit, the limit holds again";
+    d->login_button()->click();
+  });
+  EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
+  EXPECT_EQ(app.LoginCode, std::string(18, '5'));
+}
+
+}  // namespace
+}  // namespace quillmoor

@@ -1,0 +1,171 @@
+#include "records/score_viewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/app_state.h"
+#include "platform/gbk.h"
+#include "platform/qt_prompter.h"
+#include "records/score_graph_widget.h"
+#include "records/score_rows.h"
+#include "skin/fonts.h"
+
+namespace quillmoor {
+namespace {
+
+QString FromGbk(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
+
+// Chinese glyphs of the 宋体 stand-in reach above the height its metrics
+// give, so rows get a few pixels more than the text height.
+int RowHeight(const QWidget& widget) { return widget.fontMetrics().height() + 6; }
+
+bool QtFileChooser(QWidget* parent, std::string* path) {
+  QFileDialog dialog(parent, QString(), QDir::homePath(), QStringLiteral("Excel Files(*.csv)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  *path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  return true;
+}
+
+}  // namespace
+
+ScoreViewer::ScoreViewer(AppState& app, QWidget* parent, Prompter* prompter)
+    : QDialog(parent),
+      own_prompter_(prompter == nullptr ? std::make_unique<QtPrompter>(this) : nullptr),
+      app_(app),
+      model_(app, prompter != nullptr ? *prompter : *own_prompter_) {
+  setWindowTitle(QStringLiteral("成绩查看"));
+  setFont(PointFont("宋体", 9, *this));
+  chooser_ = [this](std::string* path) { return QtFileChooser(this, path); };
+
+  tree_ = new QListWidget(this);
+  tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree_->setFixedWidth(150);
+  tree_->setUniformItemSizes(true);
+
+  table_ = new QTableWidget(0, kScoreTableColumns, this);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(RowHeight(*this));
+  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  for (int column = 0; column < kScoreTableColumns; ++column) {
+    const ScoreTableColumn& spec = ScoreTableColumns()[static_cast<size_t>(column)];
+    table_->setHorizontalHeaderItem(column, new QTableWidgetItem(FromGbk(spec.header)));
+    table_->setColumnWidth(column, spec.width);
+  }
+
+  graph_ = new ScoreGraphWidget(this);
+  graph_->hide();
+
+  delete_ = new QPushButton(QStringLiteral("清除成绩"), this);
+  export_ = new QPushButton(QStringLiteral("导出成绩"), this);
+  mode_ = new QPushButton(QStringLiteral("图形/列表模式"), this);
+  for (QPushButton* button : {delete_, export_, mode_}) button->setAutoDefault(false);
+
+  // The graph lies over the table's rectangle; one of the two is shown.
+  auto* right = new QGridLayout;
+  right->addWidget(table_, 0, 0);
+  right->addWidget(graph_, 0, 0);
+  auto* body = new QHBoxLayout;
+  body->addWidget(tree_);
+  body->addLayout(right, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(delete_);
+  buttons->addWidget(export_);
+  buttons->addWidget(mode_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(body, 1);
+  layout->addLayout(buttons);
+  resize(1000, 456);
+
+  model_.Open();
+  for (const TreeEntry& entry : model_.tree()) {
+    auto* item = new QListWidgetItem(FromGbk(entry.text), tree_);
+    item->setSizeHint(QSize(0, RowHeight(*this)));
+  }
+  ShowScores();
+
+  connect(tree_, &QListWidget::currentRowChanged, this, [this](int row) {
+    model_.LoadEntry(row);
+    ShowScores();
+  });
+  connect(mode_, &QPushButton::clicked, this, &ScoreViewer::SwitchMode);
+  connect(delete_, &QPushButton::clicked, this, &ScoreViewer::DeleteAll);
+  connect(export_, &QPushButton::clicked, this, &ScoreViewer::Export);
+
+  app_.score_viewer = this;
+}
+
+ScoreViewer::~ScoreViewer() {
+  if (app_.score_viewer == this) app_.score_viewer = nullptr;
+}
+
+void ScoreViewer::keyPressEvent(QKeyEvent* event) {
+  // Enter closes the viewer as Esc does: none of its buttons is the default.
+  if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void ScoreViewer::ShowScores() {
+  const DataSet& scores = model_.scores();
+  table_->setRowCount(0);
+  table_->setRowCount(scores.RowCount());
+  for (int row = 0; row < scores.RowCount(); ++row) {
+    const auto texts = ScoreTableRow(scores, row);
+    for (int column = 0; column < kScoreTableColumns; ++column) {
+      auto* item = new QTableWidgetItem(FromGbk(texts[static_cast<size_t>(column)]));
+      item->setTextAlignment(Qt::AlignCenter);
+      table_->setItem(row, column, item);
+    }
+  }
+  graph_->SetRows(scores);
+}
+
+void ScoreViewer::SwitchMode() {
+  model_.SwitchMode(tree_->currentRow());
+  ShowScores();
+  const bool graph = model_.mode() == ScoreViewerModel::Mode::kGraph;
+  table_->setVisible(!graph);
+  graph_->setVisible(graph);
+}
+
+void ScoreViewer::DeleteAll() {
+  if (model_.DeleteAll()) ShowScores();
+}
+
+void ScoreViewer::Export() {
+  std::string path;
+  if (!chooser_ || !chooser_(&path)) return;
+  model_.Export(path);
+}
+
+void ScoreViewer::Show(AppState& app, QWidget* parent, Prompter* prompter) {
+  if (app.score_viewer != nullptr) {
+    app.score_viewer->show();
+    app.score_viewer->raise();
+    app.score_viewer->activateWindow();
+    return;
+  }
+  ScoreViewer viewer(app, parent, prompter);
+  viewer.exec();
+}
+
+}  // namespace quillmoor

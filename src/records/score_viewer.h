@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "records/score_viewer_model.h"
+
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace quillmoor {
+
+class AppState;
+class Prompter;
+class QtPrompter;
+class ScoreGraphWidget;
+
+// The score viewer "成绩查看": the practice functions as a tree on the left;
+// on the right the signed-in user's runs of the selected function as a table
+// or as a speed graph (图形/列表模式); 清除成绩 deletes all of the user's
+// scores, 导出成绩 exports them to a comma-separated file. While it exists it
+// is registered in the AppState (score_viewer).
+class ScoreViewer : public QDialog {
+  Q_OBJECT
+ public:
+  // Asks for the export file; false when the user cancels. The path is UTF-8.
+  using FileChooser = std::function<bool(std::string* path)>;
+
+  // `prompter` (null: message boxes over this dialog) must outlive the viewer.
+  ScoreViewer(AppState& app, QWidget* parent = nullptr, Prompter* prompter = nullptr);
+  ~ScoreViewer() override;
+
+  // Shows the open viewer, or creates one, runs it modally and deletes it
+  // when it closes. The call for the scores button (command 6). Callers
+  // ignore the request themselves while the server drives practice.
+  static void Show(AppState& app, QWidget* parent, Prompter* prompter = nullptr);
+
+  // Replaces the save-file dialog (tests).
+  void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
+  const ScoreViewerModel& model() const { return model_; }
+  QListWidget* tree_list() const { return tree_; }          // 1013
+  QTableWidget* score_table() const { return table_; }      // 1005
+  ScoreGraphWidget* graph() const { return graph_; }
+  QPushButton* delete_button() const { return delete_; }    // 1006 清除成绩
+  QPushButton* export_button() const { return export_; }    // 1010 导出成绩
+  QPushButton* mode_button() const { return mode_; }        // 1011 图形/列表模式
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ShowScores();
+  void SwitchMode();
+  void DeleteAll();
+  void Export();
+
+  std::unique_ptr<QtPrompter> own_prompter_;
+  AppState& app_;
+  ScoreViewerModel model_;
+  FileChooser chooser_;
+
+  QListWidget* tree_;
+  QTableWidget* table_;
+  ScoreGraphWidget* graph_;
+  QPushButton* delete_;
+  QPushButton* export_;
+  QPushButton* mode_;
+};
+
+}  // namespace quillmoor
