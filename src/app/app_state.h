@@ -11,6 +11,7 @@
 #include "foundation/data_set.h"
 #include "net/client_socket.h"
 #include "store/function_record.h"
+#include "wubi/code_table.h"
 
 namespace quillmoor {
 
@@ -94,6 +95,7 @@ class AppState {
 
   FunctionRecord CurrentFunction;  // FID -1 until the first navigation
   std::string AppFolder;           // with a trailing separator
+  CodeTable code_tables;           // Wubi code tables, loaded at start-up
   DataSet image_catalogue;         // skin tables
   DataSet position_table;
   std::string ConnectionString;

@@ -53,6 +53,7 @@ class MainWindowTest : public ::testing::Test {
   }
   QString Title(PlaceholderPage* page) { return page != nullptr ? page->title() : QString("<none>"); }
 
+  LoginCanceller login_canceller;
   TempFolder folder;
   AppState app;
   QtScreenControl screen;
@@ -243,6 +244,7 @@ TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {
 }
 
 TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
+  LoginCanceller login_canceller;
   for (const char* ini : {"", "[QUILLMOOR]\nDBName=missing.db\nExerciseTime=junk\nConnectMode=x\n"}) {
     TempFolder folder;
     if (*ini != '\0') folder.Write("set.ini", ini);

@@ -1,12 +1,15 @@
 #include "app/startup_steps.h"
 
+#include "app/app_state.h"
+
 namespace quillmoor {
 
 // Widgets ask for the pointing-hand cursor themselves; there is nothing to load.
 void LoadHandCursor(AppState&) {}
 
-// The Wubi code tables come with the code-table subsystem.
-void LoadCodeTables(AppState&) {}
+// The six Wubi tables below material\ of the program folder; missing files
+// leave their tables empty.
+void LoadCodeTables(AppState& app) { app.code_tables.Load(app.AppFolder); }
 
 // The skin tables and pictures come with the skin subsystem.
 void LoadSkinCatalogue(AppState&) {}

@@ -11,9 +11,9 @@ class AppState;
 
 // The skin's pictures of the practice screen, prepared once for the screen.
 void PrepareScreenPictures(AppState& app);
-// The login dialog, modal (records subsystem).
+// The login dialog, modal.
 void ShowLoginDialog(AppState& app, QWidget* parent);
-// The score viewer launcher (records subsystem).
+// The score viewer: shows the one that exists or opens one.
 void ShowScoreViewer(AppState& app, QWidget* parent);
 
 }  // namespace quillmoor

@@ -15,6 +15,7 @@
 #include "foundation/db_connection.h"
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
+#include "records/login_dialog.h"
 #include "store/schema.h"
 
 namespace quillmoor {
@@ -67,6 +68,24 @@ void WhenShown(std::function<void(T*)> action) {
   });
   poll->start();
 }
+
+// While it lives, every login dialog that shows is cancelled at once, so that
+// the start-up login (modal) does not block a window test.
+class LoginCanceller {
+ public:
+  LoginCanceller() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<LoginDialog*>(w); d != nullptr && d->isVisible()) d->reject();
+      }
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+};
 
 inline void ProcessEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
