@@ -1,0 +1,79 @@
+#include "pages/home_page.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include "app/app_state.h"
+#include "pages/page_commands.h"
+#include "platform/gbk.h"
+#include "skin/bitmap.h"
+#include "skin/skin_catalogue.h"
+
+namespace quillmoor {
+
+HomePage::HomePage(AppState& app, const SkinCatalogue& skin, PageActions& actions, QWidget* parent)
+    : QWidget(parent),
+      app_(app),
+      skin_(skin),
+      actions_(actions),
+      buttons_(this, [this](int id) { ButtonCommand(id); }) {
+  setAttribute(Qt::WA_OpaquePaintEvent);  // the background bitmap covers everything
+  setMouseTracking(true);
+  if (parent != nullptr) setGeometry(parent->rect());
+  Build();
+}
+
+void HomePage::Build() {
+  const int w = width();
+  const int h = height();
+  background_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  background_.fill(Qt::white);
+  const QImage picture = LoadBitmapFile(skin_.SkinPath(Gbk("1\\Quillmoor-空白.bmp")));
+  origin_ = {(w - picture.width()) / 2, (h - picture.height()) / 2};
+  {
+    QPainter painter(&background_);
+    DrawTransparent(painter, picture, origin_.x, origin_.y);
+  }
+  buttons_ = SkinButtonLayer(this, [this](int id) { ButtonCommand(id); });
+  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, app_.CurrentFunction.FID, id, origin_.x, origin_.y);
+}
+
+void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, app_.ControlState), actions_); }
+
+void HomePage::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(event->rect(), background_, event->rect());
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  buttons_.Paint(painter);
+}
+
+void HomePage::mouseMoveEvent(QMouseEvent* event) {
+  buttons_.MouseMove(event->position().toPoint());
+  setCursor(buttons_.OverButton(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void HomePage::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) buttons_.MousePress(event->position().toPoint());
+}
+
+void HomePage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) buttons_.MouseRelease(event->position().toPoint());
+}
+
+void HomePage::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return;  // consumed
+  QWidget::keyPressEvent(event);
+}
+
+// The page follows its parent's size: a page made before the main window got
+// its final size would otherwise keep a background of the old size.
+void HomePage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (background_.size() != size()) Build();
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,40 @@
+#include "pages/page_commands.h"
+
+#include "app/app_state.h"
+
+namespace quillmoor {
+
+PageCommand HomePageCommand(int id, int control_state) {
+  if (!HomeButtonAllowed(id, control_state)) return {};
+  switch (id) {
+    case 0: return {PageAction::kAboutBox, {}};
+    case 1: return {PageAction::kMinimise, {}};
+    case 2: return {PageAction::kTerminate, {}};
+    case 4:
+    case 5: return {PageAction::kNavigate, HomeButtonTarget(id)};
+    case 6: return {PageAction::kScoreViewer, {}};
+    case 7: return {PageAction::kSettingsDialog, {}};
+    default: return {};
+  }
+}
+
+PageCommand MenuPageCommand(int id, const FunctionRecord& node, int control_state) {
+  if (id == 8) return {PageAction::kNavigate, MenuBackTarget(node)};
+  return HomePageCommand(id, control_state);
+}
+
+bool MenuEscapeRunsBack(int control_state) { return control_state != kServerDriven; }
+
+void RunPageCommand(const PageCommand& command, PageActions& actions) {
+  switch (command.action) {
+    case PageAction::kNone: break;
+    case PageAction::kAboutBox: actions.ShowAboutBox(); break;
+    case PageAction::kMinimise: actions.MinimiseMainWindow(); break;
+    case PageAction::kTerminate: actions.TerminateNow(); break;
+    case PageAction::kNavigate: actions.Navigate(command.target); break;
+    case PageAction::kScoreViewer: actions.ShowScoreViewer(); break;
+    case PageAction::kSettingsDialog: actions.ShowSettingsDialog(); break;
+  }
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,176 @@
+#include "skin/screen_layout.h"
+
+#include "skin/skin_catalogue.h"
+
+namespace quillmoor {
+
+FrameSizes GetFrameSizes(const SkinCatalogue& skin) {
+  return {skin.FramePieceSize("N").height, skin.FramePieceSize("S").height,
+          skin.FramePieceSize("E").width, skin.FramePieceSize("W").width};
+}
+
+Rect PracticeRect(const Rect& client, const SkinCatalogue& skin) {
+  const FrameSizes f = GetFrameSizes(skin);
+  const int blank = skin.NamedPosition("LEFT_BLANK").x;
+  const Point space = skin.NamedPosition("AREA_SPACE");
+  return {f.Ww + blank + space.x, f.Nh + space.y, client.right - f.Ew - blank - space.x,
+          client.bottom - f.Sh - space.y};
+}
+
+TextLayoutRecord GetTextLayout(int skin_mode) {
+  TextLayoutRecord r;
+  const bool full = skin_mode == 2;
+  r.TopMargin = full ? 15 : 10;
+  r.Unused1 = full ? 10 : 5;
+  r.LeftMargin = full ? 20 : 10;
+  r.RightMargin = full ? 20 : 10;
+  r.SideMargin = 8;
+  r.PairGap = full ? 20 : 18;
+  r.RowGap = 5;
+  r.ColumnGap = 20;
+  r.BlockGap = full ? 20 : 10;
+  r.RowHeight = full ? 24 : 18;
+  r.TallRowHeight = full ? 30 : 26;
+  r.FontHeight = full ? 24 : 16;
+  r.CharSpacing = 0;
+  r.TextInset = full ? 20 : 10;
+  r.NarrowInset = 5;
+  r.FrameMargin = 8;
+  r.Backgrounds = {0, 1, 2, 3, 4, 5, full ? 7 : -1, full ? 8 : -1, full ? 9 : -1, kPlainBackground};
+  return r;
+}
+
+std::array<int, kLayoutTypeCount> GetLayoutRows(int skin_mode) {
+  const int block = skin_mode == 2 ? 16 : 12;
+  return {12, block, block, 2, block, block, 5, 5, 12};
+}
+
+int LayoutRows(int type, int skin_mode) {
+  if (type < 0 || type >= kLayoutTypeCount) return 0;
+  return GetLayoutRows(skin_mode)[static_cast<size_t>(type)];
+}
+
+int LayoutTypeOfPicture(int picture) {
+  if (picture >= 0 && picture <= 5) return picture;
+  if (picture >= 7 && picture <= 9) return picture - 1;
+  return -1;
+}
+
+std::string_view HighlightPositionName(int kind) {
+  return kind == 2 ? "ACTIVE_BUTTON_2" : "ACTIVE_BUTTON_1";
+}
+
+int ReduceHostHighlight(int value) {
+  while (value > 10) value /= 10;
+  return value;
+}
+
+namespace {
+
+constexpr int kMaterialFill = 4;
+constexpr int kTypedFill = 1;
+
+void AddBox(std::vector<LayoutBox>* boxes, int left, int top, int width, int height, int fill,
+            int frame_set) {
+  boxes->push_back({MakeRect(left, top, width, height), fill, frame_set});
+}
+
+// Material boxes and typed boxes side by side, one pair per row: types 6 and 8.
+void SideBySide(std::vector<LayoutBox>* boxes, const TextLayoutRecord& r, int rows, int width,
+                int keypad_width) {
+  const int fm = r.FrameMargin;
+  const int h = r.RowHeight;
+  const int column = (width - 2 * r.SideMargin - r.ColumnGap - keypad_width) / 2;
+  const int box_width = 2 * fm + column;
+  const int material_left = r.SideMargin - fm;
+  const int typed_left = material_left + box_width + r.ColumnGap - 2 * fm;
+  for (int j = 0; j < rows; ++j) {
+    const int top = r.TopMargin - fm + j * (h + r.PairGap);
+    AddBox(boxes, material_left, top, box_width, h + 2 * fm, kMaterialFill, 2);
+    AddBox(boxes, typed_left, top, box_width, h + 2 * fm, kTypedFill, 1);
+  }
+}
+
+}  // namespace
+
+std::vector<LayoutBox> LayoutBoxes(int picture, int width, int keypad_width, int skin_mode) {
+  std::vector<LayoutBox> boxes;
+  const int type = LayoutTypeOfPicture(picture);
+  if (type < 0) return boxes;
+  const TextLayoutRecord r = GetTextLayout(skin_mode);
+  const int rows = LayoutRows(type, skin_mode);
+  const int fm = r.FrameMargin;
+  const int h = type == 3 ? r.TallRowHeight : r.RowHeight;
+  const int g = r.RowGap;
+  const int full_left = r.LeftMargin - fm;
+  const int full_width = width - r.RightMargin + fm - full_left;
+  switch (type) {
+    case 0:
+    case 3:
+      for (int row = 0; row < rows / 2 * 2; ++row) {
+        const int top = r.TopMargin + row * (h + r.PairGap) - fm;
+        const bool typed = row % 2 == 1;
+        AddBox(&boxes, full_left, top, full_width, h + 2 * fm, typed ? kTypedFill : kMaterialFill,
+               typed ? 1 : 2);
+      }
+      break;
+    case 1: {
+      const int height = 2 * fm + rows * (h + g) / 2;
+      const int typed_top = r.TopMargin + (rows / 2) * (h + g) + r.BlockGap;
+      AddBox(&boxes, full_left, r.TopMargin - fm, full_width, height, kMaterialFill, 2);
+      AddBox(&boxes, full_left, typed_top - fm, full_width, height, kTypedFill, 1);
+      break;
+    }
+    case 2: {
+      const int height = 2 * fm + rows * (h + g);
+      const int box_width = 2 * fm + (width - r.ColumnGap - r.LeftMargin - r.RightMargin) / 2;
+      const int typed_left = full_left + box_width + r.ColumnGap - 2 * fm;
+      AddBox(&boxes, full_left, r.TopMargin - fm, box_width, height, kMaterialFill, 2);
+      AddBox(&boxes, typed_left, r.TopMargin - fm, box_width, height, kTypedFill, 1);
+      break;
+    }
+    case 4:
+    case 5:
+      AddBox(&boxes, full_left, r.TopMargin - fm, full_width, 2 * fm + rows * (h + g),
+             type == 4 ? kMaterialFill : kTypedFill, 2);
+      break;
+    case 7: {
+      const int box_width = 2 * fm + (width - r.LeftMargin - r.RightMargin - 440) / 2;
+      for (int i = 0; i < rows; ++i) {
+        AddBox(&boxes, (width - box_width) / 2, r.TopMargin - fm + 100 + i * (h + r.PairGap),
+               box_width, h + 2 * fm, kTypedFill, 1);
+      }
+      break;
+    }
+    case 6:
+    case 8:
+      SideBySide(&boxes, r, rows, width, keypad_width);
+      break;
+  }
+  return boxes;
+}
+
+std::vector<int> EdgeTiles(int start, int end, int piece) {
+  std::vector<int> tiles;
+  if (piece <= 0 || end <= start) return tiles;
+  int p = start;
+  for (; p + piece <= end; p += piece) tiles.push_back(p);
+  if (p < end) tiles.push_back(end - piece);
+  return tiles;
+}
+
+std::string_view ShortcutLine(int picture) {
+  const int type = LayoutTypeOfPicture(picture);
+  if (type == 3 || type == 6 || type == 7 || type == 8 || type < 0) {
+    return "快捷键：Esc 退出 ；F2 重新开始 ；F4 暂停/恢复 ；F5显示/隐藏键盘；F10 停止";
+  }
+  return "快捷键：Esc 退出 ；F2 重新开始 ；F4 暂停/恢复 ；F10 停止";
+}
+
+std::string RadicalKey(std::string_view file_name) {
+  std::string key(file_name.substr(0, 3));
+  key.resize(3, ' ');
+  return key;
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "skin/geometry.h"
+
+namespace quillmoor {
+
+class SkinCatalogue;
+
+// The heights of the banner ("N") and bottom strip ("S") and the widths of the
+// side strips ("E", "W") in the catalogue's skin mode.
+struct FrameSizes {
+  int Nh = 0;
+  int Sh = 0;
+  int Ew = 0;
+  int Ww = 0;
+};
+FrameSizes GetFrameSizes(const SkinCatalogue& skin);
+
+// Where every exercise works, from the main window's client rectangle (which
+// starts at 0, 0): inside the frame strips, the blank columns (LEFT_BLANK.x)
+// and the margin AREA_SPACE.
+Rect PracticeRect(const Rect& client, const SkinCatalogue& skin);
+
+// Spacing values of the input area, in pixels, for one skin mode; the names
+// are those the input area reads. Backgrounds[k] is the layout background
+// picture (0..9, see LayoutBackgroundCount) of layout type k for k = 0..8, and
+// Backgrounds[9] the plain picture; -1 when the skin mode has none.
+struct TextLayoutRecord {
+  int TopMargin = 0;
+  int Unused1 = 0;
+  int LeftMargin = 0;
+  int RightMargin = 0;
+  int SideMargin = 0;
+  int PairGap = 0;
+  int RowGap = 0;
+  int ColumnGap = 0;
+  int BlockGap = 0;
+  int RowHeight = 0;
+  int TallRowHeight = 0;
+  int FontHeight = 0;
+  int CharSpacing = 0;
+  int TextInset = 0;
+  int NarrowInset = 0;
+  int FrameMargin = 0;
+  std::array<int, 10> Backgrounds{};
+};
+TextLayoutRecord GetTextLayout(int skin_mode);
+
+inline constexpr int kLayoutTypeCount = 9;
+inline constexpr int kLayoutBackgroundCount = 10;
+inline constexpr int kPlainBackground = 6;
+
+// Rows of each layout type 0..8; LayoutRows gives 0 for any other type.
+std::array<int, kLayoutTypeCount> GetLayoutRows(int skin_mode);
+int LayoutRows(int type, int skin_mode);
+
+// The layout type drawn on background picture k (0..5 -> 0..5, 7 -> 6,
+// 8 -> 7, 9 -> 8), or -1 for the plain picture 6.
+int LayoutTypeOfPicture(int picture);
+
+// The highlight of the four-button bar: ACTIVE_BUTTON_2 for kind 2, else
+// ACTIVE_BUTTON_1.
+std::string_view HighlightPositionName(int kind);
+// The practice host reduces its root value first: divided by 10 while it is
+// above 10 (25 -> 2, 100 -> 10).
+int ReduceHostHighlight(int value);
+
+// One box of a layout background: its rectangle, the fill pattern (1 for
+// "Quillmoor-背景-1.bmp", 4 for "Quillmoor-背景-4.bmp") and the frame set (1 or 2).
+struct LayoutBox {
+  Rect rect;
+  int fill = 1;
+  int frame_set = 1;
+};
+
+// The boxes of layout background picture k for a practice rectangle of
+// `width` pixels; `keypad_width` is KEYBOARD_NUM_SPACE_WIDTH.x. The plain
+// picture has none. Layout type 6 boxes its rows where they stand, beside the
+// keypad space as type 8 does.
+std::vector<LayoutBox> LayoutBoxes(int picture, int width, int keypad_width, int skin_mode);
+
+// Tile positions of one frame edge from `start` to `end` with pieces `piece`
+// long: from the start in steps of the piece, the last one flush with the end
+// when a whole piece would cross it. None for an empty piece.
+std::vector<int> EdgeTiles(int start, int end, int piece);
+
+// The shortcut line written at the foot of background picture k (UTF-8).
+std::string_view ShortcutLine(int picture);
+
+// The key of a radical picture file: the first 3 bytes of its name, extension
+// included, blank-padded.
+std::string RadicalKey(std::string_view file_name);
+
+}  // namespace quillmoor

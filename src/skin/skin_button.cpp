@@ -1,0 +1,74 @@
+#include "skin/skin_button.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPainter>
+#include <QWidget>
+
+#include <string>
+
+#include "skin/skin_catalogue.h"
+
+namespace quillmoor {
+
+int LoadSkinButton(SkinButton* button, const SkinCatalogue& skin, int group, int id, int dx, int dy) {
+  ButtonFace face = button->face;
+  std::array<std::string, 3> paths;
+  if (LoadButtonFace(skin, group, id, dx, dy, &face, &paths) < 0) return -1;
+  button->face = face;
+  for (size_t i = 0; i < 3; ++i) button->pictures[i] = LoadBitmapFile(paths[i], button->key);
+  return 1;
+}
+
+void DrawSkinButton(QPainter& painter, const SkinButton& button) {
+  if (button.face.visible == 0) return;
+  const QImage& picture = button.pictures[static_cast<size_t>(button.face.PictureIndex())];
+  const Rect& r = button.face.PictureRect();
+  DrawBitmap(painter, picture, r.left, r.top, r.Width(), r.Height(), 0, 0, 0, 0, DrawMode::kTransparent);
+}
+
+SkinButtonLayer::SkinButtonLayer(QWidget* page, CommandHandler on_command)
+    : page_(page), on_command_(std::move(on_command)) {}
+
+void SkinButtonLayer::Load(const SkinCatalogue& skin, int group, int id, int dx, int dy) {
+  SkinButton button;
+  LoadSkinButton(&button, skin, group, id, dx, dy);
+  panel_.Add(button.face);
+  buttons_.push_back(std::move(button));
+}
+
+void SkinButtonLayer::Paint(QPainter& painter) const {
+  for (const SkinButton& button : buttons_) DrawSkinButton(painter, button);
+}
+
+void SkinButtonLayer::Apply(const ButtonReaction& reaction) {
+  const std::vector<ButtonFace>& faces = panel_.Faces();
+  for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i].face = faces[i];
+  for (const Rect& r : reaction.invalidate) page_->update(ToQRect(r));
+  if (reaction.command >= 0 && on_command_) {
+    // Posted, as a command message would be: what it does may destroy the
+    // page, so it runs outside the page's own event handling, and not at all
+    // once the page is gone.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [page = QPointer<QWidget>(page_), handler = on_command_, id = reaction.command] {
+          if (page != nullptr) handler(id);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void SkinButtonLayer::MouseMove(const QPoint& p) {
+  Apply(panel_.Move(ToPoint(p)));
+}
+
+void SkinButtonLayer::MousePress(const QPoint& p) {
+  Apply(panel_.Press(ToPoint(p)));
+}
+
+void SkinButtonLayer::MouseRelease(const QPoint& p) {
+  Apply(panel_.Release(ToPoint(p)));
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "skin/bitmap.h"
+#include "skin/button_panel.h"
+
+class QPainter;
+class QWidget;
+
+namespace quillmoor {
+
+class SkinCatalogue;
+
+// A three-state picture button of the skin: its face (state, rectangles, id,
+// visibility) and the pictures of its normal, hover and pressed states, which
+// it owns.
+struct SkinButton {
+  ButtonFace face;
+  std::array<QImage, 3> pictures;
+  QRgb key = kKeyColour;
+};
+
+// Fills *button with the row of `id` in `group` (or the default group),
+// rectangles moved by (dx, dy), pictures loaded from the skin folder (a
+// picture that cannot be loaded stays null). 1, or -1 with the button unchanged.
+int LoadSkinButton(SkinButton* button, const SkinCatalogue& skin, int group, int id, int dx, int dy);
+
+// When visible, draws the picture of the button's state into that state's
+// rectangle, key colour transparent; a null picture draws nothing.
+void DrawSkinButton(QPainter& painter, const SkinButton& button);
+
+inline QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+inline Point ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
+
+// The skin buttons of one page in the page's fixed order, with the pointer
+// behaviour every page shares: hover and press states, repainting only the
+// hit rectangles whose state changes, and a command posted to the page (queued, so the command may replace the page)
+// when the left button is released over the button it was pressed on.
+// The layer belongs to its page and must not outlive it.
+class SkinButtonLayer {
+ public:
+  using CommandHandler = std::function<void(int id)>;
+
+  SkinButtonLayer(QWidget* page, CommandHandler on_command);
+
+  // Appends button `id` (see LoadSkinButton); a button that is not in the skin
+  // keeps its place with id -1 and no pictures, so it is never hit or drawn.
+  void Load(const SkinCatalogue& skin, int group, int id, int dx, int dy);
+
+  // Draws every button in order over the page background.
+  void Paint(QPainter& painter) const;
+
+  // Pointer events of the page, in page coordinates.
+  void MouseMove(const QPoint& p);
+  void MousePress(const QPoint& p);
+  void MouseRelease(const QPoint& p);
+  // True when p is over a button's hit rectangle (the page shows the hand
+  // cursor there).
+  bool OverButton(const QPoint& p) const { return panel_.ButtonAt(ToPoint(p)) >= 0; }
+
+  int Count() const { return static_cast<int>(buttons_.size()); }
+  const SkinButton& Button(int index) const { return buttons_[static_cast<size_t>(index)]; }
+
+ private:
+  void Apply(const ButtonReaction& reaction);
+
+  QWidget* page_;
+  CommandHandler on_command_;
+  ButtonPanel panel_;  // the faces; buttons_ holds the pictures in the same order
+  std::vector<SkinButton> buttons_;
+};
+
+}  // namespace quillmoor
