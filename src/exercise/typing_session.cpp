@@ -13,6 +13,13 @@ void TypingSession::Reset() {
   finished_ = false;
 }
 
+void TypingSession::ClearCounts() {
+  stats_.Correct = 0;
+  stats_.Wrong = 0;
+  stats_.Miss = 0;
+  history_.Clear();
+}
+
 void TypingSession::KeyInput(unsigned char byte, std::string& buffer) {
   FilterKeyInput(rules_, area_, ime_, byte, buffer);
 }

@@ -31,6 +31,12 @@ class TypingSession : public InputAreaListener {
 
   // Counters and history; Reset clears them (and the started/finished marks).
   void Reset();
+  // Zeroes Correct, Wrong and Miss and empties the history, keeping the other
+  // counters and the marks: the typed text is about to be re-typed and counted
+  // again (a layout change).
+  void ClearCounts();
+  // The rules change with the page's parameters and settings.
+  void SetRules(const KeystrokeRules& rules) { rules_ = rules; }
   ExerciseStats& Stats() { return stats_; }
   const ExerciseStats& Stats() const { return stats_; }
   const ResultHistory& History() const { return history_; }

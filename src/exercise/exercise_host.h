@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "exercise/exercise_stats.h"
+#include "keyboard/keyboard_hint.h"
+#include "typing/area_geometry.h"
+#include "typing/typing_display.h"
+
+namespace quillmoor {
+
+class InputArea;
+
+// The settings dialog the 设置 button opens, by "设置模式".
+enum class SettingsDialogKind { kSimple, kArticle, kBill, kVoucher, kWord };
+// The material dialog the 课程选择 button opens, by "语料模式".
+enum class CourseDialogKind { kRange, kRadicalZones, kZones, kSelectArticle };
+
+// What the input area window gives the page's text model: where it reports
+// repaints, the font metric, the area's client width, the skin position
+// KEYBOARD_NUM_SPACE_WIDTH.x, the layout values and rows(t) of the skin.
+// The display and metric belong to the window and live as long as it does.
+struct AreaEnvironment {
+  TypingDisplay* display = nullptr;
+  const CellMeasure* measure = nullptr;
+  int width = 0;
+  int k_space = 0;
+  AreaLayoutValues values;
+  std::array<int, 9> rows_of_type{};
+};
+
+// The practice host window as the exercise page sees it. The window layer
+// implements it; core tests pass a fake. The page does not own the host: the
+// dispatcher destroys the host before the page.
+class ExerciseHost {
+ public:
+  virtual ~ExerciseHost() = default;
+
+  // Background, function bar, report positions and the 500 ms timer; shown.
+  virtual void InitHost() = 0;
+  // Creates the input area window over the practice rectangle for `area` (the
+  // page's text model) with rows in `font_height` px characters.
+  virtual AreaEnvironment CreateInputArea(InputArea& area, int font_height) = 0;
+  // Builds the row windows of a layout type (rows of each kind) before the
+  // text model lays its material out for it.
+  virtual void BuildRows(int layout_type, int rows) = 0;
+
+  // A copy of the counters for the statistics panel (repaints the panel).
+  virtual void ReceiveStats(const ExerciseStats& stats) = 0;
+  // Repaints the pause picture's rectangle.
+  virtual void RedrawPause() = 0;
+  // Repaints the whole host (article analysis).
+  virtual void Redraw() = 0;
+  virtual void FocusInputArea() = 0;
+  // Creates the keyboard and hand windows a "键盘" choice asks for, hidden;
+  // their models (none where the choice has no window).
+  virtual KeyboardModels CreateKeyboards(KeyboardChoice choice) { return {}; }
+  // Keyboard and hand windows, once they exist.
+  virtual void ShowKeyboards(bool show) = 0;
+
+  // The result dialog: a fresh one filled from `stats` (an old one goes
+  // first), or none.
+  virtual void ShowResult(const ExerciseStats& stats) = 0;
+  virtual void DestroyResultDialog() = 0;
+  // The settings and course slots: show the dialog the slot holds, or create
+  // one of this kind; destroy it and empty the slot.
+  virtual void OpenSettingsDialog(SettingsDialogKind kind) = 0;
+  virtual void DestroySettingsDialog() = 0;
+  // `folder` is the article folder (GBK, program path) of the select-article dialog.
+  virtual void OpenCourseDialog(CourseDialogKind kind, const std::string& folder) = 0;
+  virtual void DestroyCourseDialog() = 0;
+};
+
+}  // namespace quillmoor

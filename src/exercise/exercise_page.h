@@ -1,0 +1,188 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "exercise/exercise_host.h"
+#include "exercise/exercise_params.h"
+#include "exercise/exercise_stats.h"
+#include "exercise/keystroke_rules.h"
+#include "exercise/typing_session.h"
+#include "foundation/byte_string.h"
+#include "keyboard/keyboard_hint.h"
+#include "net/classroom.h"
+#include "store/function_record.h"
+#include "typing/input_area.h"
+
+namespace quillmoor {
+
+class AppState;
+class Clock;
+class CodeTable;
+class Random;
+
+enum class ExerciseState : int32_t { kIdle = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
+
+// The exercise settings a page works with: copied from the settings file (or
+// the classroom server's assignment) when the page is built, then changed by
+// its settings dialogs. Seconds for the time.
+struct ExerciseSettings {
+  int ExerciseTime = 0;
+  int ShowKeyboard = 1;
+  int ContrastMode = 0;
+  int ScrollMode = 0;
+  int PromptType = 1;
+  int RepeatMode = 0;
+  int RandomMode = 0;
+};
+
+// Flags of ApplySettings and Restart.
+inline constexpr int kApplyContrast = 1;
+inline constexpr int kApplyPrompt = 2;
+inline constexpr int kApplyScroll = 4;
+
+// The object behind every practice function: reads the function's
+// parameters, takes the settings, has the practice host made, owns the text
+// model of the input area, loads the material and runs the lifecycle of one
+// practice run after another (Idle, Running, Paused, Stopped), counting,
+// timing and saving each run as a ScoreInfo row.
+//
+// Not a window. The host is reached through ExerciseHost and is not owned
+// (the dispatcher destroys it before the page); AppState, the clock and the
+// random generator must outlive the page. Everything runs on the user
+// interface thread; the host's timer calls Tick every 500 ms.
+class ExercisePage : public InputAreaListener {
+ public:
+  // Makes the host window for a page, or null when it cannot be made.
+  using HostFactory = std::function<ExerciseHost*(ExercisePage&)>;
+
+  ExercisePage(AppState& app, Clock& clock, Random& random);
+  ~ExercisePage() override;
+  ExercisePage(const ExercisePage&) = delete;
+  ExercisePage& operator=(const ExercisePage&) = delete;
+
+  // Parameters, settings, host, input area, first Restart. 0, or -1 when the
+  // host cannot be made.
+  virtual int Build(const FunctionRecord& function, const HostFactory& make_host);
+  virtual void OpenSettings();
+  virtual void PublishStats();
+  virtual void OpenCourseSelection();
+  // One typed result (cell code, delta), also called by drills with delta 0.
+  virtual void OnTyped(uint16_t code, int32_t delta);
+  virtual void Tick();
+
+  void TogglePause();
+  void Stop(bool quiet);
+  void Restart(int flags);
+  void ApplySettings(int flags);
+  void UpdateTime();
+  void SaveScore();
+  void ShowResult();
+  void ShowKeyboards();
+  void UpdateKeyboardHint();
+
+  void LoadMaterial();
+  // Sets new material (raw GBK text): arranged, handed to the input area,
+  // counters zero, Idle; the open course dialog goes.
+  void ApplyMaterialText(const std::string& text);
+  void SaveReadingPosition();
+
+  // The host's key hook: one key press (and a backspace one).
+  void CountKey(bool backspace);
+  // F5.
+  void FlipKeyboard();
+
+  // The parameter lookup: the value of `name` (GBK), or empty text.
+  std::string Param(std::string_view name) const { return params_.Lookup(name); }
+
+  // The classroom report row of this page.
+  ReportRow CurrentReport() const;
+
+  // Wubi tables for the article analysis (AppState's by default; none: no
+  // analysis).
+  void SetCodeTable(const CodeTable* table) { code_table_ = table; }
+
+  // InputAreaListener: the host's input filter and its relay of results.
+  void KeyInput(unsigned char byte, std::string& buffer) override;
+  void CellTyped(uint16_t code, int result) override { OnTyped(code, result); }
+
+  ExerciseState State() const { return state_; }
+  const ExerciseStats& Stats() const { return session_.Stats(); }
+  ExerciseStats& MutableStats() { return session_.Stats(); }
+  const ResultHistory& History() const { return session_.History(); }
+  int ScoreId() const { return score_id_; }
+  int TickNumber() const { return tick_number_; }
+  int Blink() const { return blink_; }
+  int StartOffset() const { return start_offset_; }
+  bool HasDrill() const { return has_drill_; }
+  const FunctionRecord& Function() const { return function_; }
+  const ByteString& MaterialText() const { return material_; }
+  const std::array<int32_t, 6>& Analysis() const { return analysis_; }
+  InputArea& Area() { return area_; }
+  const InputArea& Area() const { return area_; }
+  ExerciseHost* Host() const { return host_; }
+  AppState& App() const { return app_; }
+  Random& Rng() const { return random_; }
+
+  // Settings as the dialogs edit them, and the shuffle choice (0 off, 1 on;
+  // 2 or 3 while a change from the settings dialog is pending).
+  ExerciseSettings& Settings() { return settings_; }
+  int& Shuffle() { return shuffle_; }
+  // The layout type "对照模式" or ContrastMode gives.
+  int LayoutType() const;
+  // Compare mode from a prompt type: 1 only for 提示 in a function that notifies.
+  bool CompareModeFor(int prompt_type) const;
+
+ private:
+  void CopySettings();
+  void CreateInputArea();
+  void SetAreaLayout(int layout_type);
+  void Start();
+  void OnMaterialFinished();
+  void SendReport(int command);
+  std::string MaterialPath() const;
+  std::string GenerateMaterial();
+  std::string ResumeMaterial();
+  void AnalyseMaterialCells();
+
+  AppState& app_;
+  Clock& clock_;
+  Random& random_;
+  ExerciseHost* host_ = nullptr;
+  bool has_drill_ = false;
+  FunctionRecord function_;
+  ExerciseParams params_;
+  ByteString material_;
+  ExerciseSettings settings_;
+  int shuffle_ = 0;
+  std::string server_ime_;
+  uint32_t last_tick_ = 0;
+  ExerciseState state_ = ExerciseState::kIdle;
+  std::array<int32_t, 6> analysis_{};
+  int start_offset_ = 0;
+  int score_id_ = -1;
+  int tick_number_ = 0;
+  int blink_ = 0;
+
+  // The input area window's metric once it exists (a fixed one before).
+  class MeasureProxy : public CellMeasure {
+   public:
+    int CellWidth(Cell cell) const override { return target->CellWidth(cell); }
+    FixedCellMeasure fallback{12, 24};
+    const CellMeasure* target = &fallback;
+  };
+
+  KeyboardHint keyboard_hint_;
+  KeystrokeRules rules_;
+  const CodeTable* code_table_ = nullptr;
+  MeasureProxy measure_;
+  InputArea area_;
+  TypingSession session_;
+  AreaEnvironment environment_;
+};
+
+}  // namespace quillmoor

@@ -1,0 +1,109 @@
+// Where an exercise's material comes from and how it reaches the input area.
+#include "app/app_state.h"
+#include "exercise/exercise_page.h"
+#include "exercise/material.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "store/user_store.h"
+#include "wubi/code_table.h"
+
+namespace quillmoor {
+namespace {
+
+std::string ReadMaterialFile(const std::string& gbk_path) {
+  std::string bytes;
+  if (!ReadWholeFile(gbk_path, &bytes)) return std::string();
+  return TextUpToNul(bytes);
+}
+
+}  // namespace
+
+void ExercisePage::LoadMaterial() {
+  const ParamWords& w = ParamWords::Get();
+  if (app_.ControlState == kServerDriven) {
+    ApplyMaterialText(app_.ServerText);
+    return;
+  }
+  const std::string mode = Param(w.material_mode);
+  if (mode == w.generate) {
+    ApplyMaterialText(GenerateMaterial());
+  } else if (mode == w.generate2) {
+    ApplyMaterialText(ResumeMaterial());
+  } else {
+    // Material chosen in a dialog: a restart shows the article it had afresh
+    // (rather than leaving the old run's typed text in place), then offers
+    // the choice again.
+    if (!material_.IsEmpty()) ApplyMaterialText(std::string(material_.View()));
+    OpenCourseSelection();
+  }
+}
+
+std::string ExercisePage::GenerateMaterial() {
+  const ParamWords& w = ParamWords::Get();
+  const bool shuffled = Param(w.shuffle_setting) == w.set && shuffle_ == 1;
+  const std::string path = Param(shuffled ? w.shuffled_path : w.material_path);
+  std::string text =
+      GenerateFromLines(ReadMaterialFile(app_.AppFolder + path), MaterialSeparator(Param(w.separator)),
+                        params_.LookupInt(w.interval), random_);
+  const std::string prefix = Param(w.prefix_path);
+  if (!prefix.empty()) text = ReadMaterialFile(app_.AppFolder + prefix) + text;
+  return text;
+}
+
+std::string ExercisePage::ResumeMaterial() {
+  const std::string file = ReadMaterialFile(app_.AppFolder + Param(ParamWords::Get().material_path));
+  const int stored = ReadPosition(*app_.Database(), app_.LoginId, function_.FID);
+  return ResumeFromPosition(file, stored < 0 ? 0 : stored, &start_offset_);
+}
+
+void ExercisePage::ApplyMaterialText(const std::string& text) {
+  const ParamWords& w = ParamWords::Get();
+  material_ = ByteString(text);
+  const ByteString cells = rules_.radicals ? material_ : EncodeCells(material_);
+  area_.ResetArea();
+
+  const std::string mode = Param(w.material_mode);
+  Arrangement how;
+  how.article = mode.empty() || mode == w.browse;
+  how.practice_seconds = settings_.ExerciseTime;
+  how.repeat = settings_.RepeatMode != 0;
+  how.random_start = settings_.RandomMode != 0;
+  const DateTime now = clock_.Now();
+  random_.Seed(static_cast<uint32_t>(((now.day * 24 + now.hour) * 60 + now.minute) * 60 + now.second) ^
+               clock_.TickCount());
+  area_.SetMaterial(ArrangeCells(cells, how, random_));
+  area_.ReplayTyped(ByteString());
+  if (host_ != nullptr) host_->FocusInputArea();
+
+  // 文章循环 decides from now on whether the end of the material stops a run.
+  rules_.repeat = settings_.RepeatMode != 0;
+  session_.SetRules(rules_);
+  session_.Reset();
+  // The character count goes in before the counters are published, so that
+  // the panel shows the progress from the start.
+  session_.Stats().MaterialChars = CellCount(area_.Material());
+  PublishStats();
+  state_ = ExerciseState::kIdle;
+  area_.SetAccepting(true);
+  UpdateKeyboardHint();
+  if (Param(w.analysis) == w.analyse) AnalyseMaterialCells();
+  if (host_ != nullptr) host_->DestroyCourseDialog();
+}
+
+void ExercisePage::AnalyseMaterialCells() {
+  if (code_table_ == nullptr) return;
+  const MaterialAnalysis a = code_table_->AnalyseMaterial(area_.Material().View());
+  analysis_ = {a.total, a.chinese, a.code1, a.code2, a.code3, a.code4};
+  if (host_ != nullptr) host_->Redraw();
+}
+
+void ExercisePage::SaveReadingPosition() {
+  // The stored position counts bytes of the file, the typed characters count
+  // cells: a Chinese character is two bytes of the file.
+  const int typed_cells = Stats().Correct + Stats().Wrong;
+  const int pos = start_offset_ + CellsToBytes(area_.Material(), typed_cells);
+  StorePosition(*app_.Database(), app_.LoginId, function_.FID, pos);
+}
+
+}  // namespace quillmoor

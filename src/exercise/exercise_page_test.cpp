@@ -1,0 +1,408 @@
+#include "exercise/exercise_page.h"
+
+#include "exercise/exercise_test_util.h"
+#include "net/client_socket.h"
+#include "store/user_store.h"
+
+namespace quillmoor::testing {
+namespace {
+
+using State = ExerciseState;
+
+TEST_F(PageTest, BuildTakesParamsSettingsAndRestartsIdle) {
+  Db().Execute("INSERT INTO [ScoreInfo] ([ScoreId]) VALUES (7)");
+  Params({{"设置模式", "复杂"}, {"对照模式", "2"}, {"字体大小", "大号"}, {"换行模式", "回车"}});
+  ExercisePage& p = Build();
+  EXPECT_EQ(host.calls.front(), "init");
+  EXPECT_EQ(host.calls.back(), "rows 2 16");  // 对照模式 overrides ContrastMode 0
+  EXPECT_EQ(host.font_height, 24);
+  EXPECT_EQ(p.State(), State::kIdle);
+  EXPECT_EQ(p.ScoreId(), 8);
+  EXPECT_EQ(p.Area().ScrollMode(), 2);  // Restart(4) under 设置模式 复杂
+  EXPECT_TRUE(p.Area().LineBreakMode());
+  EXPECT_TRUE(p.Area().CompareMode());
+  EXPECT_EQ(p.Settings().ShowKeyboard, 1);
+  EXPECT_EQ(p.Settings().ExerciseTime, 300);
+}
+
+TEST_F(PageTest, FunctionWithoutParamsHasNothingToType) {
+  ExercisePage& p = Build();
+  EXPECT_EQ(host.calls.back(), "rows 0 6");
+  EXPECT_FALSE(host.course_open);  // 功能按钮 empty: no course selection
+  Type("a");
+  EXPECT_EQ(p.State(), State::kIdle);
+  EXPECT_EQ(p.Stats().MaterialChars, 0);
+}
+
+TEST_F(PageTest, BuildFailsWithoutHost) {
+  page = std::make_unique<ExercisePage>(app, clock, random);
+  FunctionRecord f;
+  f.FID = kFid;
+  EXPECT_EQ(page->Build(f, [](ExercisePage&) { return nullptr; }), -1);
+}
+
+TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
+  app.ControlState = kServerDriven;
+  app.client_socket.connected = 1;  // a lost connection would end server control at the first stop
+  const int values[] = {kFid, 120, 1, 3, 0, 0, 0, 1};  // FID, time, contrast, scroll, prompt, kbd, random, repeat
+  for (int i = 0; i < 8; ++i) {
+    for (int b = 0; b < 4; ++b) app.ServerAssignment[static_cast<size_t>(4 * i + b)] = (values[i] >> (8 * b)) & 0xFF;
+  }
+  app.ServerText = "server text";
+  Params({{"语料模式", "从文件生成"}, {"语料位置", "missing.txt"}});
+  ExercisePage& p = Build();
+  EXPECT_EQ(p.Settings().ExerciseTime, 120);
+  EXPECT_EQ(p.Settings().ContrastMode, 1);
+  EXPECT_EQ(p.Settings().ScrollMode, 3);
+  EXPECT_EQ(p.Settings().ShowKeyboard, 0);
+  EXPECT_EQ(p.Settings().RepeatMode, 1);
+  EXPECT_EQ(host.calls.back(), "rows 1 8");
+  EXPECT_GE(p.Stats().MaterialChars, 800);  // the server's text, repeated to 2 minutes
+}
+
+// The lifecycle, row by row.
+TEST_F(PageTest, FirstResultStartsTheRunWithItsClock) {
+  ExercisePage& p = BuildArticle("abc");
+  clock.Advance(1234);
+  Type("x");
+  EXPECT_EQ(p.State(), State::kRunning);
+  EXPECT_EQ(p.Stats().StartTime, "2006-03-05 08:07:09");
+  EXPECT_EQ(p.Stats().Wrong, 1);
+  Ticks(1);
+  EXPECT_EQ(p.Stats().TotalTime, 500);  // from the first key, not from the build
+}
+
+TEST_F(PageTest, PauseFreezesTimeRefusesInputAndBlinks) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("a");
+  Ticks(4);
+  p.TogglePause();
+  EXPECT_EQ(p.State(), State::kPaused);
+  const int frozen = p.Stats().TotalTime;
+  std::vector<int> blink;
+  for (int i = 0; i < 120; ++i) {  // a minute
+    Ticks(1);
+    blink.push_back(p.Blink());
+  }
+  EXPECT_EQ(p.Stats().TotalTime, frozen);
+  for (size_t i = 0; i < blink.size(); ++i) EXPECT_EQ(blink[i], i % 2 == 0 ? 1 : 0);
+  Type("b");
+  EXPECT_EQ(p.Stats().Correct, 1);
+  p.TogglePause();
+  EXPECT_EQ(p.State(), State::kRunning);
+  Ticks(1);
+  EXPECT_EQ(p.Blink(), 0);  // ends hidden after the resume
+  EXPECT_EQ(p.Stats().TotalTime, frozen + 500);
+  Type("b");
+  EXPECT_EQ(p.Stats().Correct, 2);
+}
+
+TEST_F(PageTest, TogglePauseLeavesIdleAndStoppedAlone) {
+  ExercisePage& p = BuildArticle("abc");
+  p.TogglePause();
+  EXPECT_EQ(p.State(), State::kIdle);
+  p.Stop(true);
+  p.TogglePause();
+  EXPECT_EQ(p.State(), State::kStopped);
+}
+
+TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds) {
+  app.ExerciseTime = 60;
+  ExercisePage& p = BuildArticle("abcdefghij");
+  Type("a");
+  std::vector<int> saved_times;
+  int ticks = 0;
+  while (p.State() == State::kRunning && ticks < 1000) {
+    Ticks(1);
+    ++ticks;
+    auto rows = Scores();
+    ASSERT_LE(rows.size(), 1u);
+    if (!rows.empty() && (saved_times.empty() || saved_times.back() != rows[0].total_time)) {
+      saved_times.push_back(rows[0].total_time);
+      EXPECT_EQ(rows[0].id, p.ScoreId());
+    }
+  }
+  EXPECT_EQ(p.State(), State::kStopped);
+  EXPECT_EQ(ticks, 121);  // 120 ticks reach 60,000 ms; the next one stops
+  EXPECT_GE(p.Stats().TotalTime, 60000);
+  EXPECT_LE(p.Stats().TotalTime, 60500);
+  // Periodic saves hold the previous tick's time: 2000, 4500, ... 59500, then the stop.
+  ASSERT_EQ(saved_times.size(), 25u);
+  EXPECT_EQ(saved_times[0], 2000);
+  EXPECT_EQ(saved_times[1], 4500);
+  EXPECT_EQ(saved_times.back(), 60000);
+  EXPECT_EQ(host.results_shown, 1);
+  EXPECT_EQ(Scores()[0].login, Gbk("学员"));
+}
+
+TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
+  app.ExerciseTime = 600;
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("a");
+  const int id = p.ScoreId();
+  p.Settings().ExerciseTime = 60;  // the simple dialog's OK
+  p.ApplySettings(0);
+  EXPECT_EQ(p.State(), State::kRunning);
+  EXPECT_EQ(p.ScoreId(), id);
+  Ticks(121);
+  EXPECT_EQ(p.State(), State::kStopped);
+}
+
+TEST_F(PageTest, LastCellStopsSavesAndShowsTheResult) {
+  ExercisePage& p = BuildArticle("ab");
+  Type("a");
+  Ticks(2);
+  Type("b");
+  EXPECT_EQ(p.State(), State::kStopped);
+  EXPECT_EQ(host.results_shown, 1);
+  EXPECT_EQ(host.stats.Correct, 2);  // published at the stop
+  ASSERT_EQ(Scores().size(), 1u);
+  EXPECT_EQ(Scores()[0].correct, 2);
+  Type("c");
+  EXPECT_EQ(p.Stats().Correct, 2);  // input refused once stopped
+}
+
+TEST_F(PageTest, MaterialEndDoesNotStopSilentOrRepeatingRuns) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> params;
+    int repeat;
+  } cases[] = {{{{"通知模式", "不通知"}}, 0}, {{}, 1}};
+  for (const Case& c : cases) {
+    page.reset();
+    Db().Execute("DELETE FROM [FunctionParams]");
+    app.RepeatMode = c.repeat;
+    app.ExerciseTime = 60;
+    ExercisePage& p = BuildArticle("ab", c.params);
+    const int cells = p.Stats().MaterialChars;
+    std::string all;
+    for (int i = 0; i < cells; ++i) all += CellAt(p.Area().Material(), i).Second() == 'a' ? "a" : "b";
+    Type(all + "ab");
+    EXPECT_EQ(p.State(), State::kRunning) << c.repeat;
+  }
+}
+
+TEST_F(PageTest, SilentFunctionTypesFreelyAndComplexChangeAppliesPromptZero) {
+  ExercisePage& p = BuildArticle("ab", {{"通知模式", "不通知"}, {"设置模式", "复杂"}});
+  EXPECT_FALSE(p.Area().CompareMode());
+  Type("xy");
+  EXPECT_EQ(p.Stats().Correct, 2);
+  p.Settings().PromptType = 1;
+  p.ApplySettings(kApplyPrompt);
+  EXPECT_FALSE(p.Area().CompareMode());
+}
+
+TEST_F(PageTest, StopSavesOnlyActiveRunsAndShowsResultUnlessQuiet) {
+  ExercisePage& p = BuildArticle("abc");
+  p.Stop(false);  // F10 before the first key
+  EXPECT_TRUE(Scores().empty());
+  EXPECT_EQ(host.results_shown, 1);
+  EXPECT_EQ(host.result.Correct, 0);
+  p.Restart(0);
+  Type("a");
+  p.TogglePause();
+  p.Stop(true);
+  EXPECT_EQ(Scores().size(), 1u);
+  EXPECT_EQ(host.results_shown, 1);
+  clock.SetNow({2007, 1, 2, 3, 4, 5});
+  p.Stop(false);  // already stopped: nothing saved, result again
+  EXPECT_EQ(Scores().size(), 1u);
+  EXPECT_EQ(host.results_shown, 2);
+  EXPECT_EQ(p.Stats().EndingTime, "2007-01-02 03:04:05");
+}
+
+TEST_F(PageTest, RestartSavesTheRunOnceMoreAndTakesANewId) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("ab");
+  Ticks(5);
+  const int first = p.ScoreId();
+  Type("c");
+  p.Stop(false);
+  EXPECT_TRUE(host.result_open);
+  p.Restart(0);
+  EXPECT_FALSE(host.result_open);
+  EXPECT_EQ(p.ScoreId(), first + 1);
+  EXPECT_EQ(p.State(), State::kIdle);
+  EXPECT_EQ(p.Stats().Correct, 0);
+  EXPECT_EQ(p.Area().TypedText().Length(), 0);  // the article starts afresh
+  Type("a");
+  Ticks(5);
+  auto rows = Scores();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].correct, 3);
+  EXPECT_EQ(rows[1].id, first + 1);
+  EXPECT_EQ(rows[1].correct, 1);
+}
+
+TEST_F(PageTest, RestartDuringARunSavesItFirst) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("abc");
+  p.Restart(0);
+  auto rows = Scores();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].correct, 3);
+  EXPECT_EQ(p.ScoreId(), rows[0].id + 1);
+}
+
+TEST_F(PageTest, NewMaterialKeepsTheScoreIdAndSavesNothing) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("ab");
+  const int id = p.ScoreId();
+  host.course_open = true;
+  p.ApplyMaterialText("xyz");
+  EXPECT_EQ(p.State(), State::kIdle);
+  EXPECT_EQ(p.ScoreId(), id);
+  EXPECT_EQ(p.Stats().Correct, 0);
+  EXPECT_EQ(p.Stats().MaterialChars, 3);
+  EXPECT_TRUE(Scores().empty());
+  EXPECT_FALSE(host.course_open);
+}
+
+TEST_F(PageTest, ShuffleChangeRestartsOnlyWhenPending) {
+  files.Write("k.txt", "asdf\r\n");
+  files.Write("ks.txt", "jkl;\r\n");
+  Params({{"语料模式", "从文件生成"}, {"语料位置", "k.txt"}, {"乱序设置", "设置"},
+          {"乱序语料位置", "ks.txt"}, {"语料间隔", "1"}, {"语料分隔符", "空格"}});
+  ExercisePage& p = Build();
+  EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'a'));
+  Type("a");
+  const int id = p.ScoreId();
+  p.ApplySettings(0);  // no change pending
+  EXPECT_EQ(p.ScoreId(), id);
+  p.Shuffle() = 1 + 2;  // the dialog's OK after ticking 乱序
+  p.ApplySettings(0);
+  EXPECT_EQ(p.Shuffle(), 1);
+  EXPECT_EQ(p.ScoreId(), id + 1);
+  EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'j'));
+  EXPECT_EQ(Scores().size(), 1u);  // the interrupted run was saved
+}
+
+TEST_F(PageTest, LayoutChangeKeepsTheCountsOfTheTypedText) {
+  ExercisePage& p = BuildArticle("abcdef", {{"设置模式", "复杂"}});
+  Type("abx\b\by");
+  EXPECT_EQ(p.Stats().Correct, 1);
+  EXPECT_EQ(p.Stats().Wrong, 1);
+  p.Settings().ContrastMode = 1;
+  p.ApplySettings(kApplyContrast);
+  EXPECT_EQ(host.calls.back(), "rows 1 8");
+  EXPECT_EQ(p.Stats().Correct, 1);
+  EXPECT_EQ(p.Stats().Wrong, 1);
+  EXPECT_EQ(p.History().Results().size(), 2u);
+  Type("\b\b\b");  // the history holds each typed cell once: two undo, the third finds nothing
+  EXPECT_EQ(p.Stats().Correct, 0);
+  EXPECT_EQ(p.Stats().Wrong, 0);
+}
+
+TEST_F(PageTest, IgnoredSpaceIsTypedForTheLearner) {
+  ExercisePage& p = BuildArticle("a b", {{"忽略字符", "空格"}});
+  Type("a");
+  EXPECT_EQ(p.Stats().Correct, 2);
+  Type("b");
+  EXPECT_EQ(p.Stats().Correct, 3);
+  EXPECT_EQ(p.State(), State::kStopped);
+}
+
+TEST_F(PageTest, KeyCountsAndReportRow) {
+  ExercisePage& p = BuildArticle("abc");
+  p.CountKey(false);
+  p.CountKey(true);
+  Type("a");
+  const ReportRow row = p.CurrentReport();
+  EXPECT_EQ(row.state, 1);
+  EXPECT_EQ(row.fid, kFid);
+  EXPECT_EQ(row.correct, 1);
+  EXPECT_EQ(row.backspace, 1);
+  EXPECT_EQ(p.Stats().KeyCount, 2);
+}
+
+TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Ticks(3);
+  EXPECT_TRUE(SentCommands().empty());
+  app.ControlState = kServerConnected;
+  Ticks(2);  // Idle ticks report too
+  Type("a");
+  p.TogglePause();
+  Ticks(1);
+  p.Stop(true);
+  EXPECT_EQ(SentCommands(), (std::vector<int>{kCmdProgressReport, kCmdProgressReport,
+                                              kCmdProgressReport, kCmdResultReport}));
+}
+
+TEST_F(PageTest, ServerDrivenStopFallsBackWhenTheConnectionIsGone) {
+  ExercisePage& p = BuildArticle("abc");
+  app.ControlState = kServerDriven;
+  p.Stop(true);
+  EXPECT_EQ(app.ControlState, kServerConnected);
+}
+
+TEST_F(PageTest, DialogsByParameter) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> params;
+    SettingsDialogKind settings;
+  } cases[] = {{{}, SettingsDialogKind::kSimple},
+               {{{"设置模式", "复杂"}}, SettingsDialogKind::kArticle},
+               {{{"设置模式", "BILL"}}, SettingsDialogKind::kBill},
+               {{{"设置模式", "传票"}}, SettingsDialogKind::kVoucher},
+               {{{"设置模式", "单词"}}, SettingsDialogKind::kWord}};
+  for (const Case& c : cases) {
+    page.reset();
+    Db().Execute("DELETE FROM [FunctionParams]");
+    Params(c.params);
+    Build().OpenSettings();
+    EXPECT_EQ(host.settings_kind, c.settings);
+  }
+  page.reset();
+  Db().Execute("DELETE FROM [FunctionParams]");
+  Params({{"语料模式", "浏览"}, {"语料位置", "material\\article\\english"}, {"功能按钮", "课程选择"}});
+  Build();
+  EXPECT_TRUE(host.course_open);  // the build's material load asks for an article
+  EXPECT_EQ(host.course_kind, CourseDialogKind::kSelectArticle);
+  EXPECT_EQ(host.course_folder, app.AppFolder + "material\\article\\english\\");
+  page.reset();
+  Db().Execute("DELETE FROM [FunctionParams]");
+  Params({{"语料模式", "从文件生成3"}});
+  Build();
+  EXPECT_EQ(host.course_kind, CourseDialogKind::kRange);
+}
+
+TEST_F(PageTest, ResumedMaterialStoresThePositionInBytes) {
+  files.Write("long.txt", Gbk("  一二三四五六七八九十abc"));
+  Params({{"语料模式", "从文件生成2"}, {"语料位置", "long.txt"}});
+  ExercisePage& p = Build();
+  EXPECT_EQ(p.StartOffset(), 2);  // behind the blanks the material drops
+  EXPECT_EQ(CellAt(p.Area().Material(), 0), CellAt(EncodeCells(ByteString(Gbk("一"))), 0));
+  Type("一二x");
+  p.Stop(true);
+  EXPECT_EQ(ReadPosition(Db(), app.LoginId, kFid), 8);  // three characters of two bytes
+  p.Restart(0);
+  EXPECT_EQ(p.StartOffset(), 8);
+  EXPECT_EQ(CellAt(p.Area().Material(), 0), CellAt(EncodeCells(ByteString(Gbk("四"))), 0));
+}
+
+TEST_F(PageTest, PauseAndStopRepaintThePausePictureAtOnce) {
+  ExercisePage& p = BuildArticle("abc");
+  Type("a");
+  const int before = host.pause_redraws;
+  p.TogglePause();
+  p.TogglePause();
+  p.Stop(true);
+  EXPECT_EQ(host.pause_redraws, before + 3);
+}
+
+TEST_F(PageTest, ArticleAnalysisCountsTheMaterial) {
+  ExercisePage& p = BuildArticle("ab", {{"文章分析", "分析"}});
+  EXPECT_EQ(p.Analysis()[0], 2);  // without code tables only the total counts
+  EXPECT_EQ(p.Analysis()[1], 0);
+}
+
+TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {
+  files.Write("t.txt", "abcdefghij");
+  Params({{"语料模式", "从文件生成2"}, {"语料位置", "t.txt"}});
+  StorePosition(Db(), app.LoginId, kFid, 23);
+  ExercisePage& p = Build();
+  EXPECT_EQ(p.StartOffset(), 3);
+  EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'd'));
+}
+
+}  // namespace
+}  // namespace quillmoor::testing

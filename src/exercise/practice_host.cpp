@@ -1,0 +1,318 @@
+#include "exercise/practice_host.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "app/app_state.h"
+#include "exercise/exercise_page.h"
+#include "exercise/figures.h"
+#include "pages/page_commands.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "skin/bitmap.h"
+#include "skin/chrome.h"
+#include "skin/fonts.h"
+#include "skin/screen_layout.h"
+#include "skin/skin_catalogue.h"
+#include "store/navigation.h"
+#include "typing/input_area_widget.h"
+
+namespace quillmoor {
+namespace {
+
+constexpr int kTimerPeriodMs = 500;
+constexpr int kLeaveCommand = 8;
+
+QImage SkinPicture(const SkinCatalogue& skin, const char* utf8_name) {
+  return LoadBitmapFile(skin.SkinPath(Gbk(utf8_name)));
+}
+
+QString Show(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
+
+QRect RectBetween(const SkinCatalogue& skin, const std::string& from, const std::string& to, Point origin) {
+  const Point a = skin.NamedPosition(from);
+  const Point b = skin.NamedPosition(to);
+  return QRect(QPoint(a.x + origin.x, a.y + origin.y), QPoint(b.x + origin.x - 1, b.y + origin.y - 1));
+}
+
+// The function bar's mode by "功能按钮": 1 课程选择, 2 设置, 3 both, else 0.
+int FunctionBarMode(const ExercisePage& page) {
+  const ParamWords& w = ParamWords::Get();
+  const std::string value = page.Param(w.buttons);
+  if (value == w.course) return 1;
+  if (value == w.set) return 2;
+  if (value == w.course_and_set) return 3;
+  return 0;
+}
+
+}  // namespace
+
+PracticeHost::PracticeHost(ExercisePage& page, AppState& app, const SkinCatalogue& skin, Prompter& prompter,
+                           PageActions& actions, QWidget* parent)
+    : QWidget(parent), page_(page), app_(app), skin_(skin), prompter_(prompter), actions_(actions),
+      buttons_(this, [this](int id) { RunCommand(id); }) {
+  hide();
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  timer_.setInterval(kTimerPeriodMs);
+  connect(&timer_, &QTimer::timeout, this, [this] { page_.Tick(); });
+}
+
+PracticeHost::~PracticeHost() {
+  timer_.stop();
+  Drop(&settings_dialog_);
+  Drop(&course_dialog_);
+  Drop(&result_dialog_);
+}
+
+void PracticeHost::InitHost() {
+  ComposeBackground();
+  LoadButtons();
+  PlaceReportRects();
+  stats_ = ExerciseStats{};
+  qApp->installEventFilter(this);
+  timer_.start();
+  show();
+}
+
+void PracticeHost::ComposeBackground() {
+  const int w = width();
+  const int h = height();
+  const FrameSizes f = GetFrameSizes(skin_);
+  const int blank = skin_.NamedPosition("LEFT_BLANK").x;
+
+  const QImage pause = SkinPicture(skin_, "pause.bmp");
+  const QImage middle = SkinPicture(skin_, "Quillmoor-背景-2.bmp");
+  pause_ = NewCanvas(pause.width(), pause.height());
+  if (!pause_.isNull()) {
+    QPainter p(&pause_);
+    DrawStretched(p, middle, MakeRect(0, 0, pause.width(), pause.height()));
+    DrawTransparent(p, pause, 0, 0);
+  }
+
+  background_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  background_.fill(Qt::white);
+  QPainter p(&background_);
+  const QImage side = SkinPicture(skin_, "Quillmoor-背景-1.bmp");
+  DrawStretched(p, side, MakeRect(0, f.Nh, blank, h - f.Nh));
+  DrawStretched(p, side, MakeRect(w - blank, f.Nh, blank, h - f.Nh));
+  DrawStretched(p, middle, MakeRect(blank, f.Nh, w - 2 * blank, h - f.Nh));
+
+  const QImage banner = BuildBanner(skin_, w, FunctionBarMode(page_), &logo_corner_);
+  DrawTransparent(p, banner, 0, 0);
+  const QImage panel = BuildReportPanel(skin_, w, h, &report_origin_);
+  DrawTransparent(p, panel, report_origin_.x, report_origin_.y);
+  const QImage strip = BuildHostBottomStrip(skin_, w, h, page_.Function().RootId, &bar_origin_);
+  DrawTransparent(p, strip, 0, h - f.Sh);
+
+  // The title bar heads the left column, below the banner.
+  const QImage left = SkinPicture(skin_, "Quillmoor-功能-左.bmp");
+  const QImage centre = SkinPicture(skin_, "Quillmoor-功能-中.bmp");
+  const QImage right = SkinPicture(skin_, "Quillmoor-功能-右.bmp");
+  const int right_x = f.Ww - right.width();
+  DrawTransparent(p, left, blank, f.Nh);
+  DrawTransparent(p, right, right_x, f.Nh);
+  const Rect middle_piece = MakeRect(blank + left.width(), f.Nh, right_x - blank - left.width(),
+                                     centre.height() > 0 ? centre.height() : left.height());
+  DrawBitmap(p, centre, middle_piece.left, middle_piece.top, middle_piece.Width(), middle_piece.Height(), 0, 0,
+             0, 0, DrawMode::kTransparent);
+  QFont title = PointFont("宋体", 12, *this);
+  p.setFont(title);
+  p.setPen(Qt::black);
+  p.drawText(ToQRect(middle_piece), Qt::AlignCenter | Qt::TextSingleLine,
+             Show(page_.Function().ShortName));
+}
+
+void PracticeHost::LoadButtons() {
+  const int w = width();
+  const int h = height();
+  const int group = page_.Function().FID;
+  const Point ctrl = skin_.NamedPosition("WND_CTRL");
+  for (int id : {0, 1, 2}) buttons_.Load(skin_, group, id, w - ctrl.x, ctrl.y);
+  for (int id : {4, 5, 6, 7}) buttons_.Load(skin_, group, id, bar_origin_.x, bar_origin_.y);
+  const int sh = GetFrameSizes(skin_).Sh;
+  buttons_.Load(skin_, group, kLeaveCommand, 0,
+                h + skin_.NamedPosition("BOTTOM_BLANK").y - sh - skin_.NamedPosition("QUIT_BUTTON_HEIGHT").y);
+  const int mode = FunctionBarMode(page_);
+  const Point course = skin_.NamedPosition("WND_UTILITY_2");
+  const Point settings = skin_.NamedPosition("WND_UTILITY_1");
+  if (mode == 1 || mode == 3) buttons_.Load(skin_, group, 9, w - course.x, course.y);
+  if (mode == 2 || mode == 3) buttons_.Load(skin_, group, 10, w - settings.x, settings.y);
+}
+
+void PracticeHost::PlaceReportRects() {
+  for (int k = 0; k < 6; ++k) {
+    const std::string n = std::to_string(k + 1);
+    stats_rects_[static_cast<size_t>(k)] =
+        RectBetween(skin_, "REPORT_POS" + n + "_1", "REPORT_POS" + n + "_2", report_origin_);
+  }
+  pause_rect_ = RectBetween(skin_, "PAUSE_POS_1", "PAUSE_POS_2", report_origin_);
+}
+
+void PracticeHost::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.drawImage(event->rect(), background_, event->rect());
+  buttons_.Paint(p);
+
+  const PanelFigures figures = PanelFiguresOf(stats_);
+  const std::string texts[6] = {figures.speed, figures.accuracy, figures.correct,
+                                figures.wrong, figures.time,     figures.progress};
+  QFont panel_font(QStringLiteral("宋体"));
+  panel_font.setPixelSize(16);
+  p.setFont(panel_font);
+  p.setPen(Qt::black);
+  for (int k = 0; k < 6; ++k) {
+    if (k == 5 && stats_.MaterialChars <= 0) break;
+    p.drawText(stats_rects_[static_cast<size_t>(k)], Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               Show(texts[k]));
+  }
+  if (page_.State() == ExerciseState::kPaused && page_.Blink() == 1 && !pause_.isNull()) {
+    p.drawImage(pause_rect_, pause_);
+  }
+
+  p.setFont(PointFont("宋体", 12, *this));
+  const QFontMetrics metrics(p.font());
+  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), Show(app_.LoginId));
+
+  const auto& a = page_.Analysis();
+  if (page_.Param(ParamWords::Get().analysis) == ParamWords::Get().analyse && a[0] > 0) {
+    const QString text = QStringLiteral("总字数：%1\n汉字数：%2\n一级简码：%3\n二级简码：%4\n三级简码：%5\n四码：%6")
+                             .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
+    p.drawText(QRect(QPoint(20, 120), QPoint(149, 399)), Qt::AlignLeft | Qt::AlignTop, text);
+  }
+}
+
+void PracticeHost::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  buttons_.MouseMove(pos);
+  setCursor(buttons_.OverButton(pos) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void PracticeHost::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) buttons_.MousePress(event->position().toPoint());
+}
+
+void PracticeHost::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) buttons_.MouseRelease(event->position().toPoint());
+}
+
+void PracticeHost::focusInEvent(QFocusEvent*) {
+  if (area_ != nullptr) area_->setFocus(Qt::OtherFocusReason);
+}
+
+bool PracticeHost::Ask(const char* utf8_question) {
+  return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
+}
+
+void PracticeHost::RunCommand(int command) {
+  if (app_.ControlState == kServerDriven && command != 0) return;
+  switch (command) {
+    case 0:
+      actions_.ShowAboutBox();
+      break;
+    case 1:
+      actions_.MinimiseMainWindow();
+      break;
+    case 2:
+      actions_.TerminateNow();
+      break;
+    case 4:
+    case 5: {
+      // Navigating destroys this host: it runs once this handler is done.
+      const NavigationTarget target = HomeButtonTarget(command);
+      PageActions* actions = &actions_;
+      QMetaObject::invokeMethod(parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : qApp,
+                                [actions, target] { actions->Navigate(target); }, Qt::QueuedConnection);
+      break;
+    }
+    case 6:
+      actions_.ShowScoreViewer();
+      break;
+    case 7:
+      actions_.ShowSettingsDialog();
+      break;
+    case kLeaveCommand:
+      LeaveExercise();
+      break;
+    case 9:
+      page_.OpenCourseSelection();
+      break;
+    case 10:
+      page_.OpenSettings();
+      break;
+    default:
+      break;
+  }
+}
+
+void PracticeHost::LeaveExercise() {
+  page_.TogglePause();
+  if (!Ask("是否真的要退出?")) {
+    page_.TogglePause();
+    return;
+  }
+  page_.Stop(true);
+  const NavigationTarget target = ExerciseExitTarget(page_.Function());
+  PageActions* actions = &actions_;
+  QMetaObject::invokeMethod(parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : qApp,
+                            [actions, target] { actions->Navigate(target); }, Qt::QueuedConnection);
+}
+
+bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  // Each key once, where it is delivered first: the focus widget (a key a
+  // child ignores travels on to its parents).
+  if (widget == nullptr || !(widget == this || isAncestorOf(widget))) return false;
+  if (widget != this && !widget->hasFocus()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  return HookKey(key->key(), (key->modifiers() & Qt::AltModifier) != 0);
+}
+
+bool PracticeHost::HookKey(int key, bool system_key) {
+  const bool function_key = key == Qt::Key_Escape || key == Qt::Key_F2 || key == Qt::Key_F4 ||
+                            key == Qt::Key_F5 || key == Qt::Key_F10;
+  if (app_.ControlState == kServerDriven) {
+    if (!function_key && !system_key) page_.CountKey(key == Qt::Key_Backspace);
+    return false;
+  }
+  // Alt combinations are system keys: the function keys act, nothing counts.
+  if (system_key && (key == Qt::Key_Escape || !function_key)) return false;
+  switch (key) {
+    case Qt::Key_Escape:
+      RunCommand(kLeaveCommand);
+      return true;
+    case Qt::Key_F2:
+      page_.TogglePause();
+      if (Ask("是否要重新开始？")) {
+        page_.Restart(0);
+        return true;
+      }
+      page_.TogglePause();
+      return false;
+    case Qt::Key_F4:
+      page_.TogglePause();
+      return true;
+    case Qt::Key_F5:
+      page_.FlipKeyboard();
+      return true;
+    case Qt::Key_F10:
+      page_.TogglePause();
+      if (Ask("是否要结束本次练习？")) {
+        page_.Stop(false);
+      } else {
+        page_.TogglePause();
+      }
+      return true;
+    default:
+      page_.CountKey(key == Qt::Key_Backspace);
+      return false;
+  }
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+#include "exercise/exercise_host.h"
+#include "keyboard/keyboard_windows.h"
+#include "skin/geometry.h"
+#include "skin/skin_button.h"
+
+namespace quillmoor {
+
+class AppState;
+class ExercisePage;
+class InputAreaWidget;
+class PageActions;
+class Prompter;
+class SkinCatalogue;
+
+// The window an exercise runs in: the composed practice screen (background,
+// banner, report panel, bottom strip, title bar with the function's short
+// name), the function-bar buttons, the statistics panel with its six
+// figures, the blinking pause picture, the login id and the article
+// analysis; the input area window; the 500 ms timer that drives the page;
+// the key hook (F2 restart, F4 pause, F5 keyboard, F10 stop, Esc leave, key
+// counting); and the three dialog slots (settings, course, result).
+//
+// A child of the main window over its client area. Owns its child windows
+// and dialogs; the page, AppState, skin, prompter and actions must outlive it.
+class PracticeHost : public QWidget, public ExerciseHost {
+  Q_OBJECT
+ public:
+  PracticeHost(ExercisePage& page, AppState& app, const SkinCatalogue& skin, Prompter& prompter,
+               PageActions& actions, QWidget* parent);
+  ~PracticeHost() override;
+
+  // ExerciseHost.
+  void InitHost() override;
+  AreaEnvironment CreateInputArea(InputArea& area, int font_height) override;
+  void BuildRows(int layout_type, int rows) override;
+  void ReceiveStats(const ExerciseStats& stats) override;
+  void RedrawPause() override;
+  void Redraw() override;
+  void FocusInputArea() override;
+  KeyboardModels CreateKeyboards(KeyboardChoice choice) override;
+  void ShowKeyboards(bool show) override;
+  void ShowResult(const ExerciseStats& stats) override;
+  void DestroyResultDialog() override;
+  void OpenSettingsDialog(SettingsDialogKind kind) override;
+  void DestroySettingsDialog() override;
+  void OpenCourseDialog(CourseDialogKind kind, const std::string& folder) override;
+  void DestroyCourseDialog() override;
+
+  // A function-bar command (0 about ... 10 settings).
+  void RunCommand(int command);
+
+  InputAreaWidget* area_widget() const { return area_; }
+  QDialog* settings_dialog() const { return settings_dialog_; }
+  QDialog* course_dialog() const { return course_dialog_; }
+  QDialog* result_dialog() const { return result_dialog_; }
+  const SkinButtonLayer& buttons() const { return buttons_; }
+  const ExerciseStats& stats_copy() const { return stats_; }
+  const QRect& stats_rect(int k) const { return stats_rects_[static_cast<size_t>(k)]; }
+  const QRect& pause_rect() const { return pause_rect_; }
+  const QImage& background() const { return background_; }
+  QTimer& timer() { return timer_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void ComposeBackground();
+  void LoadButtons();
+  void PlaceReportRects();
+  bool HookKey(int key, bool system_key);
+  void LeaveExercise();
+  bool Ask(const char* utf8_question);
+  void Centre(QWidget* dialog);
+  void Drop(QDialog** slot);
+
+  ExercisePage& page_;
+  AppState& app_;
+  const SkinCatalogue& skin_;
+  Prompter& prompter_;
+  PageActions& actions_;
+
+  QImage background_;
+  QImage pause_;
+  Point logo_corner_;
+  Point report_origin_;
+  Point bar_origin_;
+  SkinButtonLayer buttons_;
+  std::array<QRect, 6> stats_rects_;
+  QRect pause_rect_;
+  ExerciseStats stats_;
+  InputAreaWidget* area_ = nullptr;
+  KeyboardWindows keyboards_;
+  QDialog* settings_dialog_ = nullptr;
+  QDialog* course_dialog_ = nullptr;
+  QDialog* result_dialog_ = nullptr;
+  QTimer timer_;
+};
+
+}  // namespace quillmoor

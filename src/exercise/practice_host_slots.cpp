@@ -1,0 +1,183 @@
+// The practice host's child windows: the input area and the three dialog slots.
+#include <QDialog>
+
+#include "app/app_state.h"
+#include "exercise/course_dialogs.h"
+#include "exercise/exercise_page.h"
+#include "exercise/practice_host.h"
+#include "exercise/result_dialog.h"
+#include "exercise/settings_dialogs.h"
+#include "platform/gbk.h"
+#include "skin/bitmap.h"
+#include "skin/screen_layout.h"
+#include "skin/screen_pictures.h"
+#include "skin/skin_catalogue.h"
+#include "typing/input_area_widget.h"
+
+namespace quillmoor {
+namespace {
+
+AreaLayoutValues ValuesOf(const TextLayoutRecord& r) {
+  AreaLayoutValues v;
+  v.TopMargin = r.TopMargin;
+  v.LeftMargin = r.LeftMargin;
+  v.RightMargin = r.RightMargin;
+  v.SideMargin = r.SideMargin;
+  v.PairGap = r.PairGap;
+  v.RowGap = r.RowGap;
+  v.ColumnGap = r.ColumnGap;
+  v.BlockGap = r.BlockGap;
+  v.RowHeight = r.RowHeight;
+  v.TallRowHeight = r.TallRowHeight;
+  v.FontHeight = r.FontHeight;
+  v.CharSpacing = r.CharSpacing;
+  v.TextInset = r.TextInset;
+  v.NarrowInset = r.NarrowInset;
+  return v;
+}
+
+}  // namespace
+
+AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) {
+  const TextLayoutRecord record = GetTextLayout(skin_.SkinMode());
+  InputAreaLook look;
+  look.colours = {app_.TextNormalBackColor,   app_.TextNormalColor,   app_.TextFinishedBackColor,
+                  app_.TextFinishedColor,     app_.TextSelectedBackColor, app_.TextSelectedColor,
+                  app_.TextErrorBackColor,    app_.TextErrorColor};
+  look.values = ValuesOf(record);
+  if (font_height > 0) look.values.FontHeight = font_height;
+  look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
+  const auto rows = GetLayoutRows(skin_.SkinMode());
+  for (size_t t = 0; t < rows.size(); ++t) look.rows_of_type[t] = rows[t];
+  look.gray = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
+  look.white = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-1.bmp")));
+  for (size_t t = 0; t < look.backgrounds.size(); ++t) {
+    look.backgrounds[t] = ProgramScreenPictures().Background(record.Backgrounds[t]);
+  }
+
+  const Rect client{0, 0, width(), height()};
+  const Rect practice = PracticeRect(client, skin_);
+  delete area_;
+  area_ = new InputAreaWidget(area, look, this);
+  area_->setGeometry(ToQRect(practice));
+  area_->show();
+
+  AreaEnvironment env;
+  env.display = area_;
+  env.measure = area_;
+  env.width = area_->width();
+  env.k_space = look.k_space;
+  env.values = look.values;
+  env.rows_of_type = look.rows_of_type;
+  return env;
+}
+
+void PracticeHost::BuildRows(int layout_type, int rows) {
+  if (area_ != nullptr) area_->BuildRows(layout_type, rows);
+}
+
+void PracticeHost::ReceiveStats(const ExerciseStats& stats) {
+  stats_ = stats;
+  QRect all;
+  for (const QRect& r : stats_rects_) all = all.united(r);
+  update(all);
+}
+
+void PracticeHost::RedrawPause() { update(pause_rect_); }
+
+void PracticeHost::Redraw() { update(); }
+
+void PracticeHost::FocusInputArea() {
+  if (area_ != nullptr) area_->setFocus(Qt::OtherFocusReason);
+}
+
+// The keyboard and hand windows come with the keyboard subsystem; the screen
+// is redrawn either way.
+KeyboardModels PracticeHost::CreateKeyboards(KeyboardChoice choice) {
+  keyboards_ = CreateKeyboardWindows(this, choice, PracticeRect(Rect{0, 0, width(), height()}, skin_), skin_);
+  return keyboards_.Models();
+}
+
+void PracticeHost::ShowKeyboards(bool show) {
+  ShowKeyboardWindows(keyboards_, show);
+  if (!show) {
+    if (area_ != nullptr) area_->update();
+    update();
+  }
+}
+
+void PracticeHost::Centre(QWidget* dialog) {
+  dialog->adjustSize();
+  const QPoint centre = mapToGlobal(rect().center());
+  dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
+}
+
+// A dialog may be destroyed from inside its own handler (OK applies the
+// settings, which close it): it goes once that handler is done.
+void PracticeHost::Drop(QDialog** slot) {
+  if (*slot == nullptr) return;
+  const bool had_focus = (*slot)->isActiveWindow();
+  (*slot)->hide();
+  (*slot)->deleteLater();
+  *slot = nullptr;
+  // Typing goes on where it was once the dialog is gone.
+  if (had_focus && isVisible()) {
+    window()->activateWindow();
+    FocusInputArea();
+  }
+}
+
+void PracticeHost::ShowResult(const ExerciseStats& stats) {
+  Drop(&result_dialog_);
+  result_dialog_ = new ResultDialog(stats, this);
+  Centre(result_dialog_);
+  result_dialog_->show();
+}
+
+void PracticeHost::DestroyResultDialog() { Drop(&result_dialog_); }
+
+void PracticeHost::OpenSettingsDialog(SettingsDialogKind kind) {
+  if (settings_dialog_ == nullptr) {
+    switch (kind) {
+      case SettingsDialogKind::kSimple:
+        settings_dialog_ = new SimpleSettingsDialog(page_, prompter_, this);
+        break;
+      case SettingsDialogKind::kArticle:
+        settings_dialog_ = new ArticleSettingsDialog(page_, prompter_, this);
+        break;
+      default:
+        // The drills' settings dialogs come with the drills.
+        return;
+    }
+    Centre(settings_dialog_);
+  }
+  settings_dialog_->show();
+  settings_dialog_->raise();
+  settings_dialog_->activateWindow();
+}
+
+void PracticeHost::DestroySettingsDialog() { Drop(&settings_dialog_); }
+
+void PracticeHost::OpenCourseDialog(CourseDialogKind kind, const std::string& folder) {
+  if (course_dialog_ == nullptr) {
+    switch (kind) {
+      case CourseDialogKind::kRange:
+        course_dialog_ = new RangeDialog(page_, this);
+        break;
+      case CourseDialogKind::kSelectArticle:
+        course_dialog_ = new SelectArticleDialog(page_, prompter_, folder, this);
+        break;
+      default:
+        // The zone dialogs come with the radicals drill.
+        return;
+    }
+    Centre(course_dialog_);
+  }
+  course_dialog_->show();
+  course_dialog_->raise();
+  course_dialog_->activateWindow();
+}
+
+void PracticeHost::DestroyCourseDialog() { Drop(&course_dialog_); }
+
+}  // namespace quillmoor

@@ -1,0 +1,264 @@
+#include "exercise/practice_host.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "exercise/course_dialogs.h"
+#include "exercise/practice_host_test_util.h"
+#include "exercise/result_dialog.h"
+#include "exercise/settings_dialogs.h"
+
+namespace quillmoor::testing {
+namespace {
+
+using State = ExerciseState;
+using Answer = Prompter::Answer;
+
+TEST_F(HostTest, FunctionBarHasEightNineOrTenButtons) {
+  struct Case {
+    const char* buttons;
+    int count;
+  } cases[] = {{"", 8}, {"设置", 9}, {"课程选择", 9}, {"课程选择和设置", 10}};
+  for (const Case& c : cases) {
+    practice.Close(app);
+    app.Database()->Execute("DELETE FROM [FunctionParams]");
+    if (*c.buttons != '\0') Params({{"功能按钮", c.buttons}});
+    Open();
+    EXPECT_EQ(Host().buttons().Count(), c.count) << c.buttons;
+  }
+  EXPECT_EQ(Host().buttons().Button(8).face.id, 9);
+  EXPECT_EQ(Host().buttons().Button(9).face.id, 10);
+  EXPECT_TRUE(Host().timer().isActive());
+  EXPECT_EQ(Host().timer().interval(), 500);
+}
+
+TEST_F(HostTest, ButtonsRunTheirCommandOnlyWhenReleasedOverThem) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}});
+  Open();
+  Host().DestroyCourseDialog();
+  const Rect hit = Host().buttons().Button(9).face.hit;  // 10: settings
+  const QPoint inside(hit.left + 5, hit.top + 5);
+  QTest::mousePress(&Host(), Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseRelease(&Host(), Qt::LeftButton, Qt::NoModifier, QPoint(hit.right + 40, hit.bottom + 40));
+  Settle();
+  EXPECT_EQ(Host().settings_dialog(), nullptr);
+  QTest::mousePress(&Host(), Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseRelease(&Host(), Qt::LeftButton, Qt::NoModifier, inside);
+  Settle();
+  EXPECT_NE(Host().settings_dialog(), nullptr);
+}
+
+TEST_F(HostTest, CommandsReachTheMainWindow) {
+  Open();
+  for (int command : {0, 1, 2, 3, 6, 7}) Host().RunCommand(command);
+  EXPECT_EQ(actions.calls, (std::vector<std::string>{"about", "minimise", "terminate", "scores", "settings"}));
+  actions.calls.clear();
+  actions.on_navigate = [this] { practice.Close(app); };
+  Host().RunCommand(5);
+  Settle();
+  EXPECT_EQ(actions.calls, std::vector<std::string>{"navigate 1000001 2"});
+}
+
+TEST_F(HostTest, TypingIntoTheRowsCountsResultsAndKeys) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}});
+  Open();
+  Page().ApplyMaterialText("hello world");
+  Settle();
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), CurrentRow());
+  Type("helo");
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(Page().State(), State::kRunning);
+  EXPECT_EQ(Page().Stats().Correct, 3);
+  EXPECT_EQ(Page().Stats().Wrong, 0);
+  EXPECT_EQ(Page().Stats().KeyCount, 5);
+  EXPECT_EQ(Page().Stats().Backspace, 1);
+  InputLine* row = CurrentRow();
+  EXPECT_EQ(row->RecordCount(), 3);
+  EXPECT_EQ(row->RecordAt(2).status, 1);
+  Page().Tick();
+  EXPECT_EQ(Host().stats_copy().Correct, 3);
+  EXPECT_EQ(Host().stats_copy().MaterialChars, 11);
+}
+
+TEST_F(HostTest, FunctionKeysPauseStopRestartAndLeave) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  Open();
+  Page().ApplyMaterialText("abcdef");
+  Settle();
+  Type("a");
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Page().State(), State::kPaused);
+  Type("b");
+  EXPECT_EQ(Page().Stats().Correct, 1);  // refused while paused
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Page().State(), State::kRunning);
+  EXPECT_EQ(Page().Stats().KeyCount, 2);  // the function keys are not counted
+
+  prompter.answers = {Answer::kNo};
+  Key(Qt::Key_F10);
+  EXPECT_EQ(Page().State(), State::kRunning);
+  EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "是否要结束本次练习？");
+  prompter.answers = {Answer::kYes};
+  Key(Qt::Key_F10);
+  EXPECT_EQ(Page().State(), State::kStopped);
+  auto* result = dynamic_cast<ResultDialog*>(Host().result_dialog());
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->isVisible());
+  EXPECT_EQ(result->windowTitle(), QStringLiteral("显示结果"));
+  EXPECT_EQ(result->FieldText(0), QStringLiteral("1"));
+  EXPECT_EQ(result->FieldText(2), QStringLiteral("0秒"));
+  EXPECT_EQ(result->FieldText(3), QStringLiteral("100.00%"));
+  EXPECT_EQ(result->FieldText(4), QString());  // no time ran
+
+  const int id = Page().ScoreId();
+  prompter.answers = {Answer::kYes};
+  CurrentRow()->setFocus();
+  Key(Qt::Key_F2);
+  EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "是否要重新开始？");
+  EXPECT_EQ(Page().ScoreId(), id + 1);
+  EXPECT_EQ(Host().result_dialog(), nullptr);
+  EXPECT_NE(Host().course_dialog(), nullptr);  // the restart offers the article choice again
+  Host().DestroyCourseDialog();
+  QApplication::setActiveWindow(&window);
+  CurrentRow()->setFocus();
+  Settle();
+
+  prompter.answers = {Answer::kNo};
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "是否真的要退出?");
+  Settle();
+  EXPECT_TRUE(actions.calls.empty());
+  prompter.answers = {Answer::kYes};
+  actions.on_navigate = [this] { practice.Close(app); };
+  Key(Qt::Key_Escape);
+  Settle();
+  ASSERT_EQ(actions.calls.size(), 1u);
+  EXPECT_EQ(actions.calls[0], "navigate 1000001 11");  // the parent's menu page
+  EXPECT_EQ(practice.host, nullptr);
+}
+
+TEST_F(HostTest, ServerControlIgnoresFunctionKeysAndCommands) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  Open();
+  Page().ApplyMaterialText("abcdef");
+  Settle();
+  app.ControlState = kServerDriven;
+  app.client_socket.connected = 1;
+  Type("a");
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Page().State(), State::kRunning);
+  EXPECT_EQ(Page().Stats().KeyCount, 1);
+  EXPECT_TRUE(prompter.asked.empty());
+  Host().RunCommand(7);
+  Host().RunCommand(0);
+  EXPECT_EQ(actions.calls, std::vector<std::string>{"about"});
+}
+
+TEST_F(HostTest, CommittedChineseIsTypedAndTheCaretAnswersTheInputMethod) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  Open();
+  Page().ApplyMaterialText(Gbk("春眠不觉晓，处处闻啼鸟。"));
+  Settle();
+  Commit("春眠不");
+  Commit("觉");
+  EXPECT_EQ(Page().Stats().Correct, 4);
+  InputLine* row = CurrentRow();
+  QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+  QApplication::sendEvent(row, &query);
+  EXPECT_EQ(query.value(Qt::ImCursorRectangle).toRect().left(), row->CaretX(-1));
+  EXPECT_GT(row->CaretX(-1), row->TextRect().left() + 3 * 20);
+}
+
+TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "设置"}, {"乱序设置", "设置"}});
+  Open();
+  Host().RunCommand(10);
+  auto* dialog = dynamic_cast<SimpleSettingsDialog*>(Host().settings_dialog());
+  ASSERT_NE(dialog, nullptr);
+  Host().RunCommand(10);
+  EXPECT_EQ(Host().settings_dialog(), dialog);  // shown again, not a second one
+  EXPECT_EQ(dialog->minutes_edit()->text(), QStringLiteral("5"));
+  EXPECT_TRUE(dialog->shuffle_box()->isVisibleTo(dialog));
+  dialog->minutes_edit()->setText(QStringLiteral("0"));
+  dialog->accept();
+  EXPECT_EQ(Host().settings_dialog(), dialog);  // refused, stays open
+  EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请输入一个介于 1 和 100 之间的整数。");
+  dialog->minutes_edit()->setText(QStringLiteral("7"));
+  dialog->keyboard_box()->setChecked(false);
+  dialog->accept();
+  EXPECT_EQ(Page().Settings().ExerciseTime, 420);
+  EXPECT_EQ(Page().Settings().ShowKeyboard, 0);
+  EXPECT_EQ(Host().settings_dialog(), nullptr);
+}
+
+TEST_F(HostTest, ArticleSettingsChangeTheLayoutKeepingTheCounts) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
+  Open();
+  Page().ApplyMaterialText("the quick brown fox");
+  Settle();
+  Type("thx");
+  Host().RunCommand(10);
+  auto* dialog = dynamic_cast<ArticleSettingsDialog*>(Host().settings_dialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->contrast_box()->currentIndex(), 0);
+  EXPECT_FALSE(dialog->prompt_box()->isVisibleTo(dialog));
+  dialog->contrast_box()->setCurrentIndex(3);  // 覆盖模式
+  dialog->scroll_box()->setCurrentIndex(1);
+  dialog->accept();
+  EXPECT_EQ(Page().Settings().ContrastMode, 4);
+  EXPECT_EQ(Host().area_widget()->LayoutType(), 4);
+  EXPECT_EQ(Host().area_widget()->MaterialRow(0), nullptr);
+  EXPECT_EQ(Page().Area().ScrollMode(), 1);
+  EXPECT_EQ(Page().Stats().Correct, 2);
+  EXPECT_EQ(Page().Stats().Wrong, 1);
+  EXPECT_EQ(CurrentRow()->RecordAt(2).status, 4);
+}
+
+TEST_F(HostTest, RangeDialogRepeatsTheFileToTenThousandBytes) {
+  files.Write("range/1500.txt", "abcdefghij");
+  Params({{"语料模式", "从文件生成3"}, {"语料位置", "range\\"}, {"功能按钮", "课程选择"}});
+  Open();
+  auto* dialog = dynamic_cast<RangeDialog*>(Host().course_dialog());
+  ASSERT_NE(dialog, nullptr);  // the build's material load asked for a range
+  EXPECT_TRUE(dialog->shuffle_box()->isChecked());
+  dialog->range_box()->setCurrentIndex(5);
+  dialog->shuffle_box()->setChecked(false);
+  dialog->accept();
+  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Page().Stats().MaterialChars, 10000);
+  EXPECT_EQ(CellAt(Page().Area().Material(), 10), Cell(0, 'a'));
+}
+
+TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
+  files.Write("articles/one.txt", "first article");
+  files.Write("articles/two.txt", "second article");
+  files.MakeFolder("articles/sub");
+  Params({{"语料模式", "浏览"}, {"语料位置", "articles"}, {"功能按钮", "课程选择"}});
+  Open();
+  auto* dialog = dynamic_cast<SelectArticleDialog*>(Host().course_dialog());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->list()->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(0), QStringLiteral("two.txt"));
+  dialog->accept();
+  EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请选择一个素材");
+  dialog->other_box()->setChecked(true);
+  dialog->path_edit()->setText(QString::fromStdString(files.path() + "missing.txt"));
+  dialog->accept();
+  EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请输入正确的路径");
+  EXPECT_EQ(Host().course_dialog(), dialog);
+  dialog->other_box()->setChecked(false);
+  dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
+  dialog->accept();
+  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Page().Stats().MaterialChars, 13);
+  Host().RunCommand(9);
+  EXPECT_NE(Host().course_dialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillmoor::testing

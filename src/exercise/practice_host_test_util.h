@@ -1,0 +1,161 @@
+#pragma once
+
+// A practice host in a stand-in main window, over the build's program folder
+// skin, a real database file and a temporary material folder.
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/test_prompter.h"
+#include "exercise/exercise_page.h"
+#include "exercise/practice_factory.h"
+#include "exercise/practice_host.h"
+#include "foundation/db_connection.h"
+#include "pages/page_commands.h"
+#include "platform/gbk.h"
+#include "platform/temp_folder.h"
+#include "skin/fonts.h"
+#include "skin/screen_layout.h"
+#include "skin/screen_pictures.h"
+#include "skin/skin_catalogue.h"
+#include "store/navigation.h"
+#include "store/test_database.h"
+#include "typing/input_area_widget.h"
+#include "typing/input_line_widget.h"
+
+namespace quillmoor::testing {
+
+class RecordingActions : public PageActions {
+ public:
+  void ShowAboutBox() override { calls.push_back("about"); }
+  void MinimiseMainWindow() override { calls.push_back("minimise"); }
+  void TerminateNow() override { calls.push_back("terminate"); }
+  void Navigate(NavigationTarget target) override {
+    calls.push_back("navigate " + std::to_string(target.fid) + " " + std::to_string(target.kind));
+    if (on_navigate) on_navigate();
+  }
+  void OpenPracticeFunction(int fid) override { calls.push_back("open " + std::to_string(fid)); }
+  void ShowScoreViewer() override { calls.push_back("scores"); }
+  void ShowSettingsDialog() override { calls.push_back("settings"); }
+  std::vector<std::string> calls;
+  std::function<void()> on_navigate;
+};
+
+inline const SkinCatalogue& TestSkin() {
+  static const SkinCatalogue skin = [] {
+    InstallFontSubstitutes();
+    std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    SkinCatalogue s(folder, 2);
+    s.LoadButtonImageTable();
+    s.LoadPositionTable();
+    ProgramScreenPictures().BuildLayoutBackgrounds(s, PracticeRect(Rect{0, 0, 1024, 768}, s));
+    return s;
+  }();
+  return skin;
+}
+
+class HostTest : public ::testing::Test {
+ protected:
+  static constexpr int kFid = 111;
+
+  HostTest() {
+    app.SetDatabase(database_.Release());
+    app.AppFolder = Utf8ToGbk(files.path());
+    app.LoginId = Gbk("张三");
+    app.ExerciseTime = 300;
+    app.PromptType = 1;
+    app.TextNormalBackColor = -1;
+    app.TextNormalColor = 0x000000;
+    app.TextFinishedBackColor = -1;
+    app.TextFinishedColor = 0x008000;
+    app.TextSelectedBackColor = 0x000000;
+    app.TextSelectedColor = 0xFFFFFF;
+    app.TextErrorBackColor = -1;
+    app.TextErrorColor = 0x0000FF;
+    app.MainClientRect = Rect{0, 0, 1024, 768};
+    window.resize(1024, 768);
+  }
+
+  ~HostTest() override { practice.Close(app); }
+
+  void Params(const std::vector<std::pair<std::string, std::string>>& rows) {
+    for (const auto& [name, value] : rows) {
+      app.Database()->Execute("INSERT INTO [FunctionParams] ([FuncId],[ParamName],[ParamValue]) VALUES (?,?,?)",
+                              {kFid, Gbk(name), Gbk(value)});
+    }
+  }
+
+  PracticeHost& Open(const char* short_name = "英文文章", int root = 1) {
+    FunctionRecord f;
+    f.FID = kFid;
+    f.ParentId = 11;
+    f.RootId = root;
+    CopyToField(Gbk(short_name), f.Name, FunctionRecord::kShortText);
+    CopyToField(Gbk(short_name), f.ShortName, FunctionRecord::kShortText);
+    app.CurrentFunction = f;
+    window.show();
+    EXPECT_EQ(OpenPracticeFunction(app, TestSkin(), prompter, actions, &window, f, &practice), 0);
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    Settle();
+    return *practice.host;
+  }
+
+  ExercisePage& Page() { return *practice.page; }
+  PracticeHost& Host() { return *practice.host; }
+
+  // The typed row of the current line, with the focus.
+  InputLine* CurrentRow() {
+    InputArea& a = Page().Area();
+    return Host().area_widget()->TypedRow(a.LineSlot(a.CurrentLine()));
+  }
+
+  // Where keys go: the focus widget of the host's window (the window is
+  // made active again when a dialog took the focus).
+  QWidget* KeyTarget() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && Host().isAncestorOf(focus)) return focus;
+    QApplication::setActiveWindow(&window);
+    CurrentRow()->setFocus();
+    Settle();
+    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : CurrentRow();
+  }
+  // Text typed key by key into the focused row (ASCII only).
+  void Type(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(KeyTarget(), *c);
+  }
+  void Key(Qt::Key key) { QTest::keyClick(KeyTarget(), key); }
+  // Chinese as the system input method commits it.
+  void Commit(const char* utf8) {
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8(utf8));
+    QApplication::sendEvent(KeyTarget(), &event);
+  }
+
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
+  TestDatabase database_;
+  TempFolder files;
+  AppState app;
+  ScriptedPrompter prompter;
+  RecordingActions actions;
+  QWidget window;
+  OpenedPractice practice;
+};
+
+}  // namespace quillmoor::testing

@@ -1,0 +1,139 @@
+// Pictures of the practice screen for a person to look at: run with
+// QUILLMOOR_SHOT_DIR set (under Xvfb with QT_QPA_PLATFORM=xcb to see what X
+// shows); skipped otherwise.
+#include <QDir>
+#include <QScreen>
+
+#include <cstdlib>
+
+#include "exercise/practice_host_test_util.h"
+#include "platform/files.h"
+
+namespace quillmoor::testing {
+namespace {
+
+class ShotTest : public HostTest {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("QUILLMOOR_SHOT_DIR");
+    if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "QUILLMOOR_SHOT_DIR not set";
+    dir_ = QString::fromUtf8(dir);
+    QDir().mkpath(dir_);
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.setGeometry(0, 0, 1024, 768);
+  }
+
+  std::string Article() {
+    std::string text;
+    std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+    if (folder.back() != '/') folder += '/';
+    ReadWholeFile(folder + "material\\article\\english\\Learning_to_Type.txt", &text);
+    return text;
+  }
+
+  void Save(const char* name, QWidget* widget = nullptr) {
+    Settle();
+    QTest::qWait(150);
+    Settle();
+    QWidget* w = widget != nullptr ? widget : &window;
+    QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(w->winId());
+    if (picture.isNull() || picture.width() < 10) picture = w->grab();
+    picture.save(dir_ + "/" + name + ".png");
+  }
+
+  QString dir_;
+};
+
+TEST_F(ShotTest, EnglishArticleInFourLayouts) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
+  for (int type : {0, 1, 2, 4}) {
+    practice.Close(app);
+    app.ContrastMode = type;
+    app.ScrollMode = 0;
+    Open("英文文章");
+    Page().ApplyMaterialText(Article());
+    Settle();
+    Type("When I first sat down at a keyboatd");
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    Type("rd, I typrd with");
+    QTest::qWait(2600);
+    Save(("english_layout_" + std::to_string(type)).c_str());
+  }
+}
+
+TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
+  app.ContrastMode = 0;
+  Open("中文文章", 2);
+  std::string text;
+  std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+  if (folder.back() != '/') folder += '/';
+  for (const FolderEntry& e : ListFolder(folder + "material\\article\\chinese\\", ".txt")) {
+    ReadWholeFile(folder + "material\\article\\chinese\\" + e.name, &text);
+    break;
+  }
+  Page().ApplyMaterialText(text);
+  Settle();
+  // The first characters of the article, committed phrase by phrase, one wrong.
+  const std::string utf8 = GbkToUtf8(text.substr(0, 40));
+  QString start = QString::fromStdString(utf8);
+  Commit(start.left(6).toUtf8().constData());
+  Commit("错");
+  Commit(start.mid(7, 8).toUtf8().constData());
+  QInputMethodEvent preedit(QStringLiteral("zhong"), {});
+  QApplication::sendEvent(KeyTarget(), &preedit);
+  QTest::qWait(2600);
+  Save("chinese_input_method");
+}
+
+TEST_F(ShotTest, PausedExerciseAndResult) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  Open("英文文章");
+  Page().ApplyMaterialText(Article());
+  Settle();
+  Type("When I first sat down");
+  QTest::qWait(2600);
+  Key(Qt::Key_F4);
+  while (Page().Blink() == 0) QTest::qWait(100);  // the pause picture shows every other tick
+  Save("paused");
+  Key(Qt::Key_F4);
+  prompter.answers = {Prompter::Answer::kYes};
+  Key(Qt::Key_F10);
+  Save("result");
+}
+
+}  // namespace
+}  // namespace quillmoor::testing
+
+namespace quillmoor::testing {
+namespace {
+
+// A practice run that types one character every 100 ms on the real timer
+// into the database file QUILLMOOR_KILL_DB until the process is killed (for
+// checking what a kill -9 leaves in the file); skipped otherwise.
+class KillTest : public HostTest {};
+
+TEST_F(KillTest, TypesUntilKilled) {
+  const char* path = std::getenv("QUILLMOOR_KILL_DB");
+  if (path == nullptr || *path == '\0') GTEST_SKIP() << "QUILLMOOR_KILL_DB not set";
+  auto db = std::make_unique<DbConnection>();
+  CreateDatabaseFile(Utf8ToGbk(path));
+  ASSERT_EQ(db->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(path)), 1);
+  CreateSchema(*db);
+  app.SetDatabase(std::move(db));
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  app.ExerciseTime = 600;
+  app.RepeatMode = 1;
+  Open();
+  Page().ApplyMaterialText(std::string(200, 'a'));
+  Settle();
+  std::fprintf(stderr, "typing, score id %d\n", Page().ScoreId());
+  for (int i = 0; i < 6000; ++i) {
+    Type("a");
+    QTest::qWait(100);
+  }
+}
+
+}  // namespace
+}  // namespace quillmoor::testing

@@ -1,0 +1,50 @@
+#include "exercise/result_dialog.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "exercise/figures.h"
+#include "platform/gbk.h"
+
+namespace quillmoor {
+
+ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host)
+    : QDialog(host, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("显示结果"));
+  QFont font(QStringLiteral("宋体"));
+  font.setPixelSize(12);
+  setFont(font);
+  const ResultFigures f = ResultFiguresOf(stats);
+  const std::string values[5] = {f.correct, f.wrong, f.time, f.accuracy, f.speed};
+  const QString labels[5] = {QStringLiteral("正确"), QStringLiteral("错误"), QStringLiteral("用时"),
+                             QStringLiteral("正确率"), QStringLiteral("速度")};
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(18, 14, 18, 12);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(6);
+  for (int i = 0; i < 5; ++i) {
+    grid->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
+    fields_[i] = new QLineEdit(QString::fromStdString(GbkToUtf8(values[i])), this);
+    fields_[i]->setReadOnly(true);
+    fields_[i]->setMinimumWidth(130);
+    grid->addWidget(fields_[i], i, 1);
+  }
+  auto* close = new QPushButton(QStringLiteral("关闭"), this);
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  grid->addWidget(close, 5, 0, 1, 2, Qt::AlignCenter);
+  setFixedSize(sizeHint().expandedTo(QSize(237, 193)));
+}
+
+QString ResultDialog::FieldText(int index) const {
+  return index >= 0 && index < 5 ? fields_[index]->text() : QString();
+}
+
+void ResultDialog::done(int) {
+  hide();
+  if (parentWidget() != nullptr) parentWidget()->window()->activateWindow();
+}
+
+}  // namespace quillmoor

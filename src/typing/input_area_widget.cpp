@@ -1,0 +1,176 @@
+#include "typing/input_area_widget.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "platform/gbk.h"
+#include "typing/input_line_widget.h"
+#include "typing/scroll_view.h"
+
+namespace quillmoor {
+namespace {
+
+// Rows of layout types 4 and 5 show the material themselves and stand on the
+// gray pattern.
+bool TypedRowIsGray(int layout_type) { return layout_type == 4 || layout_type == 5; }
+
+}  // namespace
+
+InputAreaWidget::InputAreaWidget(InputArea& model, InputAreaLook look, QWidget* parent)
+    : QWidget(parent), model_(model), look_(std::move(look)), widths_(65536, -1) {
+  setFocusPolicy(Qt::StrongFocus);
+  font_ = QFont(QStringLiteral("宋体"));
+  font_.setPixelSize(look_.values.FontHeight > 0 ? look_.values.FontHeight : 12);
+  font_.setWeight(QFont::Normal);
+}
+
+InputAreaWidget::~InputAreaWidget() {
+  // The rows go with the widget; the model must not report to it any more.
+  model_.SetDisplay(nullptr);
+}
+
+InputLine* InputAreaWidget::TypedRow(int slot) const {
+  return slot >= 0 && slot < RowCount() ? typed_rows_[static_cast<size_t>(slot)] : nullptr;
+}
+
+InputLine* InputAreaWidget::MaterialRow(int slot) const {
+  return slot >= 0 && slot < static_cast<int>(material_rows_.size())
+             ? material_rows_[static_cast<size_t>(slot)]
+             : nullptr;
+}
+
+InputLine* InputAreaWidget::MakeRow(const AreaRect& r, bool typed) {
+  auto* row = new InputLine(this);
+  row->hide();
+  const AreaRect rect{r.left, r.top, r.right, r.bottom};
+  row->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  row->SetColours(look_.colours);
+  row->SetFontHeight(look_.values.FontHeight);
+  const AreaRect text = RowTextRect(layout_type_, rect, width(), look_.values);
+  row->SetTextRect(QRect(text.left, text.top, text.right - text.left, text.bottom - text.top));
+  row->SetCharSpacing(look_.values.CharSpacing);
+  row->SetCaretColumn(typed);
+  row->SetActive(typed);
+  const bool gray = !typed || TypedRowIsGray(layout_type_);
+  row->SetBackground(gray ? &look_.gray : &look_.white);
+  if (typed) row->on_key = [this](unsigned char byte) { model_.KeyInput(byte); };
+  // A click on any row sends the focus on to the row of the current line.
+  row->on_focused = [this](InputLine* line) { RowFocused(line); };
+  row->show();
+  return row;
+}
+
+void InputAreaWidget::BuildRows(int layout_type, int rows) {
+  for (InputLine* row : material_rows_) delete row;
+  for (InputLine* row : typed_rows_) delete row;
+  material_rows_.clear();
+  typed_rows_.clear();
+  layout_type_ = layout_type;
+  const int rows_of_type =
+      layout_type >= 0 && layout_type < 9 ? look_.rows_of_type[static_cast<size_t>(layout_type)] : 0;
+  const bool has_material = MaterialRowCount(layout_type, rows_of_type) > 0;
+  for (int i = 0; i < rows; ++i) {
+    if (has_material) {
+      material_rows_.push_back(MakeRow(
+          MaterialRowRect(layout_type, i, rows, width(), look_.k_space, look_.values), false));
+    }
+    typed_rows_.push_back(
+        MakeRow(TypedRowRect(layout_type, i, rows, width(), look_.k_space, look_.values), true));
+  }
+  update();
+}
+
+void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
+  if (slot < 0 || slot >= RowCount() || slot >= model_.RowCount()) return;
+  const AreaRow& data = model_.Row(slot);
+  auto sync = [statuses_only](InputLine* line, const std::vector<RowRecord>& records) {
+    if (line == nullptr) return;
+    bool same = line->RecordCount() == static_cast<int>(records.size());
+    for (int i = 0; same && !statuses_only && i < line->RecordCount(); ++i) {
+      const auto& bytes = line->RecordAt(i).bytes;
+      same = static_cast<unsigned char>(bytes[0]) == records[static_cast<size_t>(i)].cell.First() &&
+             static_cast<unsigned char>(bytes[1]) == records[static_cast<size_t>(i)].cell.Second();
+    }
+    if (!same) {
+      line->Clear();
+      for (const RowRecord& r : records) {
+        const char bytes[2] = {static_cast<char>(r.cell.First()), static_cast<char>(r.cell.Second())};
+        line->AppendCell(static_cast<int>(r.status), bytes, 2);
+      }
+    } else {
+      for (int i = 0; i < line->RecordCount(); ++i) {
+        line->SetStatus(i, static_cast<int>(records[static_cast<size_t>(i)].status));
+      }
+    }
+    line->update();
+  };
+  sync(MaterialRow(slot), data.material);
+  sync(TypedRow(slot), data.typed);
+}
+
+void InputAreaWidget::RefreshRow(int slot) { SyncRow(slot, false); }
+
+void InputAreaWidget::RecolourLine(int slot) { SyncRow(slot, false); }
+
+void InputAreaWidget::RecolourAll() {
+  for (int s = 0; s < RowCount(); ++s) SyncRow(s, false);
+}
+
+void InputAreaWidget::FocusRow(int slot) {
+  InputLine* row = TypedRow(slot);
+  if (row != nullptr && !row->hasFocus()) row->setFocus(Qt::OtherFocusReason);
+}
+
+void InputAreaWidget::PlaceCaret(int slot, int column) {
+  InputLine* row = TypedRow(slot);
+  if (row == nullptr) return;
+  row->PlaceCaret(column);
+  row->update();
+}
+
+void InputAreaWidget::RowFocused(InputLine* row) {
+  const int current = model_.LineSlot(model_.CurrentLine());
+  InputLine* current_row = TypedRow(current);
+  if (row == current_row || current_row == nullptr) {
+    model_.PlaceCaret();
+  } else {
+    current_row->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+int InputAreaWidget::CellWidth(Cell cell) const {
+  int& width = widths_[cell.Code()];
+  if (width >= 0) return width;
+  QString text;
+  if (cell.First() == 0) {
+    if (cell.Second() >= 0x20 && cell.Second() < 0x7F) text = QChar(cell.Second());
+    else if (cell.Second() >= 0x80) text = QStringLiteral("?");
+  } else if (cell != kLineBreakCell) {
+    const char bytes[2] = {static_cast<char>(cell.First()), static_cast<char>(cell.Second())};
+    text = QString::fromStdString(GbkToUtf8(std::string_view(bytes, 2)));
+  }
+  width = text.isEmpty() ? 0 : QFontMetrics(font_).horizontalAdvance(text);
+  return width;
+}
+
+void InputAreaWidget::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QImage* picture = layout_type_ >= 0 && layout_type_ < 9
+                              ? &look_.backgrounds[static_cast<size_t>(layout_type_)]
+                              : nullptr;
+  if (picture != nullptr && !picture->isNull()) {
+    p.drawImage(event->rect(), *picture, event->rect());
+  } else if (!look_.white.isNull()) {
+    p.fillRect(event->rect(), QBrush(look_.white));
+  } else {
+    p.fillRect(event->rect(), Qt::white);
+  }
+}
+
+void InputAreaWidget::focusInEvent(QFocusEvent*) {
+  InputLine* first = TypedRow(0);
+  if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace quillmoor

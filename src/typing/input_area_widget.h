@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+#include "typing/area_geometry.h"
+#include "typing/input_area.h"
+#include "typing/typing_display.h"
+
+namespace quillmoor {
+
+class InputLine;
+
+// How an input area looks: the eight text colours (normal background and
+// text, finished, selected, error; -1 a transparent background), the layout
+// values, the skin position KEYBOARD_NUM_SPACE_WIDTH.x, rows(t) of the skin,
+// the two row backgrounds ("Quillmoor-背景-4.bmp" for material rows, and
+// "Quillmoor-背景-1.bmp" for typed rows) and the area's background picture
+// of each layout type (null: the typed rows' pattern).
+struct InputAreaLook {
+  std::array<int, 8> colours{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
+  AreaLayoutValues values;
+  int k_space = 0;
+  std::array<int, 9> rows_of_type{12, 16, 16, 2, 16, 16, 5, 5, 12};
+  QImage gray;
+  QImage white;
+  std::array<QImage, 9> backgrounds;
+};
+
+// The input area's window: the material rows and typed rows (InputLine) of
+// a layout type over the area's background, filled and coloured from the
+// text model (InputArea), which it draws and measures for. Typed bytes of the
+// rows go to the model's KeyInput.
+//
+// Does not own the model, which must outlive it (or forget it first with
+// the model's SetDisplay(nullptr)). Owns its rows.
+class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure {
+ public:
+  InputAreaWidget(InputArea& model, InputAreaLook look, QWidget* parent);
+  ~InputAreaWidget() override;
+
+  // Destroys the rows and builds `rows` rows of each kind of the type (a type
+  // outside 0 .. 8 gets none). The model then lays its material out again.
+  void BuildRows(int layout_type, int rows);
+
+  const InputAreaLook& Look() const { return look_; }
+  int LayoutType() const { return layout_type_; }
+  int RowCount() const { return static_cast<int>(typed_rows_.size()); }
+  // Null for a slot without that row.
+  InputLine* TypedRow(int slot) const;
+  InputLine* MaterialRow(int slot) const;
+
+  // TypingDisplay.
+  void RefreshRow(int slot) override;
+  void RecolourLine(int slot) override;
+  void RecolourAll() override;
+  void FocusRow(int slot) override;
+  void PlaceCaret(int slot, int column) override;
+
+  // CellMeasure: text extents in the rows' font.
+  int CellWidth(Cell cell) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  InputLine* MakeRow(const AreaRect& rect, bool typed);
+  void SyncRow(int slot, bool statuses_only);
+  void RowFocused(InputLine* row);
+
+  InputArea& model_;
+  InputAreaLook look_;
+  int layout_type_ = -1;
+  std::vector<InputLine*> material_rows_;
+  std::vector<InputLine*> typed_rows_;
+  QFont font_;
+  mutable std::vector<int> widths_;  // by cell code, -1 not measured yet
+};
+
+}  // namespace quillmoor

@@ -1,0 +1,162 @@
+#include "typing/input_area_widget.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/gbk.h"
+#include "skin/fonts.h"
+#include "typing/input_line_widget.h"
+#include "typing/scroll_view.h"
+#include "typing/typing_test_util.h"
+
+namespace quillmoor {
+namespace {
+
+using testing::Cells;
+
+// What the input method learns when it asks the widget.
+QVariant Ask(QWidget* widget, Qt::InputMethodQuery query) {
+  QInputMethodQueryEvent event(query);
+  QApplication::sendEvent(widget, &event);
+  return event.value(query);
+}
+using testing::ResultRecorder;
+
+// A real area window of 700 x 600 over a text model, the way the practice
+// host sets one up.
+struct AreaWindow {
+  explicit AreaWindow(int layout_type, const std::string& material_utf8, int rows_of_type = 8) {
+    InstallFontSubstitutes();
+    InputAreaLook look;
+    look.rows_of_type.fill(rows_of_type);
+    widget = std::make_unique<InputAreaWidget>(model, look, nullptr);
+    widget->resize(700, 600);
+    model.SetDisplay(widget.get());
+    const int rows = TypedRowCount(layout_type, rows_of_type);
+    widget->BuildRows(layout_type, rows);
+    model.SetLineWidths(AvailableLineWidth(layout_type, 700, 0, look.values),
+                        FreeLineWidth(layout_type, 700, look.values));
+    model.SetLayoutType(layout_type, rows);
+    model.SetAccepting(true);
+    model.SetMaterial(Cells(material_utf8));
+    widget->show();
+    widget->activateWindow();
+    QApplication::processEvents();
+  }
+  ~AreaWindow() { model.SetDisplay(nullptr); }
+
+  InputLine* Row(int slot) { return widget->TypedRow(slot); }
+  std::string RowText(InputLine* row) {
+    std::string out;
+    for (int i = 0; i < row->RecordCount(); ++i) out += row->RecordAt(i).text.toStdString();
+    return out;
+  }
+
+  ResultRecorder results;
+  FixedCellMeasure fallback{12, 24};
+  InputArea model{&fallback, nullptr, &results};
+  std::unique_ptr<InputAreaWidget> widget;
+};
+
+TEST(InputAreaWidgetTest, KeysTypedIntoTheRowAreComparedAndColoured) {
+  AreaWindow w(0, "hello world");
+  InputLine* row = w.Row(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(w.RowText(w.widget->MaterialRow(0)), "hello world");
+  QTest::keyClicks(row, "hex");
+  EXPECT_EQ(w.results.text, "h+1 e+1 x-1");
+  EXPECT_EQ(w.RowText(row), "hex");
+  EXPECT_EQ(row->RecordAt(0).status, 1);
+  EXPECT_EQ(row->RecordAt(2).status, 4);
+  EXPECT_EQ(w.widget->MaterialRow(0)->RecordAt(2).status, 4);
+  QTest::keyClick(row, Qt::Key_Backspace);
+  EXPECT_EQ(w.RowText(row), "he");
+  EXPECT_EQ(row->CaretX(-1), row->TextRect().left() + row->RecordAt(0).width + row->RecordAt(1).width);
+}
+
+TEST(InputAreaWidgetTest, OneEnterPerKeyPress) {
+  AreaWindow w(1, "ab\r\ncd");
+  InputLine* row = w.Row(0);
+  QTest::keyClicks(row, "a");
+  QTest::keyClick(row, Qt::Key_Return);  // carries the text "\r" as well
+  EXPECT_EQ(w.results.text, "a+1 LB-2");  // two cells of the line skipped
+  EXPECT_EQ(w.model.CurrentLine(), 1);
+}
+
+TEST(InputAreaWidgetTest, CommittedChineseArrivesAsGbkBytesAndTheCaretAnswersTheInputMethod) {
+  AreaWindow w(2, "中文输入");
+  InputLine* row = w.Row(0);
+  row->setFocus();
+  QInputMethodEvent preedit(QStringLiteral("zhong"), {});
+  QApplication::sendEvent(row, &preedit);
+  EXPECT_EQ(w.results.text, "");
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("中文"));
+  QApplication::sendEvent(row, &commit);
+  EXPECT_EQ(w.results.text, "中+1 文+1");
+  const QRect caret = Ask(row, Qt::ImCursorRectangle).toRect();
+  EXPECT_EQ(caret.left(), row->CaretX(-1));
+  EXPECT_GT(caret.left(), row->TextRect().left());
+  EXPECT_EQ(caret.top(), row->TextRect().top());
+  EXPECT_TRUE(Ask(row, Qt::ImEnabled).toBool());
+  EXPECT_FALSE(Ask(w.widget->MaterialRow(0), Qt::ImEnabled).toBool());
+}
+
+TEST(InputAreaWidgetTest, OverlayRowShowsMaterialWithCaretAfterTheTypedPart) {
+  AreaWindow w(4, "abcdef");
+  InputLine* row = w.Row(0);
+  EXPECT_EQ(w.widget->MaterialRow(0), nullptr);
+  QTest::keyClicks(row, "abx");
+  EXPECT_EQ(w.RowText(row), "abcdef");
+  EXPECT_EQ(row->RecordAt(1).status, 1);
+  EXPECT_EQ(row->RecordAt(2).status, 4);
+  EXPECT_EQ(row->RecordAt(3).status, 0);
+  EXPECT_EQ(Ask(row, Qt::ImCursorRectangle).toRect().left(), row->CaretX(3));
+}
+
+TEST(InputAreaWidgetTest, ANarrowRowShowsTheEndOfItsText) {
+  AreaWindow w(5, "");
+  w.model.SetCompareMode(false);
+  InputLine* row = w.Row(0);
+  row->SetTextRect(QRect(0, 0, 60, 24));
+  for (int i = 0; i < 20; ++i) row->AppendCell(0, "\0m", 2);
+  EXPECT_GT(row->FirstVisible(), 0);
+  EXPECT_LE(row->CaretX(-1), 60);
+}
+
+TEST(InputAreaWidgetTest, MaterialRowsForwardNothingAndPassTheFocusOn) {
+  AreaWindow w(0, "abc");
+  QTest::keyClicks(w.widget->MaterialRow(0), "a");
+  EXPECT_EQ(w.results.text, "");
+  QApplication::setActiveWindow(w.widget.get());
+  QTest::mouseClick(w.widget->MaterialRow(1), Qt::LeftButton);
+  EXPECT_TRUE(w.Row(0)->hasFocus());
+}
+
+}  // namespace
+}  // namespace quillmoor
+
+namespace quillmoor {
+namespace {
+
+TEST(InputAreaWidgetTest, RowsOfEveryLayoutType) {
+  for (int type = 0; type < 9; ++type) {
+    AreaWindow w(type, "abc def", 8);
+    const int rows = TypedRowCount(type, 8);
+    ASSERT_EQ(w.widget->RowCount(), rows) << type;
+    const bool material = MaterialRowCount(type, 8) > 0;
+    EXPECT_EQ(w.widget->MaterialRow(0) != nullptr, material) << type;
+    const AreaRect expected = TypedRowRect(type, 0, rows, 700, 0, AreaLayoutValues{});
+    EXPECT_EQ(w.Row(0)->geometry(), QRect(expected.left, expected.top, expected.right - expected.left,
+                                          expected.bottom - expected.top))
+        << type;
+    // The first typed row shows the material itself only in type 4.
+    EXPECT_EQ(w.RowText(w.Row(0)), type == 4 ? "abc def" : "") << type;
+  }
+}
+
+}  // namespace
+}  // namespace quillmoor

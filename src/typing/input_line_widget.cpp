@@ -1,0 +1,250 @@
+#include "typing/input_line_widget.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "platform/gbk.h"
+
+namespace quillmoor {
+namespace {
+
+// The shown text of a cell. Converting GBK costs an iconv call, so each
+// character is converted once per process.
+const QString& CellString(unsigned char first, unsigned char second) {
+  static QHash<uint16_t, QString> cache;
+  const uint16_t code = static_cast<uint16_t>(first | (second << 8));
+  auto it = cache.find(code);
+  if (it != cache.end()) return *it;
+  QString text;
+  if (first == 0) {
+    // Control characters (the line break among them) draw nothing.
+    if (second >= 0x20 && second < 0x7F) text = QChar(second);
+    else if (second >= 0x80) text = QStringLiteral("?");
+  } else if (first == 0x0D && second == 0x0A) {
+    text = QString();
+  } else {
+    const char bytes[2] = {static_cast<char>(first), static_cast<char>(second)};
+    text = QString::fromStdString(GbkToUtf8(std::string_view(bytes, 2)));
+  }
+  return *cache.insert(code, text);
+}
+
+constexpr int kCaretWidth = 2;
+
+}  // namespace
+
+QColor ColourOfValue(int value) {
+  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+InputLine::InputLine(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  SetFontHeight(12);
+}
+
+void InputLine::SetColours(const std::array<int, 8>& colours) {
+  colours_ = colours;
+  update();
+}
+
+void InputLine::SetActive(bool active) {
+  active_ = active;
+  update();
+}
+
+void InputLine::SetCaretColumn(bool on) {
+  caret_column_ = on ? 0 : -1;
+  active_ = on;
+  setAttribute(Qt::WA_InputMethodEnabled, on);
+  setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void InputLine::SetFontHeight(int px) {
+  font_ = QFont(QStringLiteral("宋体"));
+  font_.setPixelSize(px > 0 ? px : 12);
+  font_.setWeight(QFont::Normal);
+  font_.setStyleStrategy(QFont::PreferQuality);
+  metrics_ = QFontMetrics(font_);
+}
+
+int InputLine::AppendCell(int status, const char* bytes, int length) {
+  if (length != 2 || bytes == nullptr) return 0;
+  Record r;
+  r.status = status;
+  r.length = length;
+  r.bytes[0] = bytes[0];
+  r.bytes[1] = bytes[1];
+  r.text = CellString(static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]));
+  r.width = r.text.isEmpty() ? 0 : metrics_.horizontalAdvance(r.text);
+  r.height = metrics_.height();
+  records_.push_back(std::move(r));
+  return RecordCount();
+}
+
+void InputLine::SetStatus(int index, int status) {
+  if (index >= 0 && index < RecordCount()) records_[static_cast<size_t>(index)].status = status;
+}
+
+void InputLine::Clear() { records_.clear(); }
+
+void InputLine::PlaceCaret(int column) {
+  if (!active_) return;
+  caret_at_ = column;
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+int InputLine::FirstVisible() const {
+  int sum = 0;
+  for (int i = RecordCount() - 1; i >= 0; --i) {
+    sum += records_[static_cast<size_t>(i)].width + spacing_;
+    if (sum > text_rect_.width()) return i + 1;
+  }
+  return 0;
+}
+
+int InputLine::CaretX(int column) const {
+  const int end = column < 0 || column > RecordCount() ? RecordCount() : column;
+  int x = text_rect_.left();
+  for (int i = FirstVisible(); i < end; ++i) x += records_[static_cast<size_t>(i)].width + spacing_;
+  return x;
+}
+
+QRect InputLine::CaretRect() const {
+  return QRect(CaretX(caret_at_), text_rect_.top(), kCaretWidth, text_rect_.height());
+}
+
+void InputLine::paintEvent(QPaintEvent*) {
+  ++paint_count_;
+  QPainter p(this);
+  if (background_ != nullptr && !background_->isNull()) {
+    p.fillRect(rect(), QBrush(*background_));
+  }
+  p.setFont(font_);
+  int x = text_rect_.left();
+  const int bottom = text_rect_.top() + text_rect_.height();
+  for (int i = FirstVisible(); i < RecordCount(); ++i) {
+    const Record& r = records_[static_cast<size_t>(i)];
+    const int slot = r.status == 1 ? 1 : r.status == 2 ? 2 : r.status == 4 ? 3 : r.status == 0 ? 0 : -1;
+    const int back = slot >= 0 ? colours_[static_cast<size_t>(2 * slot)] : -1;
+    const int fore = slot >= 0 ? colours_[static_cast<size_t>(2 * slot + 1)] : -1;
+    const QRect cell(x, bottom - r.height, r.width, r.height);
+    if (back != -1) p.fillRect(cell, ColourOfValue(back));
+    if (!r.text.isEmpty() && fore != -1) {
+      p.setPen(ColourOfValue(fore));
+      p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, r.text);
+    }
+    x += r.width + spacing_;
+  }
+  if (active_ && hasFocus()) {
+    const QRect caret = CaretRect();
+    if (!preedit_.isEmpty()) {
+      // The input method's text being composed stands at the caret, underlined.
+      QFont underlined = font_;
+      underlined.setUnderline(true);
+      p.setFont(underlined);
+      p.setPen(ColourOfValue(colours_[1]));
+      const int width = QFontMetrics(underlined).horizontalAdvance(preedit_);
+      p.drawText(QRect(caret.left(), bottom - QFontMetrics(underlined).height(), width,
+                       QFontMetrics(underlined).height()),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, preedit_);
+      p.fillRect(caret.translated(width, 0), Qt::black);
+    } else {
+      p.fillRect(caret, Qt::black);
+    }
+  }
+}
+
+bool InputLine::event(QEvent* event) {
+  // Tab is typed, not a move to the next row: the row drops it.
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void InputLine::keyPressEvent(QKeyEvent* event) {
+  if (!ForwardsKeys() || !on_key) {
+    event->ignore();
+    return;
+  }
+  const int key = event->key();
+  // One Enter per press: the key press is forwarded, its text ("\r") is not.
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    on_key(13);
+  } else if (key == Qt::Key_Backspace) {
+    on_key(8);
+  } else if (key == Qt::Key_Escape) {
+    event->ignore();
+    return;
+  } else {
+    Forward(event->text());
+  }
+  event->accept();
+}
+
+void InputLine::Forward(const QString& text) {
+  if (text.isEmpty()) return;
+  const std::string gbk = Utf8ToGbk(text.toStdString());
+  for (char b : gbk) {
+    const auto byte = static_cast<unsigned char>(b);
+    // Control characters other than Backspace and Enter are no typing.
+    if (byte < 0x20 && byte != 8 && byte != 13) continue;
+    if (byte == 0x7F) continue;
+    on_key(byte);
+  }
+}
+
+void InputLine::inputMethodEvent(QInputMethodEvent* event) {
+  preedit_ = event->preeditString();
+  if (ForwardsKeys() && on_key) Forward(event->commitString());
+  update();
+  event->accept();
+}
+
+QVariant InputLine::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled:
+      return ForwardsKeys();
+    case Qt::ImCursorRectangle:
+      return CaretRect();
+    case Qt::ImAnchorRectangle:
+      return CaretRect();
+    case Qt::ImFont:
+      return font_;
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+      return 0;
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+      return QString();
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhNoPredictiveText);
+    default:
+      return QWidget::inputMethodQuery(query);
+  }
+}
+
+void InputLine::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+  if (on_focused) on_focused(this);
+}
+
+void InputLine::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  preedit_.clear();
+  update();
+}
+
+void InputLine::mousePressEvent(QMouseEvent*) { setFocus(Qt::MouseFocusReason); }
+
+}  // namespace quillmoor

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace quillmoor {
+
+// Converts a colour value 0x00BBGGRR (red in the low byte) to Qt.
+QColor ColourOfValue(int value);
+
+// One row of text on screen: a sequence of characters, each drawn in the
+// colours of its status, the end of the text kept visible when the row is too
+// narrow, the caret and the input method's pre-edit text at the typing
+// position. A typed row (caret column 0 or more) forwards every typed byte to
+// its owner: a key press of Enter as byte 13 (once per press), text as its GBK
+// bytes, committed input-method text likewise, Backspace as 8. The row never
+// compares or keeps typed text itself.
+//
+// Statuses: 0 normal, 1 finished, 2 selected, 4 error. Colours in the order
+// normal background, normal text, finished background, finished text,
+// selected background and text, error background and text; -1 is a
+// transparent background (the row's own pattern shows through).
+class InputLine : public QWidget {
+ public:
+  struct Record {
+    int status = 0;
+    int length = 2;
+    std::array<char, 4> bytes{};
+    int width = 0;
+    int height = 0;
+    QString text;
+  };
+
+  explicit InputLine(QWidget* parent);
+
+  void SetColours(const std::array<int, 8>& colours);
+  // Switching off removes the caret.
+  void SetActive(bool active);
+  // 1: the row forwards keys (caret column 0, active); 0: it forwards none.
+  void SetCaretColumn(bool on);
+  void SetTextRect(const QRect& rect) { text_rect_ = rect; }
+  void SetCharSpacing(int px) { spacing_ = px; }
+  void SetFontHeight(int px);
+  // The pattern the row's background is filled with (not owned; null: none).
+  void SetBackground(const QImage* pattern) { background_ = pattern; }
+
+  // Appends the character of a 2-byte cell (the second byte alone when the
+  // first is 0) with its text extent; returns the record count.
+  int AppendCell(int status, const char* bytes, int length);
+  void SetStatus(int index, int status);
+  void Clear();
+  // The caret stands before record `column` (-1 or past the end: after the
+  // last), and the input method's window follows it.
+  void PlaceCaret(int column);
+
+  int RecordCount() const { return static_cast<int>(records_.size()); }
+  const Record& RecordAt(int i) const { return records_[static_cast<size_t>(i)]; }
+  // The first record drawn: the row shows the end of its text.
+  int FirstVisible() const;
+  // x of the caret before record `column` (all records for -1 or beyond).
+  int CaretX(int column) const;
+  bool Active() const { return active_; }
+  bool ForwardsKeys() const { return caret_column_ >= 0; }
+  const QRect& TextRect() const { return text_rect_; }
+  const QFont& Font() const { return font_; }
+  // Paint events so far (for the latency benchmark and tests).
+  int PaintCount() const { return paint_count_; }
+
+  // Where the row's typed bytes and focus go.
+  std::function<void(unsigned char byte)> on_key;
+  std::function<void(InputLine* row)> on_focused;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void Forward(const QString& text);
+  QRect CaretRect() const;
+
+  std::vector<Record> records_;
+  std::array<int, 8> colours_{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
+  bool active_ = false;
+  int caret_column_ = -1;
+  int caret_at_ = -1;  // the record the caret stands before (-1: after the last)
+  QRect text_rect_;
+  int spacing_ = 0;
+  QFont font_;
+  QFontMetrics metrics_{QFont()};
+  const QImage* background_ = nullptr;
+  QString preedit_;
+  int paint_count_ = 0;
+};
+
+}  // namespace quillmoor
