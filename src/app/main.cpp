@@ -22,6 +22,7 @@
 #include "app/qt_screen.h"
 #include "app/termination.h"
 #include "platform/qt_prompter.h"
+#include "skin/fonts.h"
 
 namespace quillmoor {
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--startup-timing") == 0) timing = true;
   }
   QApplication qt(argc, argv);
+  InstallFontSubstitutes();
   // Qt's own texts (message box buttons, the colour chooser) in Chinese, when
   // the translations are installed.
   QTranslator qt_texts;

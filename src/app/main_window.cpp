@@ -7,36 +7,22 @@
 
 #include "app/about_box.h"
 #include "app/app_state.h"
-#include "app/placeholder_page.h"
+#include "exercise/practice_host.h"
 #include "app/settings_dialog.h"
 #include "app/supervision.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
+#include "pages/home_page.h"
+#include "pages/menu_page.h"
+#include "skin/skin_catalogue.h"
 #include "net/classroom.h"
 #include "platform/gbk.h"
 #include "store/catalogue.h"
 
 namespace quillmoor {
-namespace {
-
-QString NodeTitle(const FunctionRecord& node) {
-  if (node.Name[0] != '\0') return QString::fromStdString(GbkToUtf8(node.Name));
-  if (node.ShortName[0] != '\0') return QString::fromStdString(GbkToUtf8(node.ShortName));
-  if (node.FID == kHomePageFid) return QStringLiteral("Quillmoor");
-  return QStringLiteral("%1").arg(node.FID);
-}
-
-QString ShortTitle(const FunctionRecord& node, const QString& fallback) {
-  if (node.FID == kNoFunction) return fallback;
-  if (node.ShortName[0] != '\0') return QString::fromStdString(GbkToUtf8(node.ShortName));
-  return NodeTitle(node);
-}
-
-}  // namespace
-
 MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), prompter_(prompter),
-      terminate_([] { TerminateNow(); }) {
+      terminate_([] { quillmoor::TerminateNow(); }) {
   app_.main_window = this;
   supervision_timer_.setInterval(kSupervisionPeriodMs);
   connect(&supervision_timer_, &QTimer::timeout, this, &MainWindow::SupervisionTick);
@@ -109,7 +95,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const QRect area(QPoint(0, 0), event->size());
   if (home_page_ != nullptr) home_page_->setGeometry(area);
-  if (practice_host_ != nullptr) practice_host_->setGeometry(area);
+  if (practice_.host != nullptr) practice_.host->setGeometry(area);
 }
 
 void MainWindow::SupervisionTick() { SupervisionStep(app_); }
@@ -122,11 +108,13 @@ void MainWindow::ShowAboutBox() {
 void MainWindow::Open(NavigationTarget target) { OpenTarget(app_, *this, target); }
 
 void MainWindow::OnPageCommand(int command) {
+  if (practice_.host != nullptr) {
+    practice_.host->RunCommand(command);
+    return;
+  }
   if (command == 8) {
-    if (practice_host_ != nullptr) {
-      LeaveExercise();
-    } else if (menu_page_ != nullptr) {
-      Open(MenuBackTarget(menu_node_));
+    if (menu_page_ != nullptr) {
+      Open(MenuBackTarget(menu_node()));
     }
     return;
   }
@@ -146,7 +134,7 @@ void MainWindow::OnPageCommand(int command) {
       Open(HomeButtonTarget(command));
       break;
     case 6:
-      ShowScoreViewer(app_, this);
+      quillmoor::ShowScoreViewer(app_, this);
       break;
     case 7:
       LaunchSettingsDialog(app_, prompter_, this);
@@ -156,70 +144,41 @@ void MainWindow::OnPageCommand(int command) {
   }
 }
 
-void MainWindow::LeaveExercise() {
-  // Pausing the run while the question is open, and stopping it on Yes, are
-  // the exercise page's; the placeholder host has no run.
-  if (!ConfirmLeaveExercise(app_, prompter_)) return;
-  Open(ExerciseExitTarget(app_.CurrentFunction));
-}
-
-void MainWindow::OnMenuEntry(int index) {
-  if (index < 0 || index >= static_cast<int>(menu_items_.size())) return;
-  const FunctionRecord item = menu_items_[static_cast<size_t>(index)];
-  if (item.Flag == 0) {
-    ShowMenuNode(item.FID);
-  } else {
-    OpenFunction(app_, *this, ReadNode(*app_.Database(), item.FID), 0);
-  }
-}
-
-PlaceholderPage* MainWindow::MakePage(const QString& title, bool with_home_commands) {
-  auto* page = new PlaceholderPage(title, this);
-  if (with_home_commands) {
-    const FunctionRecord english = ReadNode(*app_.Database(), 1);
-    const FunctionRecord chinese = ReadNode(*app_.Database(), 2);
-    page->AddCommand(4, ShortTitle(english, QStringLiteral("课程一")));
-    page->AddCommand(5, ShortTitle(chinese, QStringLiteral("课程二")));
-    page->AddCommand(6, QStringLiteral("成绩查看"));
-    page->AddCommand(7, QStringLiteral("系统设置"));
-    page->AddCommand(0, QStringLiteral("关于"));
-    page->AddCommand(1, QStringLiteral("最小化"));
-    page->AddCommand(2, QStringLiteral("退出"));
-  }
-  connect(page, &PlaceholderPage::commandPressed, this, &MainWindow::OnPageCommand, Qt::QueuedConnection);
-  connect(page, &PlaceholderPage::entryChosen, this, &MainWindow::OnMenuEntry, Qt::QueuedConnection);
+QRect MainWindow::PageRect() const {
   const Rect& r = app_.MainClientRect;
-  page->setGeometry(r.Width() > 0 ? QRect(r.left, r.top, r.Width(), r.Height()) : rect());
-  return page;
+  return r.Width() > 0 ? QRect(r.left, r.top, r.Width(), r.Height()) : rect();
 }
 
-void MainWindow::OpenHomePage(const FunctionRecord& node) {
-  home_page_ = MakePage(NodeTitle(node), true);
+void MainWindow::OpenHomePage(const FunctionRecord&) {
+  home_page_ = new HomePage(app_, ProgramSkin(), *this, this);
+  home_page_->setGeometry(PageRect());
   home_page_->show();
 }
 
 void MainWindow::OpenMenuPage(int kind) {
-  menu_page_ = MakePage(QString(), true);
-  menu_page_->AddCommand(8, QStringLiteral("返回"));
-  ShowMenuNode(kind);
+  menu_page_ = new MenuPage(app_, ProgramSkin(), *this, this);
+  menu_page_->setGeometry(PageRect());
+  menu_page_->CreateMenuPage(kind);
   menu_page_->show();
   menu_page_->setFocus();
 }
 
-void MainWindow::ShowMenuNode(int fid) {
-  menu_node_ = ReadNode(*app_.Database(), fid);
-  menu_items_.clear();
-  ReadChildren(*app_.Database(), fid, &menu_items_);
-  std::vector<QString> entries;
-  for (const FunctionRecord& item : menu_items_) entries.push_back(NodeTitle(item));
-  menu_page_->ShowEntries(ShortTitle(menu_node_, QString()), entries);
+const FunctionRecord& MainWindow::menu_node() const {
+  static const FunctionRecord kNone;
+  return menu_page_ != nullptr ? menu_page_->Model().Node() : kNone;
 }
 
+void MainWindow::MinimiseMainWindow() { showMinimized(); }
+void MainWindow::TerminateNow() { terminate_(); }
+void MainWindow::Navigate(NavigationTarget target) { Open(target); }
+void MainWindow::OpenPracticeFunction(int fid) {
+  OpenFunction(app_, *this, ReadNode(*app_.Database(), fid), 0);
+}
+void MainWindow::ShowScoreViewer() { quillmoor::ShowScoreViewer(app_, this); }
+void MainWindow::ShowSettingsDialog() { LaunchSettingsDialog(app_, prompter_, this); }
+
 int MainWindow::OpenPractice(const FunctionRecord& function) {
-  practice_host_ = MakePage(NodeTitle(function), false);
-  practice_host_->AddCommand(8, QStringLiteral("退出"));
-  practice_host_->show();
-  return 1;
+  return quillmoor::OpenPracticeFunction(app_, ProgramSkin(), prompter_, *this, this, function, &practice_);
 }
 
 void MainWindow::CloseHomePage() {
@@ -228,18 +187,15 @@ void MainWindow::CloseHomePage() {
 }
 
 void MainWindow::ClosePracticeHost() {
-  delete practice_host_;
-  practice_host_ = nullptr;
+  delete practice_.host;
+  practice_.host = nullptr;
 }
 
 void MainWindow::CloseMenuPage() {
   delete menu_page_;
   menu_page_ = nullptr;
-  menu_items_.clear();
 }
 
-// The exercise page itself comes with the exercise subsystem; until then no
-// practice function has one.
-void MainWindow::CloseExercise() { app_.CurrentExercise = nullptr; }
+void MainWindow::CloseExercise() { practice_.Close(app_); }
 
 }  // namespace quillmoor

@@ -8,14 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "exercise/practice_factory.h"
 #include "net/discovery_listener.h"
+#include "pages/page_commands.h"
 #include "store/function_record.h"
 #include "store/navigation.h"
 
 namespace quillmoor {
 
 class AppState;
-class PlaceholderPage;
+class HomePage;
+class MenuPage;
+class PracticeHost;
 class Prompter;
 
 // The server-found notice the discovery listener posts to the main window.
@@ -26,11 +30,11 @@ inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x80
 // slots (home page, practice host, menu page), runs the supervision timer and
 // owns the discovery listener. Escape or closing ends its modal loop unless
 // the classroom server drives practice (ControlState 2), which also refuses
-// minimising. Until the real pages exist each slot holds a PlaceholderPage.
+// minimising.
 //
 // Registers itself in the AppState for its lifetime; stops the listener before
 // it goes.
-class MainWindow : public QDialog, public PageSlots {
+class MainWindow : public QDialog, public PageSlots, public PageActions {
   Q_OBJECT
  public:
   using StepHook = std::function<void(std::string_view step)>;
@@ -57,8 +61,14 @@ class MainWindow : public QDialog, public PageSlots {
   void OnPageCommand(int command);
   // An entry of the menu page's list: a folder is shown in place, a practice
   // function is opened.
-  void OnMenuEntry(int index);
-  void ShowAboutBox();
+  // PageActions: what the home page and the menu page ask for.
+  void ShowAboutBox() override;
+  void MinimiseMainWindow() override;
+  void TerminateNow() override;
+  void Navigate(NavigationTarget target) override;
+  void OpenPracticeFunction(int fid) override;
+  void ShowScoreViewer() override;
+  void ShowSettingsDialog() override;
   // Timer 8.
   void SupervisionTick();
 
@@ -71,13 +81,13 @@ class MainWindow : public QDialog, public PageSlots {
   void CloseMenuPage() override;
   void CloseExercise() override;
 
-  PlaceholderPage* home_page() const { return home_page_; }
-  PlaceholderPage* practice_host() const { return practice_host_; }
-  PlaceholderPage* menu_page() const { return menu_page_; }
+  HomePage* home_page() const { return home_page_; }
+  PracticeHost* practice_host() const { return practice_.host; }
+  MenuPage* menu_page() const { return menu_page_; }
   const QTimer& supervision_timer() const { return supervision_timer_; }
   const DiscoveryListener& discovery_listener() const { return discovery_; }
   // The node the menu page lists.
-  const FunctionRecord& menu_node() const { return menu_node_; }
+  const FunctionRecord& menu_node() const;
 
  public slots:
   void accept() override;
@@ -89,18 +99,14 @@ class MainWindow : public QDialog, public PageSlots {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  PlaceholderPage* MakePage(const QString& title, bool with_home_commands);
-  void ShowMenuNode(int fid);
-  void LeaveExercise();
+  QRect PageRect() const;
   void Open(NavigationTarget target);
 
   AppState& app_;
   Prompter& prompter_;
-  PlaceholderPage* home_page_ = nullptr;
-  PlaceholderPage* practice_host_ = nullptr;
-  PlaceholderPage* menu_page_ = nullptr;
-  FunctionRecord menu_node_;
-  std::vector<FunctionRecord> menu_items_;
+  HomePage* home_page_ = nullptr;
+  OpenedPractice practice_;  // the exercise page and its practice host
+  MenuPage* menu_page_ = nullptr;
   QTimer supervision_timer_;
   DiscoveryListener discovery_;
   int discovery_port_ = kDiscoveryPort;

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "app/about_box.h"
-#include "app/placeholder_page.h"
+#include "pages/home_page.h"
+#include "pages/menu_page.h"
 #include "app/settings_dialog.h"
 #include "app/ui_test_fixture.h"
+#include "exercise/practice_host.h"
 #include "net/classroom.h"
 #include "store/catalogue.h"
 
@@ -44,14 +46,28 @@ class MainWindowTest : public ::testing::Test {
     window->SetDiscoveryPort(0);  // any free port: tests run side by side
     window->SetTerminate([this] { ++terminations; });
   }
-  void Click(PlaceholderPage* page, const QString& name) {
-    ASSERT_NE(page, nullptr);
-    auto* button = page->findChild<QPushButton*>(name);
-    ASSERT_NE(button, nullptr) << name.toStdString();
-    button->click();
+  // A command of the practice host's function bar, as its button sends it.
+  void HostCommand(int id) {
+    ASSERT_NE(window->practice_host(), nullptr);
+    window->practice_host()->RunCommand(id);
     ProcessEvents();
   }
-  QString Title(PlaceholderPage* page) { return page != nullptr ? page->title() : QString("<none>"); }
+  // A page button's command, as a click on it posts it.
+  template <typename Page>
+  void Command(Page* page, int id) {
+    ASSERT_NE(page, nullptr);
+    page->ButtonCommand(id);
+    ProcessEvents();
+  }
+  void Entry(MenuPage* page, int index) {
+    ASSERT_NE(page, nullptr);
+    page->ChooseItem(index);
+    ProcessEvents();
+  }
+  QString MenuTitle() {
+    return window->menu_page() != nullptr ? QString::fromStdString(GbkToUtf8(window->menu_node().ShortName))
+                                          : QString("<none>");
+  }
 
   LoginCanceller login_canceller;
   TempFolder folder;
@@ -90,7 +106,7 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
   EXPECT_EQ(app.MainClientRect.Height(), 768);
   EXPECT_EQ(app.main_window, window.get());
   EXPECT_EQ(app.CurrentFunction.FID, 0);
-  EXPECT_EQ(Title(window->home_page()), QString("首页"));
+  ASSERT_NE(window->home_page(), nullptr);
   EXPECT_EQ(window->home_page()->size(), QSize(1024, 768));
   EXPECT_TRUE(window->discovery_listener().IsListening());
   EXPECT_TRUE(window->supervision_timer().isActive());
@@ -101,44 +117,48 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
 TEST_F(MainWindowTest, WalksTheCatalogueThroughThePages) {
   Start();
   window->Initialise();
-  Click(window->home_page(), "command4");
+  Command(window->home_page(), 4);
   EXPECT_EQ(window->home_page(), nullptr);
   ASSERT_NE(window->menu_page(), nullptr);
   EXPECT_EQ(app.CurrentFunction.FID, kMenuPageFid);
   EXPECT_EQ(window->menu_node().FID, 1);
-  EXPECT_EQ(Title(window->menu_page()), QString("英文"));
+  EXPECT_EQ(MenuTitle(), QString("英文"));
 
-  Click(window->menu_page(), "entry0");  // 指法, a folder: shown in place
-  PlaceholderPage* same_page = window->menu_page();
+  Entry(window->menu_page(), 0);  // 指法, a folder: shown in place
+  MenuPage* same_page = window->menu_page();
   EXPECT_EQ(window->menu_node().FID, 11);
-  EXPECT_EQ(Title(same_page), QString("指法"));
+  EXPECT_EQ(MenuTitle(), QString("指法"));
 
-  Click(window->menu_page(), "entry0");  // 基本键位, a practice function
+  Entry(window->menu_page(), 0);  // 基本键位, a practice function
   EXPECT_EQ(window->menu_page(), nullptr);
-  EXPECT_EQ(Title(window->practice_host()), QString("基本键位"));
+  ASSERT_NE(window->practice_host(), nullptr);
+  ASSERT_NE(app.CurrentExercise, nullptr);
   EXPECT_EQ(app.CurrentFunction.FID, 111);
 
   prompter.answers = {Prompter::Answer::kNo};
-  Click(window->practice_host(), "command8");
+  HostCommand(8);
   EXPECT_EQ(app.CurrentFunction.FID, 111) << "No stays";
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0], Gbk("是否真的要退出?"));
 
   prompter.answers = {Prompter::Answer::kYes};
-  Click(window->practice_host(), "command8");  // parent 11: its menu
+  HostCommand(8);  // parent 11: its menu
   EXPECT_EQ(window->practice_host(), nullptr);
+  EXPECT_EQ(app.CurrentExercise, nullptr);
   EXPECT_EQ(window->menu_node().FID, 11);
 
-  Click(window->menu_page(), "command8");  // back: 11's parent is 1
+  Command(window->menu_page(), 8);  // back: 11's parent is 1
   EXPECT_EQ(window->menu_node().FID, 1);
-  Click(window->menu_page(), "command8");  // 1's parent is the home page
-  EXPECT_EQ(Title(window->home_page()), QString("首页"));
+  Command(window->menu_page(), 8);  // 1's parent is the home page
+  ASSERT_NE(window->home_page(), nullptr);
 
-  Click(window->home_page(), "command5");
+  Command(window->home_page(), 5);
   EXPECT_EQ(window->menu_node().FID, 2);
-  Click(window->menu_page(), "command4");  // the menu page's family buttons
+  Command(window->menu_page(), 4);  // the menu page's family buttons
   EXPECT_EQ(window->menu_node().FID, 1);
-  EXPECT_EQ(window->findChildren<PlaceholderPage*>().size(), 1);
+  EXPECT_EQ(window->findChildren<PracticeHost*>().size() + window->findChildren<HomePage*>().size() +
+                window->findChildren<MenuPage*>().size(),
+            1);
 }
 
 TEST_F(MainWindowTest, AnUnknownNodeShowsTheHomePage) {
@@ -161,8 +181,8 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(window->isMinimized());
 
-  for (const char* button : {"command1", "command2", "command4", "command5", "command7"}) {
-    Click(window->home_page(), button);
+  for (int button : {1, 2, 4, 5, 7}) {
+    Command(window->home_page(), button);
     EXPECT_EQ(app.CurrentFunction.FID, 0) << button;
   }
   EXPECT_EQ(terminations, 0);
@@ -174,7 +194,7 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
     about_title = box->windowTitle();
     box->accept();
   });
-  Click(window->home_page(), "command0");  // the about box still works
+  Command(window->home_page(), 0);  // the about box still works
   EXPECT_EQ(about_title, QString("关于 Quillmoor"));
 
   // The connection is lost and the user is on the home page: the next tick
@@ -191,9 +211,9 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
 TEST_F(MainWindowTest, TheExitAndMinimiseButtons) {
   Start();
   window->Initialise();
-  Click(window->home_page(), "command2");
+  Command(window->home_page(), 2);
   EXPECT_EQ(terminations, 1);
-  Click(window->home_page(), "command1");
+  Command(window->home_page(), 1);
   EXPECT_TRUE(window->isMinimized());
 }
 
@@ -212,8 +232,8 @@ TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   ASSERT_EQ(app.ConnectMode, 2);
   RecordingTransport transport;
   app.client_socket.SetTransport(&transport);
-  app.ServerLoginState = 1;  // a login was made
-  window->Initialise();
+  window->Initialise();  // the start-up login is cancelled by the fixture
+  app.ServerLoginState = 1;  // a login was made later
   ASSERT_TRUE(window->discovery_listener().IsListening());
 
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -236,10 +256,10 @@ TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {
   window->Initialise();
   app.ControlState = kServerConnected;
   const int before = app.client_socket.send_backlog.Length();
-  Click(window->home_page(), "command4");
+  Command(window->home_page(), 4);
   const int one_report = app.client_socket.send_backlog.Length() - before;
   EXPECT_GT(one_report, 88);
-  Click(window->menu_page(), "command8");
+  Command(window->menu_page(), 8);
   EXPECT_EQ(app.client_socket.send_backlog.Length() - before, 2 * one_report);
 }
 
@@ -258,11 +278,10 @@ TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
     window.SetDiscoveryPort(0);
     window.Initialise();
     EXPECT_NE(window.home_page(), nullptr);
-    EXPECT_EQ(window.home_page()->title(), QString("Quillmoor"));
     // The menu opens empty.
     window.OnPageCommand(4);
     ASSERT_NE(window.menu_page(), nullptr);
-    EXPECT_EQ(window.menu_page()->findChildren<QPushButton*>(QString("entry0")).size(), 0);
+    EXPECT_TRUE(window.menu_page()->Model().Items().empty());
     EXPECT_TRUE(prompter.asked.empty());
   }
 }

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "app/colour_button.h"
-#include "app/placeholder_page.h"
 #include "app/ui_test_fixture.h"
 #include "platform/profile_file.h"
 
@@ -157,8 +156,14 @@ TEST_F(SettingsDialogTest, TheLauncherRunsOneDialogAtATime) {
     relogin_closed = app.settings_dialog == dialog;
     dialog->relogin_button()->click();
   });
+  bool login_shown = false;
+  WhenShown<LoginDialog>([&](LoginDialog* login) {
+    login_shown = app.settings_dialog == nullptr;  // after the settings dialog closed
+    login->reject();
+  });
   LaunchSettingsDialog(app, prompter, nullptr);
   EXPECT_TRUE(relogin_closed);
+  EXPECT_TRUE(login_shown);
   EXPECT_EQ(app.settings_dialog, nullptr);
   EXPECT_EQ(Saved("ExerciseTime"), 90) << "重新登录 closes as if cancelled";
 }

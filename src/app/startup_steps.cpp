@@ -1,6 +1,7 @@
 #include "app/startup_steps.h"
 
 #include "app/app_state.h"
+#include "skin/skin_catalogue.h"
 
 namespace quillmoor {
 
@@ -12,8 +13,12 @@ void LoadHandCursor(AppState&) {}
 void LoadCodeTables(AppState& app) { app.code_tables.Load(app.AppFolder); }
 
 // The skin tables and pictures come with the skin subsystem.
-void LoadSkinCatalogue(AppState&) {}
-void LoadSkinPositions(AppState&) {}
+void LoadSkinCatalogue(AppState& app) {
+  ProgramSkin().SetFolder(app.AppFolder, app.SkinMode);
+  ProgramSkin().LoadButtonImageTable();
+}
+void LoadSkinPositions(AppState&) { ProgramSkin().LoadPositionTable(); }
+// Pictures belong to the window layer: PrepareScreenPictures loads them.
 void LoadRadicalPictures(AppState&) {}
 
 // The input area's row windows come with the input area.

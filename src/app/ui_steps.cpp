@@ -1,11 +1,20 @@
 #include "app/ui_steps.h"
 
+#include "app/app_state.h"
+#include "skin/screen_layout.h"
+#include "skin/screen_pictures.h"
+#include "skin/skin_catalogue.h"
+
 #include "records/login_dialog.h"
 #include "records/score_viewer.h"
 
 namespace quillmoor {
 
-void PrepareScreenPictures(AppState&) {}
+void PrepareScreenPictures(AppState& app) {
+  ScreenPictures& pictures = ProgramScreenPictures();
+  pictures.LoadRadicalPictures(ProgramSkin());
+  pictures.BuildLayoutBackgrounds(ProgramSkin(), PracticeRect(app.MainClientRect, ProgramSkin()));
+}
 void ShowLoginDialog(AppState& app, QWidget* parent) { LoginDialog::Show(app, parent); }
 void ShowScoreViewer(AppState& app, QWidget* parent) { ScoreViewer::Show(app, parent); }
 

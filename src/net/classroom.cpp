@@ -1,6 +1,7 @@
 #include "net/classroom.h"
 
 #include "app/app_state.h"
+#include "exercise/exercise_page.h"
 #include "foundation/data_set.h"
 
 namespace quillmoor {
@@ -23,9 +24,8 @@ int SendHeartbeat(AppState& app) {
 }
 
 ReportRow CurrentReportRow(const AppState& app) {
-  // The figures of an open exercise come from its page, which the exercise
-  // subsystem provides; until one is open every figure is 0.
-  return ReportRow{};
+  // Without an open exercise (home page, a menu page) every figure is 0.
+  return app.CurrentExercise != nullptr ? app.CurrentExercise->CurrentReport() : ReportRow{};
 }
 
 int SendReport(AppState& app, int command, const ReportRow& row) {
