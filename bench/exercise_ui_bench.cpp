@@ -34,43 +34,10 @@
 #include "typing/input_area_widget.h"
 #include "typing/input_line_widget.h"
 
+#include "ui_bench_support.h"
+
 namespace quillmoor {
 namespace {
-
-QApplication& Qt() {
-  static const char* screen = [] {
-    static const std::string file = "/tmp/quillmoor-bench-1024x768.json";
-    std::ofstream(file) << "{\"screens\":[{\"name\":\"S0\",\"width\":1024,\"height\":768,\"logicalDpi\":96}]}\n";
-    static const std::string platform = "offscreen:configfile=" + file;
-    setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
-    return platform.c_str();
-  }();
-  (void)screen;
-  static int argc = 1;
-  static char name[] = "exercise_ui_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  static bool fonts = (InstallFontSubstitutes(), true);
-  (void)fonts;
-  return app;
-}
-
-std::string Folder() {
-  const char* env = std::getenv("QUILLMOOR_FOLDER");
-  std::string folder = env != nullptr && *env != '\0' ? env : "build/Quillmoor";
-  if (folder.back() != '/') folder += '/';
-  return Utf8ToGbk(folder);
-}
-
-struct NoActions : PageActions {
-  void ShowAboutBox() override {}
-  void MinimiseMainWindow() override {}
-  void TerminateNow() override {}
-  void Navigate(NavigationTarget) override {}
-  void OpenPracticeFunction(int) override {}
-  void ShowScoreViewer() override {}
-  void ShowSettingsDialog() override {}
-};
 
 struct NoQuestions : Prompter {
   Answer Ask(const std::string&, Buttons b) override { return b == Buttons::kOk ? Answer::kOk : Answer::kNo; }

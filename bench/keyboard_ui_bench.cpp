@@ -17,24 +17,12 @@
 #include "skin/bitmap.h"
 #include "skin/fonts.h"
 
+#include "ui_bench_support.h"
+
 namespace quillmoor {
 namespace {
 
-QApplication& Qt() {
-  static int argc = 1;
-  static char name[] = "keyboard_ui_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  static bool fonts = (InstallFontSubstitutes(), true);
-  (void)fonts;
-  return app;
-}
-
-std::string SkinFolder() {
-  const char* env = std::getenv("QUILLMOOR_FOLDER");
-  std::string folder = env != nullptr && *env != '\0' ? env : "build/Quillmoor";
-  return folder + "/Image/1024 768/";
-}
+std::string SkinFolder() { return BenchFolderUtf8() + "Image/1024 768/"; }
 
 std::unique_ptr<KeyboardView> ShownKeyboard(KeyboardLayout layout, int width, int height) {
   Qt();

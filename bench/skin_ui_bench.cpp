@@ -22,35 +22,10 @@
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
 
+#include "ui_bench_support.h"
+
 namespace quillmoor {
 namespace {
-
-QApplication& Qt() {
-  static int argc = 1;
-  static char name[] = "skin_ui_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  static bool fonts = (InstallFontSubstitutes(), true);
-  (void)fonts;
-  return app;
-}
-
-std::string Folder() {
-  const char* env = std::getenv("QUILLMOOR_FOLDER");
-  std::string folder = env != nullptr && *env != '\0' ? env : "build/Quillmoor";
-  if (folder.back() != '/') folder += '/';
-  return Utf8ToGbk(folder);
-}
-
-struct NoActions : PageActions {
-  void ShowAboutBox() override {}
-  void MinimiseMainWindow() override {}
-  void TerminateNow() override {}
-  void Navigate(NavigationTarget) override {}
-  void OpenPracticeFunction(int) override {}
-  void ShowScoreViewer() override {}
-  void ShowSettingsDialog() override {}
-};
 
 void BM_LoadSkinTablesAndRadicals(benchmark::State& state) {
   Qt();

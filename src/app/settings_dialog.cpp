@@ -15,7 +15,7 @@
 #include "app/colour_button.h"
 #include "app/settings_form.h"
 #include "app/ui_steps.h"
-#include "platform/gbk.h"
+#include "platform/qt_text.h"
 #include "platform/prompter.h"
 
 namespace quillmoor {
@@ -146,7 +146,7 @@ void SettingsDialog::Fill() {
   back_buttons_[1]->SetColour(app_.TextFinishedBackColor);
   text_buttons_[2]->SetColour(app_.TextErrorColor);
   back_buttons_[2]->SetColour(app_.TextErrorBackColor);
-  user_->setText(QString::fromStdString(GbkToUtf8(app_.LoginId)));
+  user_->setText(FromGbk(app_.LoginId));
 }
 
 void SettingsDialog::ChooseColour(ColourButton* button, int* field) {

@@ -12,38 +12,19 @@
 #include <QTreeWidget>
 
 #include "app/app_state.h"
+#include "exercise/dialog_parts.h"
 #include "exercise/exercise_page.h"
 #include "exercise/material.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "platform/qt_text.h"
 
 namespace quillmoor {
 namespace {
 
 constexpr const char* kRangeFiles[] = {"42.txt", "100.txt", "300.txt", "500.txt", "1000.txt", "1500.txt"};
 
-void Prepare(QDialog* dialog, const QString& title) {
-  dialog->setWindowTitle(title);
-  QFont font(QStringLiteral("宋体"));
-  font.setPixelSize(12);
-  dialog->setFont(font);
-}
-
-QHBoxLayout* OkCancel(QDialog* dialog) {
-  auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("确定"), dialog);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  return row;
-}
-
-QString Show(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 bool EndsWithSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
@@ -52,7 +33,7 @@ bool EndsWithSeparator(const std::string& path) {
 }  // namespace
 
 RangeDialog::RangeDialog(ExercisePage& page, QWidget* host) : QDialog(host, Qt::Dialog), page_(page) {
-  Prepare(this, QStringLiteral("选择范围"));
+  PrepareDialog(this, QStringLiteral("选择范围"));
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("练习类型"), this), 0, 0);
   range_ = new QComboBox(this);
@@ -86,7 +67,7 @@ void RangeDialog::reject() {
 SelectArticleDialog::SelectArticleDialog(ExercisePage& page, Prompter& prompter, const std::string& folder,
                                          QWidget* host)
     : QDialog(host, Qt::Dialog), page_(page), prompter_(prompter) {
-  Prepare(this, QStringLiteral("选择文章"));
+  PrepareDialog(this, QStringLiteral("选择文章"));
   auto* grid = new QGridLayout(this);
   list_ = new QTreeWidget(this);
   list_->setColumnCount(2);
@@ -100,7 +81,7 @@ SelectArticleDialog::SelectArticleDialog(ExercisePage& page, Prompter& prompter,
   if (!EndsWithSeparator(shown_folder)) shown_folder += '\\';
   for (const FolderEntry& entry : ListFolder(shown_folder)) {
     if (entry.is_folder) continue;
-    auto* item = new QTreeWidgetItem({Show(entry.name), Show(shown_folder)});
+    auto* item = new QTreeWidgetItem({FromGbk(entry.name), FromGbk(shown_folder)});
     item->setData(0, Qt::UserRole, QByteArray::fromStdString(entry.name));
     item->setData(1, Qt::UserRole, QByteArray::fromStdString(shown_folder));
     list_->insertTopLevelItem(0, item);
@@ -127,7 +108,7 @@ void SelectArticleDialog::accept() {
   std::string bytes;
   if (other_->isChecked()) {
     // A path typed or browsed to is a file-system path; it is read as such.
-    const std::string path = Utf8ToGbk(path_->text().toStdString());
+    const std::string path = ToGbk(path_->text());
     if (path.empty() || !ReadWholeFile(path, &bytes)) {
       prompter_.Ask(Gbk("请输入正确的路径"), Prompter::Buttons::kOk);
       return;

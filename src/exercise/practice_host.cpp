@@ -13,6 +13,7 @@
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "platform/qt_text.h"
 #include "skin/bitmap.h"
 #include "skin/chrome.h"
 #include "skin/fonts.h"
@@ -31,7 +32,6 @@ QImage SkinPicture(const SkinCatalogue& skin, const char* utf8_name) {
   return LoadBitmapFile(skin.SkinPath(Gbk(utf8_name)));
 }
 
-QString Show(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 QRect RectBetween(const SkinCatalogue& skin, const std::string& from, const std::string& to, Point origin) {
   const Point a = skin.NamedPosition(from);
@@ -125,7 +125,7 @@ void PracticeHost::ComposeBackground() {
   p.setFont(title);
   p.setPen(Qt::black);
   p.drawText(ToQRect(middle_piece), Qt::AlignCenter | Qt::TextSingleLine,
-             Show(page_.Function().ShortName));
+             FromGbk(page_.Function().ShortName));
 }
 
 void PracticeHost::LoadButtons() {
@@ -169,7 +169,7 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
   for (int k = 0; k < 6; ++k) {
     if (k == 5 && stats_.MaterialChars <= 0) break;
     p.drawText(stats_rects_[static_cast<size_t>(k)], Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               Show(texts[k]));
+               FromGbk(texts[k]));
   }
   if (page_.State() == ExerciseState::kPaused && page_.Blink() == 1 && !pause_.isNull()) {
     p.drawImage(pause_rect_, pause_);
@@ -177,7 +177,7 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
 
   p.setFont(PointFont("宋体", 12, *this));
   const QFontMetrics metrics(p.font());
-  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), Show(app_.LoginId));
+  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), FromGbk(app_.LoginId));
 
   const auto& a = page_.Analysis();
   if (page_.Param(ParamWords::Get().analysis) == ParamWords::Get().analyse && a[0] > 0) {

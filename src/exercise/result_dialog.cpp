@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "exercise/figures.h"
-#include "platform/gbk.h"
+#include "platform/qt_text.h"
 
 namespace quillmoor {
 
@@ -26,7 +26,7 @@ ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host)
   grid->setVerticalSpacing(6);
   for (int i = 0; i < 5; ++i) {
     grid->addWidget(new QLabel(labels[i], this), i, 0, Qt::AlignRight);
-    fields_[i] = new QLineEdit(QString::fromStdString(GbkToUtf8(values[i])), this);
+    fields_[i] = new QLineEdit(FromGbk(values[i]), this);
     fields_[i]->setReadOnly(true);
     fields_[i]->setMinimumWidth(130);
     grid->addWidget(fields_[i], i, 1);

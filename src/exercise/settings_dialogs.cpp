@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "exercise/dialog_parts.h"
 #include "exercise/exercise_page.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
@@ -17,26 +18,6 @@ namespace quillmoor {
 namespace {
 
 constexpr int kContrastOfItem[] = {0, 1, 2, 4};
-
-void Prepare(QDialog* dialog) {
-  dialog->setWindowTitle(QStringLiteral("设置"));
-  QFont font(QStringLiteral("宋体"));
-  font.setPixelSize(12);
-  dialog->setFont(font);
-}
-
-QHBoxLayout* OkCancel(QDialog* dialog) {
-  auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("确定"), dialog);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  return row;
-}
 
 QLineEdit* MinutesEdit(QDialog* dialog, int seconds) {
   auto* edit = new QLineEdit(QString::number(seconds / 60), dialog);
@@ -71,7 +52,7 @@ int ItemOfContrast(int contrast) {
 
 SimpleSettingsDialog::SimpleSettingsDialog(ExercisePage& page, Prompter& prompter, QWidget* host)
     : QDialog(host, Qt::Dialog), page_(page), prompter_(prompter) {
-  Prepare(this);
+  PrepareDialog(this, QStringLiteral("设置"));
   auto* grid = new QGridLayout(this);
   keyboard_ = new QCheckBox(QStringLiteral("显示键盘"), this);
   keyboard_->setChecked(page_.Settings().ShowKeyboard == 1);
@@ -107,7 +88,7 @@ void SimpleSettingsDialog::accept() {
 
 ArticleSettingsDialog::ArticleSettingsDialog(ExercisePage& page, Prompter& prompter, QWidget* host)
     : QDialog(host, Qt::Dialog), page_(page), prompter_(prompter) {
-  Prepare(this);
+  PrepareDialog(this, QStringLiteral("设置"));
   const ExerciseSettings& s = page_.Settings();
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("练习时间"), this), 0, 0);

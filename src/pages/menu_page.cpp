@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
+#include "platform/qt_text.h"
 #include "skin/bitmap.h"
 #include "skin/chrome.h"
 #include "skin/fonts.h"
@@ -21,7 +22,6 @@
 namespace quillmoor {
 namespace {
 
-QString Text(const char* gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 }  // namespace
 
@@ -112,14 +112,14 @@ void MenuPage::paintEvent(QPaintEvent* event) {
   painter.setFont(PointFont("幼圆", 12, *this));
   painter.setPen(QColor(117, 87, 49));
   painter.drawText(ToQRect(title), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   Text(model_.Node().ShortName));
+                   FromGbk(model_.Node().ShortName));
 
   const QFont login_font = PointFont("宋体", 12, *this);
   painter.setFont(login_font);
   painter.setPen(Qt::black);
   const QFontMetrics metrics(login_font);
   painter.drawText(logo_corner_.x + 20, logo_corner_.y - metrics.height() + metrics.ascent(),
-                   QString::fromStdString(GbkToUtf8(app_.LoginId)));
+                   FromGbk(app_.LoginId));
 
   PaintItems(painter, area);
 }
@@ -133,7 +133,7 @@ void MenuPage::PaintItems(QPainter& painter, const QRect& area) {
     if (i % 2 == 1) FillPattern(painter, model_.ItemRect(i), shading_);
     painter.setPen(i == model_.Hovered() ? QColor(255, 0, 0) : QColor(0, 0, 255));
     painter.drawText(r.adjusted(5, 5, -5, -5), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     Text(items[static_cast<size_t>(i)].Name));
+                     FromGbk(items[static_cast<size_t>(i)].Name));
   }
 }
 

@@ -3,13 +3,13 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "platform/gbk.h"
+#include "platform/qt_text.h"
 
 namespace quillmoor {
 
 Prompter::Answer QtPrompter::Ask(const std::string& gbk_text, Buttons buttons) {
   const QString caption = QStringLiteral("提示");
-  const QString text = QString::fromStdString(GbkToUtf8(gbk_text));
+  const QString text = FromGbk(gbk_text);
   if (buttons == Buttons::kOk) {
     QMessageBox::information(parent_, caption, text, QMessageBox::Ok);
     return Answer::kOk;

@@ -14,14 +14,13 @@
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
+#include "platform/qt_text.h"
 #include "records/login.h"
 #include "skin/fonts.h"
 
 namespace quillmoor {
 namespace {
 
-QString FromGbk(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
-std::string ToGbk(const QString& text) { return Utf8ToGbk(text.toStdString()); }
 
 // The user cannot type past `limit` characters. A text the program puts in
 // may be longer (the 登录 check reports it): the limit is lifted to its

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "platform/gbk.h"
+#include "platform/qt_text.h"
 
 namespace quillmoor {
 
@@ -23,7 +23,7 @@ class ScoreGraphWidget::Canvas : public QWidget {
     painter.setBackgroundMode(Qt::TransparentMode);
     for (const GraphLabel& label : picture.labels) {
       painter.drawText(QRect(label.x, label.y, width(), height()), Qt::AlignLeft | Qt::AlignTop,
-                       QString::fromStdString(GbkToUtf8(label.text)));
+                       FromGbk(label.text));
     }
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::white);  // the circles are filled like the background

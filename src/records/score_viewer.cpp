@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
+#include "platform/qt_text.h"
 #include "records/score_graph_widget.h"
 #include "records/score_rows.h"
 #include "skin/fonts.h"
@@ -22,7 +23,6 @@
 namespace quillmoor {
 namespace {
 
-QString FromGbk(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 // Chinese glyphs of the 宋体 stand-in reach above the height its metrics
 // give, so rows get a few pixels more than the text height.

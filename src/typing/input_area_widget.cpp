@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "platform/gbk.h"
+#include "platform/qt_text.h"
 #include "typing/input_line_widget.h"
 #include "typing/scroll_view.h"
 
@@ -142,14 +142,7 @@ void InputAreaWidget::RowFocused(InputLine* row) {
 int InputAreaWidget::CellWidth(Cell cell) const {
   int& width = widths_[cell.Code()];
   if (width >= 0) return width;
-  QString text;
-  if (cell.First() == 0) {
-    if (cell.Second() >= 0x20 && cell.Second() < 0x7F) text = QChar(cell.Second());
-    else if (cell.Second() >= 0x80) text = QStringLiteral("?");
-  } else if (cell != kLineBreakCell) {
-    const char bytes[2] = {static_cast<char>(cell.First()), static_cast<char>(cell.Second())};
-    text = QString::fromStdString(GbkToUtf8(std::string_view(bytes, 2)));
-  }
+  const QString& text = CellString(cell.First(), cell.Second());
   width = text.isEmpty() ? 0 : QFontMetrics(font_).horizontalAdvance(text);
   return width;
 }

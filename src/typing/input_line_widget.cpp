@@ -7,13 +7,17 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "platform/gbk.h"
+#include "platform/qt_text.h"
 
 namespace quillmoor {
 namespace {
 
-// The shown text of a cell. Converting GBK costs an iconv call, so each
-// character is converted once per process.
+constexpr int kCaretWidth = 2;
+
+}  // namespace
+
+// Converting GBK costs an iconv call, so each character is converted once per
+// process.
 const QString& CellString(unsigned char first, unsigned char second) {
   static QHash<uint16_t, QString> cache;
   const uint16_t code = static_cast<uint16_t>(first | (second << 8));
@@ -28,14 +32,10 @@ const QString& CellString(unsigned char first, unsigned char second) {
     text = QString();
   } else {
     const char bytes[2] = {static_cast<char>(first), static_cast<char>(second)};
-    text = QString::fromStdString(GbkToUtf8(std::string_view(bytes, 2)));
+    text = FromGbk(std::string_view(bytes, 2));
   }
   return *cache.insert(code, text);
 }
-
-constexpr int kCaretWidth = 2;
-
-}  // namespace
 
 QColor ColourOfValue(int value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -193,7 +193,7 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
 
 void InputLine::Forward(const QString& text) {
   if (text.isEmpty()) return;
-  const std::string gbk = Utf8ToGbk(text.toStdString());
+  const std::string gbk = ToGbk(text);
   for (char b : gbk) {
     const auto byte = static_cast<unsigned char>(b);
     // Control characters other than Backspace and Enter are no typing.

@@ -11,6 +11,11 @@
 
 namespace quillmoor {
 
+// The text a cell shows (first and second byte of its code): the character of
+// a single-byte cell or of a GBK pair, "?" for a single byte above 0x7F, and
+// nothing for control characters and the line-break cell.
+const QString& CellString(unsigned char first, unsigned char second);
+
 // Converts a colour value 0x00BBGGRR (red in the low byte) to Qt.
 QColor ColourOfValue(int value);
 
