@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/data_set.h"
 #include "net/client_socket.h"
 #include "store/function_record.h"
 #include "wubi/code_table.h"
@@ -96,8 +95,7 @@ class AppState {
   FunctionRecord CurrentFunction;  // FID -1 until the first navigation
   std::string AppFolder;           // with a trailing separator
   CodeTable code_tables;           // Wubi code tables, loaded at start-up
-  DataSet image_catalogue;         // skin tables
-  DataSet position_table;
+  // The skin tables live in ProgramSkin() (skin/skin_catalogue.h).
   std::string ConnectionString;
   ExercisePage* CurrentExercise = nullptr;  // owned by the main window's pages
 
