@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-wubi
   fonts-arphic-uming fonts-wqy-zenhei
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick x11-utils
 )
 
 missing=()
