@@ -250,7 +250,7 @@ void MenuPicture(const Recipe& r, SkinWriter& out) {
   for (QPoint col : {c0, c1}) {
     for (int i = 1; i <= rows; ++i) {
       const qreal y = col.y() + i * item.y() - 0.5;
-      p.drawLine(QPointF(col.x(), y), QPointF(col.x() + item.x() - 8, y));
+      p.drawLine(QPointF(col.x(), y), QPointF(col.x() + item.x(), y));
     }
   }
   p.setPen(QPen(c["line"], 1, Qt::DotLine));
@@ -258,7 +258,7 @@ void MenuPicture(const Recipe& r, SkinWriter& out) {
   p.drawLine(QPointF(mid, c0.y() + 6), QPointF(mid, c0.y() + rows * item.y() - 6));
   p.setFont(SansFont(12));
   p.setPen(c["ink_soft"]);
-  p.drawText(QRectF(0, h - 34, w, 20), Qt::AlignCenter,
+  p.drawText(QRectF(0, h - 27, w, 16), Qt::AlignCenter,
              "单击课程名称开始练习 · 文件夹会在此处展开 · 按 Esc 返回上一级");
   p.end();
   out.Bmp("2/Quillmoor-菜单界面.bmp", Flatten(art, c["page"]));
