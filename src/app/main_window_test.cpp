@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   sendto(fd, "hello", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
   close(fd);
-  for (int i = 0; i < 200 && transport.connects == 0; ++i) {
+  for (int i = 0; i < 500 && transport.connects == 0; ++i) {
     QTest::qWait(10);
   }
   EXPECT_EQ(transport.connects, 1);

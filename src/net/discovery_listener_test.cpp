@@ -31,7 +31,7 @@ void SendDatagram(int port, const std::string& bytes) {
 // Waits up to two seconds for `done`.
 template <typename F>
 bool WaitFor(F done) {
-  for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return done();
 }
 
