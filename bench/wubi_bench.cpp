@@ -84,9 +84,8 @@ std::vector<std::string> SampleCodes() {
   return codes;
 }
 
-void BM_Candidates(benchmark::State& state) {
-  const CodeTable& table = Loaded();
-  const std::vector<std::string> codes = SampleCodes();
+// Candidates for the codes in turn, one lookup per iteration.
+void RunLookups(benchmark::State& state, const CodeTable& table, const std::vector<std::string>& codes) {
   std::vector<std::string> list;
   size_t i = 0;
   int64_t found = 0;
@@ -98,6 +97,12 @@ void BM_Candidates(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["candidates_per_lookup"] =
       benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+}
+
+void BM_Candidates(benchmark::State& state) {
+  const CodeTable& table = Loaded();
+  const std::vector<std::string> codes = SampleCodes();
+  RunLookups(state, table, codes);
 }
 BENCHMARK(BM_Candidates);
 
@@ -124,17 +129,7 @@ void BM_CandidatesOfTypedCodes(benchmark::State& state) {
     if (table.CodeOf(common.substr(i, 2), &code) > 0) codes.push_back(code);
   }
   if (codes.empty()) codes.push_back("a");
-  std::vector<std::string> list;
-  size_t i = 0;
-  int64_t found = 0;
-  for (auto _ : state) {
-    list.clear();
-    found += table.Candidates(codes[i], &list);
-    i = (i + 1) % codes.size();
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["candidates_per_lookup"] =
-      benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+  RunLookups(state, table, codes);
 }
 BENCHMARK(BM_CandidatesOfTypedCodes);
 

@@ -13,16 +13,10 @@
 #include "app/colour_button.h"
 #include "app/ui_test_fixture.h"
 #include "platform/profile_file.h"
+#include "platform/temp_folder.h"
 
 namespace quillmoor {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class SettingsDialogTest : public ::testing::Test {
  protected:
@@ -77,7 +71,7 @@ TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
   EXPECT_EQ(Saved("RandomMode"), 1);
   EXPECT_EQ(Saved("TextSelectedColor"), 77);
   EXPECT_EQ(Saved("TextNormalColor"), 255);
-  const std::string ini = ReadFile(folder.path() + "set.ini");
+  const std::string ini = ReadTestFile(folder.path() + "set.ini");
   EXPECT_NE(ini.find("DBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("OwnKey=keep\n"), std::string::npos) << ini;
 

@@ -14,13 +14,6 @@
 namespace quillmoor {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override { app.AppFolder = Utf8ToGbk(folder.path()); }
@@ -116,7 +109,7 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
   app.ConnectMode = 0;
   app.SaveSettings();
 
-  const std::string after = ReadFile(folder.path() + "set.ini");
+  const std::string after = ReadTestFile(folder.path() + "set.ini");
   EXPECT_NE(after.find("; classroom settings\n[QUILLMOOR]\nDBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\n"
                        "ExerciseTime=60\nCustom=keep me\n"),
             std::string::npos)

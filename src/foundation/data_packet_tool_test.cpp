@@ -11,18 +11,12 @@
 
 #include "foundation/data_packet.h"
 #include "platform/gbk.h"
+#include "platform/temp_folder.h"
 
 namespace quillmoor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteAll(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -51,8 +45,8 @@ class PacketToolTest : public ::testing::Test {
     std::string command = "'" + tool_.string() + "' " + args + " >'" + (dir_ / "stdout").string() +
                           "' 2>'" + (dir_ / "stderr").string() + "'";
     int status = std::system(command.c_str());
-    out_ = ReadAll(dir_ / "stdout");
-    err_ = ReadAll(dir_ / "stderr");
+    out_ = ReadTestFile(dir_ / "stdout");
+    err_ = ReadTestFile(dir_ / "stderr");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string P(const char* name) const { return "'" + (dir_ / name).string() + "'"; }
@@ -101,7 +95,7 @@ TEST_F(PacketToolTest, DumpBuildDumpRoundTrips) {
 
   WriteAll(dir_ / "a.json", first);
   ASSERT_EQ(Run("packet build " + P("a.json") + " " + P("b.pk")), 0) << err_;
-  EXPECT_EQ(ReadAll(dir_ / "b.pk"), std::string(packet.View()));
+  EXPECT_EQ(ReadTestFile(dir_ / "b.pk"), std::string(packet.View()));
   ASSERT_EQ(Run("packet dump " + P("b.pk")), 0) << err_;
   EXPECT_EQ(out_, first);
 }
@@ -137,7 +131,7 @@ TEST_F(PacketToolTest, BadInputGivesOneLineAndStatus2) {
     WriteAll(dir_ / "bad.json", json);
     EXPECT_EQ(Run("packet build " + P("bad.json") + " " + P("out.pk")), 2) << json;
     EXPECT_EQ(err_.find('\n'), err_.size() - 1) << err_;
-    EXPECT_EQ(ReadAll(dir_ / "out.pk"), "old") << json;
+    EXPECT_EQ(ReadTestFile(dir_ / "out.pk"), "old") << json;
   }
   EXPECT_EQ(Run("packet build " + P("none.json") + " " + P("out.pk")), 2);
   EXPECT_EQ(Run("packet frobnicate"), 2);

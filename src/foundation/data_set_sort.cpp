@@ -40,6 +40,14 @@ uint64_t KeyPrefix(const DataCell& cell) {
   return prefix;
 }
 
+// The row's cell compared with the key, turned so that it never decreases
+// along rows sorted in `direction`.
+int KeyOrder(const std::vector<std::unique_ptr<DataRow>>& rows, int i, int column, std::string_view key,
+             int direction) {
+  const int r = rows[static_cast<size_t>(i)]->Cell(column)->Compare(key);
+  return direction == 1 ? r : -r;
+}
+
 }  // namespace
 
 int DataSet::Sort(const SortKey* keys, int key_count, int first, int count) {
@@ -118,16 +126,12 @@ bool DataSet::ClampSearchRange(int column, int* first, int* last) const {
   return *first <= *last;
 }
 
-// In each search, c(i) is the row's cell compared with the key, turned so
-// that it never decreases along the sorted rows whatever the direction.
+// In each search, c(i) is KeyOrder of row i.
 
 int DataSet::SearchFirst(int column, std::string_view key, int direction, int first,
                          int last) const {
   if (!ClampSearchRange(column, &first, &last)) return -1;
-  auto c = [&](int i) {
-    int r = rows_[static_cast<size_t>(i)]->Cell(column)->Compare(key);
-    return direction == 1 ? r : -r;
-  };
+  auto c = [&](int i) { return KeyOrder(rows_, i, column, key, direction); };
   int lo = first, hi = last;
   int c_lo = c(lo);
   if (c_lo == 0) return lo;
@@ -148,10 +152,7 @@ int DataSet::SearchFirst(int column, std::string_view key, int direction, int fi
 int DataSet::SearchLast(int column, std::string_view key, int direction, int first,
                         int last) const {
   if (!ClampSearchRange(column, &first, &last)) return -1;
-  auto c = [&](int i) {
-    int r = rows_[static_cast<size_t>(i)]->Cell(column)->Compare(key);
-    return direction == 1 ? r : -r;
-  };
+  auto c = [&](int i) { return KeyOrder(rows_, i, column, key, direction); };
   int lo = first, hi = last;
   int c_hi = c(hi);
   if (c_hi == 0) return hi;
@@ -176,10 +177,7 @@ int DataSet::SearchPlace(int column, std::string_view key, int* place, int direc
     if (place != nullptr) *place = range_first < RowCount() ? range_first : RowCount();
     return -1;
   }
-  auto c = [&](int i) {
-    int r = rows_[static_cast<size_t>(i)]->Cell(column)->Compare(key);
-    return direction == 1 ? r : -r;
-  };
+  auto c = [&](int i) { return KeyOrder(rows_, i, column, key, direction); };
   auto not_found = [&](int where) {
     if (place != nullptr) *place = where;
     return -1;

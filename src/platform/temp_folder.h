@@ -4,12 +4,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 namespace quillmoor {
+
+// The whole file at the UTF-8 path `path`, or "" when it cannot be read.
+inline std::string ReadTestFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 // A fresh folder under $TMPDIR (or /tmp) for a test, removed with everything in
 // it when the object goes. Paths are UTF-8; path() ends with '/'.

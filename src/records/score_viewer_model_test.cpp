@@ -11,16 +11,10 @@
 #include "records/score_export.h"
 #include "records/score_rows.h"
 #include "store/test_database.h"
+#include "platform/temp_folder.h"
 
 namespace quillmoor {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class Viewer : public ::testing::Test {
  protected:
@@ -117,7 +111,7 @@ TEST_F(Viewer, ExportOfNoScoresWritesTheHeaderOnly) {
   const std::string path = t.folder().path() + "none.csv";
   std::ofstream(path) << "old contents";
   EXPECT_EQ(model.Export(path), 1);
-  EXPECT_EQ(ReadFile(path),
+  EXPECT_EQ(ReadTestFile(path),
             Gbk("用户id,练习模式,速度(字/分),正确率,正确,错误,回退,总键数,总字符数,练习时间(秒),练习日期\r\n"));
   EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("导出成功")});
 }
@@ -128,7 +122,7 @@ TEST_F(Viewer, ExportWritesEveryScoreOfTheUserOldestFirst) {
   AddScore(*db, 5, Gbk("李四"), 12, "英文文章", 1, 1, 1000);
   const std::string path = t.folder().path() + "scores.csv";
   ASSERT_EQ(model.Export(path), 1);
-  EXPECT_EQ(GbkToUtf8(ReadFile(path)),
+  EXPECT_EQ(GbkToUtf8(ReadTestFile(path)),
             "用户id,练习模式,速度(字/分),正确率,正确,错误,回退,总键数,总字符数,练习时间(秒),练习日期\r\n"
             "张三,英文文章,123.90,99.12%,1239,11,5,1255,1250,600,2026-12-18 08:00:00\r\n"
             "张三,中文文章,0.00,100.00%,300,0,0,300,300,0,2026-12-18 10:00:00\r\n");
@@ -139,7 +133,7 @@ TEST_F(Viewer, ExportQuotesFieldsThatWouldBreakTheColumns) {
   AddScore(*db, 1, "Li, Wei", 12, "\"快\"打,练习", 60, 0, 60000, "2026-12-18 08:00:00");
   const std::string path = t.folder().path() + "comma.csv";
   ASSERT_EQ(model.Export(path), 1);
-  const std::string text = GbkToUtf8(ReadFile(path));
+  const std::string text = GbkToUtf8(ReadTestFile(path));
   const std::string line = text.substr(text.find("\r\n") + 2);
   EXPECT_EQ(line, "\"Li, Wei\",\"\"\"快\"\"打,练习\",60.00,100.00%,60,0,0,60,60,60,2026-12-18 08:00:00\r\n");
 

@@ -19,6 +19,7 @@
 #include "records/records_test_util.h"
 #include "records/score_graph_widget.h"
 #include "store/test_database.h"
+#include "platform/temp_folder.h"
 
 namespace quillmoor {
 namespace {
@@ -106,11 +107,9 @@ TEST_F(ScoreViewerTest, DeleteAndExport) {
   cancel = false;
   viewer.export_button()->click();
   EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("导出成功")});
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = ReadTestFile(path);
   int lines = 0;
-  for (size_t at = 0; (at = text.str().find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   EXPECT_EQ(lines, 1 + 46);
 
   prompter.asked.clear();

@@ -37,15 +37,9 @@ class WubiToolTest : public ::testing::Test {
     std::string command = "'" + tool_.string() + "' wubi " + args + " >'" + dir_ + "stdout' 2>'" +
                           dir_ + "stderr'";
     int status = std::system(command.c_str());
-    out_ = ReadAll(dir_ + "stdout");
-    err_ = ReadAll(dir_ + "stderr");
+    out_ = ReadTestFile(dir_ + "stdout");
+    err_ = ReadTestFile(dir_ + "stderr");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   TempFolder temp_;
