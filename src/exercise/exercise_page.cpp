@@ -1,7 +1,5 @@
 #include "exercise/exercise_page.h"
 
-#include <cstring>
-
 #include "app/app_state.h"
 #include "foundation/db_connection.h"
 #include "net/client_socket.h"
@@ -14,16 +12,10 @@ namespace {
 
 constexpr int kSaveEveryTicks = 5;  // every 2.5 s at the host's 500 ms timer
 
-int ReadLittleEndian(const std::array<uint8_t, 528>& block, int offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | block[static_cast<size_t>(offset + i)];
-  return static_cast<int>(v);
-}
-
 }  // namespace
 
 ExercisePage::ExercisePage(AppState& app, Clock& clock, Random& random)
-    : app_(app), clock_(clock), random_(random), code_table_(&app.code_tables),
+    : app_(app), clock_(clock), random_(random), code_table_(&app.CodeTables()),
       area_(&measure_, nullptr, this), session_(area_, rules_) {
   session_.SetOnFinished([this] { OnMaterialFinished(); });
   session_.SetOnResultDone([this] { UpdateKeyboardHint(); });
@@ -52,31 +44,30 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   ShowKeyboards();
   // The keyboard, hand, drill and input-method windows join here once their
   // subsystems exist.
-  if (!(Param(w.ime) == w.radicals && app_.ControlState == kServerDriven)) Restart(kApplyScroll);
+  if (!(Param(w.ime) == w.radicals && app_.Classroom().ControlState() == kServerDriven)) Restart(kApplyScroll);
   return 0;
 }
 
 void ExercisePage::CopySettings() {
-  if (app_.ControlState == kServerDriven) {
-    const auto& block = app_.ServerAssignment;
-    settings_.ExerciseTime = ReadLittleEndian(block, 4);
-    settings_.ContrastMode = ReadLittleEndian(block, 8);
-    settings_.ScrollMode = ReadLittleEndian(block, 12);
-    settings_.PromptType = ReadLittleEndian(block, 16);
-    settings_.ShowKeyboard = ReadLittleEndian(block, 20);
-    settings_.RandomMode = ReadLittleEndian(block, 24);
-    settings_.RepeatMode = ReadLittleEndian(block, 28);
-    const char* name = reinterpret_cast<const char*>(block.data() + 32);
-    server_ime_.assign(name, strnlen(name, block.size() - 32));
-    material_ = ByteString(app_.ServerText);
+  if (app_.Classroom().ControlState() == kServerDriven) {
+    const Assignment a = DecodeAssignment(app_.Classroom().ServerAssignment());
+    settings_.ExerciseTime = a.ExerciseTime;
+    settings_.ContrastMode = a.ContrastMode;
+    settings_.ScrollMode = a.ScrollMode;
+    settings_.PromptType = a.PromptType;
+    settings_.ShowKeyboard = a.ShowKeyboard;
+    settings_.RandomMode = a.RandomMode;
+    settings_.RepeatMode = a.RepeatMode;
+    server_ime_ = a.ImeName;
+    material_ = ByteString(app_.Classroom().ServerText());
   } else {
-    settings_.ExerciseTime = app_.ExerciseTime;
-    settings_.ContrastMode = app_.ContrastMode;
-    settings_.ScrollMode = app_.ScrollMode;
-    settings_.PromptType = app_.PromptType;
+    settings_.ExerciseTime = app_.UserSettings().ExerciseTime;
+    settings_.ContrastMode = app_.UserSettings().ContrastMode;
+    settings_.ScrollMode = app_.UserSettings().ScrollMode;
+    settings_.PromptType = app_.UserSettings().PromptType;
     settings_.ShowKeyboard = 1;
-    settings_.RandomMode = app_.RandomMode;
-    settings_.RepeatMode = app_.RepeatMode;
+    settings_.RandomMode = app_.UserSettings().RandomMode;
+    settings_.RepeatMode = app_.UserSettings().RepeatMode;
     server_ime_.clear();
   }
 }
@@ -160,7 +151,7 @@ void ExercisePage::Tick() {
     }
     PublishStats();
   }
-  if (app_.ControlState != kNoControl) SendReport(kCmdProgressReport);
+  if (app_.Classroom().ControlState() != kNoControl) SendReport(kCmdProgressReport);
   // Switching the system input method for the classroom server has no
   // counterpart on this platform yet.
 }
@@ -193,11 +184,11 @@ void ExercisePage::Stop(bool quiet) {
   session_.Stats().EndingTime = clock_.NowText();
   if (active) {
     SaveScore();
-    if (app_.ControlState != kNoControl) SendReport(kCmdResultReport);
+    if (app_.Classroom().ControlState() != kNoControl) SendReport(kCmdResultReport);
     if (Param(ParamWords::Get().material_mode) == ParamWords::Get().generate2) SaveReadingPosition();
   }
-  if (app_.ControlState == kServerDriven && app_.client_socket.connected == 0) {
-    app_.ControlState = kServerConnected;
+  if (app_.Classroom().ControlState() == kServerDriven && app_.Classroom().Socket().connected == 0) {
+    app_.Classroom().SetControlState(kServerConnected);
   }
   // A stop by the time limit or F10 leaves no key blinking.
   UpdateKeyboardHint();
@@ -255,7 +246,7 @@ void ExercisePage::PublishStats() {
 void ExercisePage::SaveScore() {
   ScoreRecord record;
   record.ScoreId = score_id_;
-  record.LoginId = app_.LoginId;
+  record.LoginId = app_.Login().LoginId;
   record.Function = function_;
   record.Stats = Stats();
   // A failed write is not reported: the next save tries again.
@@ -289,7 +280,7 @@ void ExercisePage::CountKey(bool backspace) {
 ReportRow ExercisePage::CurrentReport() const {
   ReportRow row;
   row.state = static_cast<int>(state_);
-  row.fid = app_.CurrentFunction.FID;
+  row.fid = app_.CurrentFunction().FID;
   row.correct = Stats().Correct;
   row.wrong = Stats().Wrong;
   row.backspace = Stats().Backspace;
@@ -298,7 +289,7 @@ ReportRow ExercisePage::CurrentReport() const {
 }
 
 void ExercisePage::SendReport(int command) {
-  quillmoor::SendReport(app_, command, CurrentReport());
+  app_.Classroom().SendReport(command, CurrentReport());
 }
 
 void ExercisePage::OpenSettings() {
@@ -327,7 +318,7 @@ void ExercisePage::OpenCourseSelection() {
   } else {
     const std::string buttons = Param(w.buttons);
     if (buttons.empty() || buttons == w.set) return;
-    std::string folder = app_.AppFolder + Param(w.material_path);
+    std::string folder = app_.AppFolder() + Param(w.material_path);
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
     host_->OpenCourseDialog(CourseDialogKind::kSelectArticle, folder);
   }

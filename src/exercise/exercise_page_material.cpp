@@ -21,8 +21,8 @@ std::string ReadMaterialFile(const std::string& gbk_path) {
 
 void ExercisePage::LoadMaterial() {
   const ParamWords& w = ParamWords::Get();
-  if (app_.ControlState == kServerDriven) {
-    ApplyMaterialText(app_.ServerText);
+  if (app_.Classroom().ControlState() == kServerDriven) {
+    ApplyMaterialText(app_.Classroom().ServerText());
     return;
   }
   const std::string mode = Param(w.material_mode);
@@ -44,16 +44,16 @@ std::string ExercisePage::GenerateMaterial() {
   const bool shuffled = Param(w.shuffle_setting) == w.set && shuffle_ == 1;
   const std::string path = Param(shuffled ? w.shuffled_path : w.material_path);
   std::string text =
-      GenerateFromLines(ReadMaterialFile(app_.AppFolder + path), MaterialSeparator(Param(w.separator)),
+      GenerateFromLines(ReadMaterialFile(app_.AppFolder() + path), MaterialSeparator(Param(w.separator)),
                         params_.LookupInt(w.interval), random_);
   const std::string prefix = Param(w.prefix_path);
-  if (!prefix.empty()) text = ReadMaterialFile(app_.AppFolder + prefix) + text;
+  if (!prefix.empty()) text = ReadMaterialFile(app_.AppFolder() + prefix) + text;
   return text;
 }
 
 std::string ExercisePage::ResumeMaterial() {
-  const std::string file = ReadMaterialFile(app_.AppFolder + Param(ParamWords::Get().material_path));
-  const int stored = ReadPosition(*app_.Database(), app_.LoginId, function_.FID);
+  const std::string file = ReadMaterialFile(app_.AppFolder() + Param(ParamWords::Get().material_path));
+  const int stored = ReadPosition(*app_.Database(), app_.Login().LoginId, function_.FID);
   return ResumeFromPosition(file, stored < 0 ? 0 : stored, &start_offset_);
 }
 
@@ -103,7 +103,7 @@ void ExercisePage::SaveReadingPosition() {
   // cells: a Chinese character is two bytes of the file.
   const int typed_cells = Stats().Correct + Stats().Wrong;
   const int pos = start_offset_ + CellsToBytes(area_.Material(), typed_cells);
-  StorePosition(*app_.Database(), app_.LoginId, function_.FID, pos);
+  StorePosition(*app_.Database(), app_.Login().LoginId, function_.FID, pos);
 }
 
 }  // namespace quillmoor

@@ -16,7 +16,7 @@ OpenedPractice::~OpenedPractice() = default;
 void OpenedPractice::Close(AppState& app) {
   delete host;
   host = nullptr;
-  if (app.CurrentExercise == page.get()) app.CurrentExercise = nullptr;
+  if (app.CurrentExercise() == page.get()) app.SetCurrentExercise(nullptr);
   page.reset();
 }
 
@@ -24,10 +24,10 @@ int OpenPracticeFunction(AppState& app, const SkinCatalogue& skin, Prompter& pro
                          QWidget* main_window, const FunctionRecord& function, OpenedPractice* out) {
   out->Close(app);
   out->page = std::make_unique<ExercisePage>(app, SystemClock(), SystemRandom());
-  app.CurrentExercise = out->page.get();
+  app.SetCurrentExercise(out->page.get());
   const int built = out->page->Build(function, [&](ExercisePage& page) -> ExerciseHost* {
     auto* host = new PracticeHost(page, app, skin, prompter, actions, main_window);
-    const Rect& r = app.MainClientRect;
+    const Rect& r = app.MainClientRect();
     host->setGeometry(r.Width() > 0 ? QRect(r.left, r.top, r.Width(), r.Height())
                                     : (main_window != nullptr ? main_window->rect() : QRect(0, 0, 1024, 768)));
     out->host = host;

@@ -177,7 +177,7 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
 
   p.setFont(PointFont("宋体", 12, *this));
   const QFontMetrics metrics(p.font());
-  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), FromGbk(app_.LoginId));
+  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), FromGbk(app_.Login().LoginId));
 
   const auto& a = page_.Analysis();
   if (page_.Param(ParamWords::Get().analysis) == ParamWords::Get().analyse && a[0] > 0) {
@@ -210,7 +210,7 @@ bool PracticeHost::Ask(const char* utf8_question) {
 }
 
 void PracticeHost::RunCommand(int command) {
-  if (app_.ControlState == kServerDriven && command != 0) return;
+  if (app_.Classroom().ControlState() == kServerDriven && command != 0) return;
   switch (command) {
     case 0:
       actions_.ShowAboutBox();
@@ -277,7 +277,7 @@ bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
 bool PracticeHost::HookKey(int key, bool system_key) {
   const bool function_key = key == Qt::Key_Escape || key == Qt::Key_F2 || key == Qt::Key_F4 ||
                             key == Qt::Key_F5 || key == Qt::Key_F10;
-  if (app_.ControlState == kServerDriven) {
+  if (app_.Classroom().ControlState() == kServerDriven) {
     if (!function_key && !system_key) page_.CountKey(key == Qt::Key_Backspace);
     return false;
   }

@@ -41,9 +41,9 @@ AreaLayoutValues ValuesOf(const TextLayoutRecord& r) {
 AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) {
   const TextLayoutRecord record = GetTextLayout(skin_.SkinMode());
   InputAreaLook look;
-  look.colours = {app_.TextNormalBackColor,   app_.TextNormalColor,   app_.TextFinishedBackColor,
-                  app_.TextFinishedColor,     app_.TextSelectedBackColor, app_.TextSelectedColor,
-                  app_.TextErrorBackColor,    app_.TextErrorColor};
+  look.colours = {app_.UserSettings().Colours.TextNormalBackColor,   app_.UserSettings().Colours.TextNormalColor,   app_.UserSettings().Colours.TextFinishedBackColor,
+                  app_.UserSettings().Colours.TextFinishedColor,     app_.UserSettings().Colours.TextSelectedBackColor, app_.UserSettings().Colours.TextSelectedColor,
+                  app_.UserSettings().Colours.TextErrorBackColor,    app_.UserSettings().Colours.TextErrorColor};
   look.values = ValuesOf(record);
   if (font_height > 0) look.values.FontHeight = font_height;
   look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
