@@ -74,6 +74,11 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   return true;
 }
 
+PageContext PageContextOf(AppState& app) {
+  return PageContext{*app.Database(), app.UserSettings(), app.Classroom(), app.Login(),
+                     app.AppFolder(),  app.CurrentFunction(), &app.CodeTables()};
+}
+
 ReportRow CurrentReportRow(const AppState& app) {
   // Without an open exercise (home page, a menu page) every figure is 0.
   return app.CurrentExercise() != nullptr ? app.CurrentExercise()->CurrentReport() : ReportRow{};

@@ -16,6 +16,7 @@ namespace quillmoor {
 
 class DbConnection;
 class ExercisePage;
+struct PageContext;
 class Prompter;
 class ScreenControl;
 
@@ -95,6 +96,9 @@ class AppState {
   Rect main_client_rect_;
   std::unique_ptr<DbConnection> database_;
 };
+
+// The parts of `app` an exercise page uses.
+PageContext PageContextOf(AppState& app);
 
 // The report row of the open exercise; all zero without one.
 ReportRow CurrentReportRow(const AppState& app);

@@ -35,7 +35,7 @@ TEST_F(PageTest, FunctionWithoutParamsHasNothingToType) {
 }
 
 TEST_F(PageTest, BuildFailsWithoutHost) {
-  page = std::make_unique<ExercisePage>(app, clock, random);
+  page = std::make_unique<ExercisePage>(PageContextOf(app), clock, random);
   FunctionRecord f;
   f.FID = kFid;
   EXPECT_EQ(page->Build(f, [](ExercisePage&) { return nullptr; }), -1);

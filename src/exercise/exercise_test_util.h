@@ -122,7 +122,7 @@ class PageTest : public ::testing::Test {
     f.FID = kFid;
     CopyToField(Gbk("测试练习"), f.Name, FunctionRecord::kShortText);
     CopyToField(Gbk("测试"), f.ShortName, FunctionRecord::kShortText);
-    page = std::make_unique<ExercisePage>(app, clock, random);
+    page = std::make_unique<ExercisePage>(PageContextOf(app), clock, random);
     EXPECT_EQ(page->Build(f, [this](ExercisePage&) { return &host; }), 0);
     return *page;
   }
