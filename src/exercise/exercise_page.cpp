@@ -43,8 +43,8 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   keyboard_hint_.SetChoice(config_.keyboard);
   keyboard_hint_.Attach(host_->CreateKeyboards(keyboard_hint_.Choice()));
   ShowKeyboards();
-  // The keyboard, hand, drill and input-method windows join here once their
-  // subsystems exist.
+  has_drill_ = host_->CreateDrill(config_);
+  if (config_.ime == InputMethodKind::kWubi) session_.SetTranslator(host_->CreateInputMethod());
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
   }
