@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "skin/skin_catalogue.h"
 #include "tools/drill_commands.h"
+#include "tools/json_text.h"
 #include "tools/tool_command.h"
 
 namespace quillmoor::tool {
@@ -76,10 +77,10 @@ bool ParseNumber(const std::string& text, long min, long max, int* out) {
 void PrintState(const RadicalsDrill& d, const DriverPage& page) {
   const ExerciseStats& s = d.Stats();
   std::printf(
-      "{\"state\":%d,\"total\":%d,\"position\":%d,\"page\":%d,\"per_page\":%d,\"typed\":\"%s\","
-      "\"Correct\":%d,\"Wrong\":%d,\"TotalTime\":%d,\"stopped\":%s,\"hint\":\"%s\"}\n",
-      static_cast<int>(d.State()), d.Total(), d.Position(), d.PageIndex(), d.PerPage(), d.Typed().c_str(),
-      s.Correct, s.Wrong, s.TotalTime, page.stopped ? "true" : "false", d.Hint().c_str());
+      "{\"state\":%d,\"total\":%d,\"position\":%d,\"page\":%d,\"per_page\":%d,\"typed\":%s,"
+      "\"Correct\":%d,\"Wrong\":%d,\"TotalTime\":%d,\"stopped\":%s,\"hint\":%s}\n",
+      static_cast<int>(d.State()), d.Total(), d.Position(), d.PageIndex(), d.PerPage(), JsonString(d.Typed()).c_str(),
+      s.Correct, s.Wrong, s.TotalTime, page.stopped ? "true" : "false", JsonString(d.Hint()).c_str());
   std::fflush(stdout);
 }
 
