@@ -33,8 +33,7 @@ int RunDrill(int argc, char** argv) {
 
 }  // namespace
 
-QUILLMOOR_TOOL_COMMAND(drill,
-                       "radicals --folder DIR [--zones MASK]",
+QUILLMOOR_TOOL_COMMAND(drill, "radicals --folder DIR [--zones MASK]",
                        "Drive a drill from commands on standard input, one JSON line of its state "
                        "after each. radicals: start, sequence KEYS, key A-Z|backspace|enter|f4, "
                        "tick, limit SECONDS.",
