@@ -1,7 +1,8 @@
 // Wubi code tables from the packaged dictionary: start-up load of the six
 // files, each table's load time and heap bytes held as a DataSet (a row and a
 // cell each on the heap, sorted after reading) and as the PackedTable the
-// program holds, candidate lookups, code lookups and one article analysis.
+// program holds, candidate lookups, code lookups, one article analysis and
+// the input method's key translation.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #include "platform/files.h"
 #include "wubi/code_table.h"
 #include "wubi/table_builder.h"
+#include "wubi/wubi_input.h"
 
 namespace quillmoor {
 namespace {
@@ -217,6 +219,49 @@ void BM_AnalyseMaterial10000Cells(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_AnalyseMaterial10000Cells)->Unit(benchmark::kMicrosecond);
+
+// 10,000 keys as a learner types common characters through the input method:
+// each character's code, then space or its selection digit where the code
+// does not commit itself, with punctuation, digits, Enter, and a slip taken
+// back with backspace mixed in.
+std::string MixedKeys(const CodeTable& table) {
+  const std::string common = CommonCharacters();
+  std::string keys, code;
+  std::vector<std::string> list;
+  for (size_t i = 0; keys.size() < 10000 && !common.empty(); i = (i + 2) % common.size()) {
+    const size_t n = i / 2;
+    if (table.CodeOf(common.substr(i, 2), &code) <= 0) continue;
+    if (n % 13 == 0) keys += "x\b";
+    keys += code;
+    list.clear();
+    int count = table.Candidates(code, &list);
+    if (code.size() < 4 || count > 1) keys += n % 3 == 0 && count > 1 ? '2' : ' ';
+    if (n % 7 == 0) keys += ',';
+    if (n % 11 == 0) keys += '7';
+    if (n % 29 == 0) keys += '\r';
+    if (n % 17 == 0) keys += '"';
+  }
+  keys.resize(10000);
+  return keys;
+}
+
+void BM_TranslateKeyMixed10000(benchmark::State& state) {
+  const CodeTable& table = Loaded();
+  const std::string keys = MixedKeys(table);
+  WubiInput ime(&table);
+  size_t typed = 0;
+  for (auto _ : state) {
+    for (char k : keys) typed += ime.TranslateKey(static_cast<unsigned char>(k)).size();
+  }
+  benchmark::DoNotOptimize(typed);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
+  state.counters["seconds_per_key"] = benchmark::Counter(
+      static_cast<double>(keys.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                            benchmark::Counter::kInvert);
+  state.counters["result_bytes_per_key"] =
+      static_cast<double>(typed) / static_cast<double>(state.iterations() * keys.size());
+}
+BENCHMARK(BM_TranslateKeyMixed10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildFromDictionary(benchmark::State& state) {
   for (auto _ : state) {
