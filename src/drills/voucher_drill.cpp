@@ -61,11 +61,15 @@ void VoucherDrill::Init() {
 void VoucherDrill::ApplySettingsBlock(const VoucherSettings& block, int book_index) {
   SetSettings(block);
   EndRun();
-  book_index_ = book_index;
   // Answers typed before the next start are checked against the book and
   // item just chosen, not the ones before.
-  LoadAnswers();
+  SelectBook(book_index);
   if (AskYes("是否要重新开始？")) RestartRun();
+}
+
+void VoucherDrill::SelectBook(int book_index) {
+  book_index_ = book_index;
+  LoadAnswers();
 }
 
 void VoucherDrill::LoadAnswers() {

@@ -49,6 +49,9 @@ class VoucherDrill : public DrillRun {
   // book row becomes `book_index`, its answers are loaded, and the learner is
   // asked whether to start again.
   void ApplySettingsBlock(const VoucherSettings& block, int book_index);
+  // The book row in use, its answers loaded (a row outside the table keeps
+  // the answers there are).
+  void SelectBook(int book_index);
 
   // Counters zero, the answers of the book in use, running from the start
   // page. With no answers to check against the drill stays idle.
