@@ -151,7 +151,7 @@ TEST_F(BillTest, StopRules) {
   EXPECT_EQ(page.stops, 0);
   Keys("1+");
   EXPECT_EQ(page.stops, 1);
-  EXPECT_EQ(d.State(), DrillState::kIdle);
+  EXPECT_EQ(d.State(), DrillState::kNotStarted);
   Keys("1+");  // stopped: nothing counts
   EXPECT_EQ(d.Stats().Wrong, 10);
 

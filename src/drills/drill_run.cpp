@@ -7,7 +7,6 @@
 namespace quillmoor {
 namespace {
 
-constexpr int kServerDriven = 2;
 constexpr int32_t kSecondMs = 1000;
 constexpr int kSettingsButton = 101;
 constexpr int kStartButton = 102;
@@ -19,7 +18,7 @@ DrillRun::DrillRun(DrillPage& page, Prompter& prompter, Clock& clock)
     : page_(page), clock_(clock), prompter_(prompter) {}
 
 bool DrillRun::FilterKey(DrillKey key) {
-  if (page_.ControlState() == kServerDriven) return false;
+  if (page_.ServerDriven()) return false;
   switch (key) {
     case DrillKey::kEscape:
       page_.LeaveExercise();
@@ -70,7 +69,7 @@ void DrillRun::TogglePauseDrill() {
 }
 
 void DrillRun::RestartRun() {
-  page_.Restart(0);
+  page_.Restart();
   StartDrill();
 }
 
@@ -119,7 +118,7 @@ void DrillRun::BeginRun() {
 }
 
 void DrillRun::Redraw() {
-  if (view_ != nullptr) view_->Redraw();
+  if (view_ != nullptr) view_->Repaint();
 }
 
 bool DrillRun::AskYes(const char* utf8_question) {
@@ -128,7 +127,12 @@ bool DrillRun::AskYes(const char* utf8_question) {
 
 void DrillRun::SetClock(bool running) {
   clock_running_ = running;
-  if (view_ != nullptr) view_->SetClock(running);
+  if (view_ == nullptr) return;
+  if (running) {
+    view_->StartClock();
+  } else {
+    view_->StopClock();
+  }
 }
 
 // The page first, then the drill; resumed in the reverse order.

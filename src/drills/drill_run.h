@@ -9,46 +9,51 @@ namespace quillmoor {
 class Clock;
 class Prompter;
 
-// What a drill reaches of its exercise page. The page (or, headless, a
-// driver) implements it; the drill does not own it.
+// What a drill reaches of its exercise page. The page implements it through
+// a small adapter (or, headless, a driver does); the drill does not own it.
 class DrillPage {
  public:
   virtual ~DrillPage() = default;
 
+  // A typed character, delta 0: the first one makes an idle page Running.
+  virtual void OnTyped(uint16_t code, int32_t delta) = 0;
+  // The page's Restart with flags 0.
+  virtual void Restart() = 0;
   virtual void TogglePause() = 0;
   // Not quiet: the page saves the run and shows the result dialog.
   virtual void Stop(bool quiet) = 0;
-  virtual void Restart(int flags) = 0;
-  // A typed character, delta 0: the first one makes an idle page Running.
-  virtual void OnTyped(uint16_t code, int32_t delta) = 0;
-  // Copies `stats` over the page's counters and hands them to the host's
-  // statistics panel.
+  // The drill's counters replace the page's, which publishes them to the
+  // host's statistics panel.
   virtual void PublishStats(const ExerciseStats& stats) = 0;
-  // F5: ShowKeyboard flipped and the keyboards shown or hidden.
+  // F5: ShowKeyboard flipped and applied.
   virtual void FlipKeyboard() = 0;
-  // Posts host command 8 (leave the exercise).
+  // Esc: leave the exercise (the host's command 8, posted).
   virtual void LeaveExercise() = 0;
-  // The page's settings dialog (the drill's own by "设置模式").
-  virtual void OpenSettings() = 0;
-  // AppState's ControlState: 2 means the classroom server drives the run.
-  virtual int ControlState() const = 0;
+  // ControlState 2: practice driven by the classroom server.
+  virtual bool ServerDriven() const = 0;
+  // The settings dialog "设置模式" names (a drill with a settings button).
+  virtual void OpenSettings() {}
 };
 
-// What a drill asks of its window. Tests and the headless driver pass their
-// own.
+// A drill's window as the drill sees it. Tests and the headless drivers pass
+// their own.
 class DrillView {
  public:
   virtual ~DrillView() = default;
-  virtual void Redraw() = 0;
-  // Starts (true) or kills (false) the drill's 1000 ms timer, which calls
-  // DrillRun::OnClock.
-  virtual void SetClock(bool running) = 0;
+  virtual void Repaint() = 0;
+  // The one-second clock: the window calls the drill every 1000 ms while
+  // started.
+  virtual void StartClock() = 0;
+  virtual void StopClock() = 0;
+  virtual void TakeFocus() = 0;
 };
 
 // The function keys a drill filters before the practice host sees them.
 enum class DrillKey { kEscape, kF2, kF4, kF5, kF10 };
 
-enum class DrillState : int32_t { kIdle = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
+// A drill's run; a stop leaves kNotStarted or, in a drill that tells the two
+// apart, kStopped.
+enum class DrillState : int32_t { kNotStarted = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
 
 // The shape every drill that counts for itself shares: its own counters,
 // published over the page's; its own one-second clock; the run states idle,
@@ -79,7 +84,7 @@ class DrillRun {
   // Running ↔ paused (the timer killed or started again); other states stay.
   void TogglePauseDrill();
 
-  // Restart of the page (flags 0), then a fresh run of the drill.
+  // The page's Restart, then a fresh run of the drill.
   void RestartRun();
   // The page's Stop (not quiet), then the drill stops.
   void EndRun();
@@ -103,8 +108,7 @@ class DrillRun {
   virtual void StopDrill();
 
  protected:
-  // `stopped` is the state a stop leaves: idle, or kStopped for a drill that
-  // tells the two apart.
+  // The state a stop leaves (kNotStarted unless set).
   void SetStopState(DrillState stopped) { stop_state_ = stopped; }
   // Counters zero, StartTime now, running with the clock on.
   void BeginRun();
@@ -130,8 +134,8 @@ class DrillRun {
 
   Prompter& prompter_;
   DrillView* view_ = nullptr;
-  DrillState state_ = DrillState::kIdle;
-  DrillState stop_state_ = DrillState::kIdle;
+  DrillState state_ = DrillState::kNotStarted;
+  DrillState stop_state_ = DrillState::kNotStarted;
   bool clock_running_ = false;
 };
 

@@ -38,9 +38,9 @@ TEST_F(DrillRunTest, FunctionKeys) {
       {DrillKey::kEscape, A::kOk, true, DrillState::kRunning, {"leave"}, ""},
       {DrillKey::kF4, A::kOk, true, DrillState::kPaused, {"pause"}, ""},
       {DrillKey::kF5, A::kOk, true, DrillState::kRunning, {"keyboard"}, ""},
-      {DrillKey::kF2, A::kYes, true, DrillState::kRunning, {"pause", "restart 0"}, "是否要重新开始？"},
+      {DrillKey::kF2, A::kYes, true, DrillState::kRunning, {"pause", "restart"}, "是否要重新开始？"},
       {DrillKey::kF2, A::kNo, false, DrillState::kRunning, {"pause", "pause"}, "是否要重新开始？"},
-      {DrillKey::kF10, A::kYes, true, DrillState::kIdle, {"pause", "stop"}, "是否要结束本次练习？"},
+      {DrillKey::kF10, A::kYes, true, DrillState::kNotStarted, {"pause", "stop"}, "是否要结束本次练习？"},
       {DrillKey::kF10, A::kNo, true, DrillState::kRunning, {"pause", "pause"}, "是否要结束本次练习？"},
   };
   for (const Case& c : cases) {
@@ -61,7 +61,7 @@ TEST_F(DrillRunTest, FunctionKeys) {
 }
 
 TEST_F(DrillRunTest, ServerDrivenRunFiltersNothing) {
-  page.control_state = 2;
+  page.server_driven = true;
   for (DrillKey key : {DrillKey::kEscape, DrillKey::kF2, DrillKey::kF4, DrillKey::kF5, DrillKey::kF10}) {
     EXPECT_FALSE(drill.FilterKey(key));
   }
@@ -81,7 +81,7 @@ TEST_F(DrillRunTest, ClockCountsRunningSecondsOnlyAndPublishes) {
   EXPECT_EQ(page.stats.StartTime, "2006-03-05 08:07:09");
   Seconds(drill, 1);  // the drill's own stop rule
   EXPECT_EQ(page.stops, 1);
-  EXPECT_EQ(drill.State(), DrillState::kIdle);
+  EXPECT_EQ(drill.State(), DrillState::kNotStarted);
   Seconds(drill, 3);
   EXPECT_EQ(drill.Stats().TotalTime, 3000);
 }
@@ -89,20 +89,20 @@ TEST_F(DrillRunTest, ClockCountsRunningSecondsOnlyAndPublishes) {
 TEST_F(DrillRunTest, ButtonsAndChangedSettings) {
   drill.OnButton(101);
   drill.OnButton(103);
-  EXPECT_EQ(drill.State(), DrillState::kIdle);
+  EXPECT_EQ(drill.State(), DrillState::kNotStarted);
   drill.OnButton(102);
   EXPECT_EQ(drill.State(), DrillState::kRunning);
   drill.OnButton(104);
-  EXPECT_EQ(page.calls, (std::vector<std::string>{"settings", "stop", "restart 0"}));
+  EXPECT_EQ(page.calls, (std::vector<std::string>{"settings", "stop", "restart"}));
 
   page.calls.clear();
   No();
   drill.EndRunAndOfferRestart();
-  EXPECT_EQ(drill.State(), DrillState::kIdle);
+  EXPECT_EQ(drill.State(), DrillState::kNotStarted);
   Yes();
   drill.EndRunAndOfferRestart();
   EXPECT_EQ(drill.State(), DrillState::kRunning);
-  EXPECT_EQ(page.calls, (std::vector<std::string>{"stop", "stop", "restart 0"}));
+  EXPECT_EQ(page.calls, (std::vector<std::string>{"stop", "stop", "restart"}));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class RecordingPage : public DrillPage {
     calls.push_back(quiet ? "stop quiet" : "stop");
     ++stops;
   }
-  void Restart(int flags) override { calls.push_back("restart " + std::to_string(flags)); }
+  void Restart() override { calls.push_back("restart"); }
   void OnTyped(uint16_t code, int32_t delta) override {
     typed.push_back(static_cast<char>(code >> 8));
   }
@@ -37,7 +37,7 @@ class RecordingPage : public DrillPage {
   void FlipKeyboard() override { calls.push_back("keyboard"); }
   void LeaveExercise() override { calls.push_back("leave"); }
   void OpenSettings() override { calls.push_back("settings"); }
-  int ControlState() const override { return control_state; }
+  bool ServerDriven() const override { return server_driven; }
 
   std::vector<std::string> calls;
   std::string typed;  // characters reported through OnTyped
@@ -45,14 +45,16 @@ class RecordingPage : public DrillPage {
   int published = 0;
   int stops = 0;
   bool paused = false;
-  int control_state = 0;
+  bool server_driven = false;
 };
 
 class RecordingView : public DrillView {
  public:
-  void Redraw() override { ++redraws; }
-  void SetClock(bool running) override { clock_on = running; }
-  int redraws = 0;
+  void Repaint() override { ++repaints; }
+  void StartClock() override { clock_on = true; }
+  void StopClock() override { clock_on = false; }
+  void TakeFocus() override {}
+  int repaints = 0;
   bool clock_on = false;
 };
 

@@ -140,7 +140,7 @@ void VoucherDrill::Enter() {
 }
 
 std::string VoucherDrill::StatusText() const {
-  if (State() == DrillState::kIdle) return Gbk("当前题目：      ，已完成/总题数：");
+  if (State() == DrillState::kNotStarted) return Gbk("当前题目：      ，已完成/总题数：");
   static const std::string format = Gbk("当前题目：%d页%d条，已完成/总题数：%d/%d");
   char buf[128];
   std::snprintf(buf, sizeof buf, format.c_str(), current_page_ + 1, settings_.start_item + 1,
@@ -149,7 +149,7 @@ std::string VoucherDrill::StatusText() const {
 }
 
 std::string VoucherDrill::ShownTyped() const {
-  return State() == DrillState::kIdle ? std::string() : typed_;
+  return State() == DrillState::kNotStarted ? std::string() : typed_;
 }
 
 }  // namespace quillmoor

@@ -143,7 +143,7 @@ TEST_F(VoucherTest, PageCountStopsAfterTheLastAnswerRightOrWrong) {
   EXPECT_EQ(page.stops, 1);
   EXPECT_EQ(page.calls.back(), "stop");  // not quiet: the result dialog shows
   EXPECT_EQ(page.stats.Correct + page.stats.Wrong, 20);
-  EXPECT_EQ(d.State(), DrillState::kIdle);
+  EXPECT_EQ(d.State(), DrillState::kNotStarted);
   EXPECT_FALSE(view.clock_on);
 }
 
@@ -169,7 +169,7 @@ TEST_F(VoucherTest, NewBookAndNoToRestartLeavesItStoppedWithThatBook) {
   No();
   d.ApplySettingsBlock(block, 1);
   EXPECT_EQ(page.calls, (std::vector<std::string>{"stop"}));
-  EXPECT_EQ(d.State(), DrillState::kIdle);
+  EXPECT_EQ(d.State(), DrillState::kNotStarted);
   EXPECT_EQ(d.BookIndex(), 1);
   EXPECT_EQ(d.Answers()[0], "2.5.1");
   Yes();
@@ -189,7 +189,7 @@ TEST_F(VoucherTest, WithoutAnswersTheDrillDoesNotStart) {
   VoucherDrill& d = Make();
   EXPECT_TRUE(d.Answers().empty());
   d.StartDrill();
-  EXPECT_EQ(d.State(), DrillState::kIdle);
+  EXPECT_EQ(d.State(), DrillState::kNotStarted);
   Answer("1");
   EXPECT_EQ(d.Stats().Correct + d.Stats().Wrong, 0);
 }

@@ -90,7 +90,7 @@ void WordDrill::StartDrill() {
 }
 
 void WordDrill::StartIfIdle() {
-  if (State() == DrillState::kIdle) RestartRun();
+  if (State() == DrillState::kNotStarted) RestartRun();
 }
 
 void WordDrill::TypeChar(char c) {
@@ -134,7 +134,7 @@ void WordDrill::NextWord() {
     typed_.clear();
   }
   DrawWord();
-  if (settings_.mode == 0 && State() != DrillState::kIdle &&
+  if (settings_.mode == 0 && State() != DrillState::kNotStarted &&
       stats_.Correct + stats_.Wrong >= settings_.count) {
     EndRun();
   }

@@ -76,7 +76,7 @@ TEST_F(WordTest, WholeWordsAreJudgedExactly) {
   d.SetCurrentWord("apple");
   TypeWord("Apple");
   EXPECT_EQ(d.State(), DrillState::kRunning);  // the first letter started the run
-  EXPECT_EQ(page.calls, (std::vector<std::string>{"restart 0"}));
+  EXPECT_EQ(page.calls, (std::vector<std::string>{"restart"}));
   EXPECT_EQ(d.Stats().Wrong, 1);
   d.SetCurrentWord("apple");
   TypeWord("apple");
@@ -89,7 +89,7 @@ TEST_F(WordTest, WholeWordsAreJudgedExactly) {
 TEST_F(WordTest, TypedTextKeys) {
   WordDrill& d = Make();
   d.TypeChar('.');
-  EXPECT_EQ(d.State(), DrillState::kIdle);  // a point does not start the drill
+  EXPECT_EQ(d.State(), DrillState::kNotStarted);  // a point does not start the drill
   EXPECT_EQ(d.Typed(), ".");
   d.TypeChar('!');
   d.TypeChar(' ');
@@ -97,7 +97,7 @@ TEST_F(WordTest, TypedTextKeys) {
   for (char c : std::string("abcdefghij-1234XYZ")) d.TypeChar(c);
   // The first letter started a fresh run (the point went with it); 15 at most.
   EXPECT_EQ(d.Typed(), "abcdefghij-1234");
-  EXPECT_EQ(page.calls, (std::vector<std::string>{"restart 0"}));
+  EXPECT_EQ(page.calls, (std::vector<std::string>{"restart"}));
   d.Backspace();
   EXPECT_EQ(d.Typed(), "abcdefghij-123");
 }
@@ -123,7 +123,7 @@ TEST_F(WordTest, TimedModeStopsAfterCountWords) {
   TypeWord(d.Word());
   EXPECT_EQ(page.stops, 1);
   EXPECT_EQ(page.calls.back(), "stop");
-  EXPECT_EQ(d.State(), DrillState::kIdle);
+  EXPECT_EQ(d.State(), DrillState::kNotStarted);
   EXPECT_EQ(page.stats.Correct, 1);
   EXPECT_EQ(page.stats.Wrong, 2);
   EXPECT_EQ(page.stats.MaterialChars, 0);
@@ -154,8 +154,8 @@ TEST_F(WordTest, ChangedSettingsReloadAndOfferARestart) {
   No();
   d.ApplyWordSettings(s);
   EXPECT_EQ(d.Table().RowCount(), 1);
-  EXPECT_EQ(d.State(), DrillState::kIdle);
-  EXPECT_EQ(page.calls, (std::vector<std::string>{"restart 0", "stop"}));
+  EXPECT_EQ(d.State(), DrillState::kNotStarted);
+  EXPECT_EQ(page.calls, (std::vector<std::string>{"restart", "stop"}));
 }
 
 }  // namespace

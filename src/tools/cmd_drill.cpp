@@ -1,24 +1,22 @@
-// quillmoor-data drill NAME: drives one drill's rules headless. Each drill's
-// driver lives in its own file; this table names them.
+// quillmoor-data drill: drives one drill's rules without a window, one command
+// from standard input at a time, and prints its state after each as a JSON
+// line. Each drill has its own file; this one picks it by the second word.
 #include <cstdio>
 #include <cstring>
 
+#include "tools/drill_commands.h"
 #include "tools/tool_command.h"
 
 namespace quillmoor::tool {
-
-int RunVoucherDrill(int argc, char** argv);
-int RunBillDrill(int argc, char** argv);
-int RunWordDrill(int argc, char** argv);
-
 namespace {
 
-struct DrillCommand {
+struct Drill {
   const char* name;
   CommandFn run;
 };
 
-constexpr DrillCommand kDrills[] = {
+constexpr Drill kDrills[] = {
+    {"radicals", RunRadicalsDrill},
     {"voucher", RunVoucherDrill},
     {"bill", RunBillDrill},
     {"word", RunWordDrill},
@@ -26,23 +24,28 @@ constexpr DrillCommand kDrills[] = {
 
 int RunDrill(int argc, char** argv) {
   if (argc >= 2) {
-    for (const DrillCommand& d : kDrills) {
-      if (std::strcmp(argv[1], d.name) == 0) return d.run(argc - 1, argv + 1);
+    for (const Drill& d : kDrills) {
+      if (std::strcmp(d.name, argv[1]) == 0) return d.run(argc - 1, argv + 1);
     }
   }
-  std::fprintf(stderr, "quillmoor-data drill: name a drill:");
-  for (const DrillCommand& d : kDrills) std::fprintf(stderr, " %s", d.name);
-  std::fprintf(stderr, "\n");
+  std::fprintf(stderr, "quillmoor-data drill: needs one of:");
+  for (const Drill& d : kDrills) std::fprintf(stderr, " %s", d.name);
+  std::fprintf(stderr, " (see quillmoor-data --help)\n");
   return kBadInput;
 }
 
 }  // namespace
 
 QUILLMOOR_TOOL_COMMAND(drill,
-                       "drill voucher|bill|word --folder DIR [--set FIELD=VALUE ...] < COMMANDS",
-                       "Drive a drill's rules: set fields of its settings block, then run one command "
-                       "a line (start, tick, key X, and per drill text T, bill A,B,..., word W) and "
-                       "print the drill's state as a JSON line after each.",
+                       "radicals --folder DIR [--zones MASK] | "
+                       "voucher|bill|word --folder DIR [--set FIELD=VALUE ...]",
+                       "Drive a drill from commands on standard input, one JSON line of its state "
+                       "after each. radicals: start, sequence KEYS, key A-Z|backspace|enter|f4, "
+                       "tick, limit SECONDS. voucher (book=ROW-INDEX|NAME, start_page, start_item, "
+                       "random, pages), bill (unit_decimals, quantity_decimals, digits, timing, "
+                       "seconds, count, decimal_point, enter_operator, type), word (mode, seconds, "
+                       "count, range): start, tick, key CHAR|backspace|enter|kp0..kp9|f4; bill also "
+                       "text T and bill A,B,...|F1*F2,...; word also word W.",
                        RunDrill);
 
 }  // namespace quillmoor::tool

@@ -38,13 +38,13 @@ class DriverPage : public DrillPage {
  public:
   void TogglePause() override {}
   void Stop(bool) override { stopped = true; }
-  void Restart(int) override { stopped = false; }
+  void Restart() override { stopped = false; }
   void OnTyped(uint16_t, int32_t) override {}
   void PublishStats(const ExerciseStats& s) override { stats = s; }
   void FlipKeyboard() override {}
   void LeaveExercise() override {}
   void OpenSettings() override {}
-  int ControlState() const override { return 0; }
+  bool ServerDriven() const override { return false; }
 
   ExerciseStats stats;
   bool stopped = false;
