@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/gbk.h"
@@ -15,17 +16,17 @@ namespace {
 class DrillToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    temp_.Write("folder/material/CP/info.txt", Gbk("甲簿,甲,a_,\r\n乙簿,乙,b_,\r\n"));
+    temp_.Write("folder/material/CP/info.txt", Gbk("甲簿,甲,a_,\r\n乙簿,乙,b_,\r\n丙簿,丙,c_,\r\n"));
     temp_.Write("folder/material/CP/a_1.txt", "1.00\r\n2.00\r\n3.00\r\n");
     temp_.Write("folder/material/CP/b_2.txt", "7.50\r\n");
     temp_.Write("folder/material/word/B.txt", Gbk("bee n. 蜜蜂\r\n 一种昆虫\r\n"));
   }
 
   // The tool's exit status; stdout and stderr in out_ and err_.
-  int Run(const std::string& args, const std::string& input) {
+  int Run(const std::string& args, const std::string& input, const char* command_name = "drill") {
     const std::string dir = temp_.path();
     temp_.Write("stdin", input);
-    const std::string command = std::string("'") + QUILLMOOR_DATA_TOOL + "' drill " + args +
+    const std::string command = std::string("'") + QUILLMOOR_DATA_TOOL + "' " + command_name + " " + args +
                                 " <'" + dir + "stdin' >'" + dir + "stdout' 2>'" + dir + "stderr'";
     const int status = std::system(command.c_str());
     out_ = ReadTestFile(dir + "stdout");
@@ -90,7 +91,7 @@ TEST_F(DrillToolTest, BadArgumentsAndCommands) {
       {"voucher", ""},
       {"voucher " + Folder() + " --set pages=many", ""},
       {"voucher " + Folder() + " --set colour=1", ""},
-      {"voucher " + Folder() + " --set book=丙簿", ""},
+      {"voucher " + Folder() + " --set book=丁簿", ""},
       {"bill " + Folder() + " --set type=6", ""},
       {"bill " + Folder(), "bill 12,3x\n"},
       {"word --folder '" + temp_.path() + "none'", ""},
@@ -100,6 +101,27 @@ TEST_F(DrillToolTest, BadArgumentsAndCommands) {
     EXPECT_EQ(Run(c.args, c.input), 2) << c.args;
     EXPECT_EQ(err_.find('\n'), err_.size() - 1) << c.args << ": " << err_;
   }
+}
+
+TEST_F(DrillToolTest, VoucherBookIsAnA5PdfWithAPagePerVoucherPage) {
+  const std::string pdf = temp_.path() + "book.pdf";
+  ASSERT_EQ(Run(Folder() + " 1 '" + pdf + "'", "", "voucher-book"), 0) << err_;
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + temp_.path() + "info' 2>&1").c_str()), 0);
+  const std::string info = ReadTestFile(temp_.path() + "info");
+  EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("(A5)"), std::string::npos) << info;
+  ASSERT_EQ(std::system(("pdftotext -f 2 -l 2 '" + pdf + "' '" + temp_.path() + "page.txt'").c_str()), 0);
+  const std::string page = ReadTestFile(temp_.path() + "page.txt");
+  EXPECT_NE(page.find("第 2 页"), std::string::npos) << page;
+  EXPECT_NE(page.find("¥ 2.00"), std::string::npos) << page;
+
+  for (const std::string& args : {Folder() + " 4 '" + pdf + ".x'", Folder() + " 0 '" + pdf + ".x'",
+                                  Folder() + " 3 '" + pdf + ".x'",  // no answer files
+                                  Folder(), std::string("1 x.pdf")}) {
+    EXPECT_EQ(Run(args, "", "voucher-book"), 2) << args;
+    EXPECT_EQ(err_.find('\n'), err_.size() - 1) << args << ": " << err_;
+  }
+  EXPECT_FALSE(std::filesystem::exists(pdf + ".x"));
 }
 
 }  // namespace

@@ -15,13 +15,19 @@ namespace {
 constexpr int kRandomPages = 100;
 constexpr int kItems = 5;
 
-std::string AnswerPath(const std::string& folder, const VoucherBook& book, int item) {
+}  // namespace
+
+std::vector<VoucherBook> ReadVoucherBooks(const std::string& folder) {
+  std::string text;
+  ReadWholeFile(folder + "material\\CP\\info.txt", &text);
+  return ParseVoucherBooks(text);
+}
+
+std::string VoucherAnswerPath(const std::string& folder, const VoucherBook& book, int item) {
   char number[16];
   std::snprintf(number, sizeof number, "%d", item + 1);
   return folder + "material\\CP\\" + book.file_prefix + number + ".txt";
 }
-
-}  // namespace
 
 std::vector<VoucherBook> ParseVoucherBooks(std::string_view text) {
   std::vector<VoucherBook> books;
@@ -50,9 +56,7 @@ void VoucherDrill::SetSettings(const VoucherSettings& block) {
 }
 
 void VoucherDrill::Init() {
-  std::string text;
-  ReadWholeFile(folder_ + "material\\CP\\info.txt", &text);
-  books_ = ParseVoucherBooks(text);
+  books_ = ReadVoucherBooks(folder_);
   book_index_ = 0;
   LoadAnswers();
   Reset();
@@ -77,7 +81,7 @@ void VoucherDrill::LoadAnswers() {
   const int item = settings_.start_item;
   if (item < 0 || item >= kItems) return;
   std::string text;
-  if (!ReadWholeFile(AnswerPath(folder_, books_[static_cast<size_t>(book_index_)], item), &text)) {
+  if (!ReadWholeFile(VoucherAnswerPath(folder_, books_[static_cast<size_t>(book_index_)], item), &text)) {
     return;
   }
   std::vector<std::string> answers = ParseVoucherAnswers(text);

@@ -25,6 +25,12 @@ std::vector<VoucherBook> ParseVoucherBooks(std::string_view text);
 // byte has no answers.
 std::vector<std::string> ParseVoucherAnswers(std::string_view text);
 
+// The files of the voucher books below `folder` (the program folder, GBK,
+// with its trailing separator): the book table, and the answer file of item
+// position `item` (0-4) of a book.
+std::vector<VoucherBook> ReadVoucherBooks(const std::string& folder);
+std::string VoucherAnswerPath(const std::string& folder, const VoucherBook& book, int item);
+
 // The voucher drill: the learner enters amounts from a printed voucher book;
 // the drill names page and item, compares each entry with the answer file as
 // text, moves one page on after each answer (back to the first after the

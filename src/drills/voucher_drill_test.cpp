@@ -1,5 +1,7 @@
 #include "drills/voucher_drill.h"
 
+#include "drills/voucher_book.h"
+
 #include "drills/drill_test_util.h"
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
@@ -192,6 +194,31 @@ TEST_F(VoucherTest, WithoutAnswersTheDrillDoesNotStart) {
   EXPECT_EQ(d.State(), DrillState::kNotStarted);
   Answer("1");
   EXPECT_EQ(d.Stats().Correct + d.Stats().Wrong, 0);
+}
+
+TEST(VoucherBookPrint, AmountsAreGroupedInThrees) {
+  struct Case {
+    const char* answer;
+    const char* printed;
+  } cases[] = {{"7.03", "7.03"},         {"832.97", "832.97"},   {"1234.50", "1,234.50"},
+               {"1234567.5", "1,234,567.5"}, {"123456", "123,456"}, {"12a4.00", "12a4.00"},
+               {"1.2.3", "1.2.3"},       {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(VoucherPrintedAmount(c.answer), c.printed) << c.answer;
+}
+
+TEST_F(VoucherTest, PrintedBookHasAPagePerAnswerLine) {
+  files.Write("material/CP/b_3.txt", "");  // an empty item leaves blanks
+  files.Write("material/CP/b_5.txt", "1.00\r\n2.00\r\n3.00\r\n4.00\r\n5.00\r\n6.00\r\n7.00\r\n8.00\r\n"
+                                     "9.00\r\n10.00\r\n11.00\r\n12.00\r\n");
+  PrintedVoucherBook book;
+  ASSERT_TRUE(ReadPrintedVoucherBook(Utf8ToGbk(files.path()), 1, &book));
+  EXPECT_EQ(GbkToUtf8(book.book.book_name), "乙");
+  ASSERT_EQ(book.pages.size(), 12u);  // the longest item file
+  EXPECT_EQ(book.pages[0][0], "2.1.1");
+  EXPECT_EQ(book.pages[0][2], "");
+  EXPECT_EQ(book.pages[11][4], "12.00");
+  EXPECT_EQ(book.pages[11][0], "");
+  EXPECT_FALSE(ReadPrintedVoucherBook(Utf8ToGbk(files.path()), 2, &book));
 }
 
 }  // namespace
