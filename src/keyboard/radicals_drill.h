@@ -45,10 +45,10 @@ using RadicalsDrillView = DrillView;
 // What one cell of the drill shows: which picture of its key, in which rows.
 enum class RadicalLook { kNormal, kFinished, kError };
 struct RadicalCell {
-  int x = 0;             // left edge in the window
-  int picture = -1;      // the key table's picture index, -1: the cell stays empty
+  int x = 0;         // left edge in the window
+  int picture = -1;  // the key table's picture index, -1: the cell stays empty
   RadicalLook look = RadicalLook::kNormal;
-  bool typed = false;    // typed cells show in the input row too
+  bool typed = false;  // typed cells show in the input row too
 };
 
 // The Wubi radicals drill: a sequence of radical keys shown page by page, one
