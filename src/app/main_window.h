@@ -12,7 +12,7 @@
 #include "net/discovery_listener.h"
 #include "pages/page_commands.h"
 #include "store/function_record.h"
-#include "store/navigation.h"
+#include "app/navigation.h"
 
 namespace quillmoor {
 
