@@ -7,6 +7,7 @@
 #include "platform/app_folder.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
@@ -77,6 +78,10 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
 PageContext PageContextOf(AppState& app) {
   return PageContext{*app.Database(), app.UserSettings(), app.Classroom(), app.Login(),
                      app.AppFolder(),  app.CurrentFunction(), &app.CodeTables()};
+}
+
+SessionContext SessionContextOf(AppState& app) {
+  return SessionContext{*app.Database(), app.Login(), app.Classroom(), app.CurrentFunction()};
 }
 
 ReportRow CurrentReportRow(const AppState& app) {

@@ -1,7 +1,6 @@
 // The practice host's child windows: the input area and the three dialog slots.
 #include <QDialog>
 
-#include "app/app_state.h"
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
