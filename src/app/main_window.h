@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exercise/practice_factory.h"
+#include "app/practice_factory.h"
 #include "net/discovery_listener.h"
 #include "pages/page_commands.h"
 #include "store/function_record.h"
