@@ -166,7 +166,8 @@ void ClassroomServer::SaveProgress() {
 void ClassroomServer::Announce() {
   const QByteArray datagram = QByteArray("quillmoor-classroom ") + QByteArray::number(learner_port());
   for (const std::string& address : options_.announce) {
-    announcer_->writeDatagram(datagram, QHostAddress(QString::fromStdString(address)), kAnnouncePort);
+    announcer_->writeDatagram(datagram, QHostAddress(QString::fromStdString(address)),
+                             static_cast<quint16>(timings_.announce_port));
   }
 }
 

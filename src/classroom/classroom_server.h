@@ -21,8 +21,10 @@ class QUdpSocket;
 
 namespace quillmoor::classroom {
 
-// Timings of the server, in milliseconds; tests shorten them.
+// Timings of the server in milliseconds, and the announcement port; tests
+// shorten and move them.
 struct ServerTimings {
+  int announce_port = kAnnouncePort;  // tests announce to a port of their own
   int heartbeat_ms = 20000;
   int silence_ms = 35000;
   int announce_ms = 5000;
