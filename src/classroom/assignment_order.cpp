@@ -13,6 +13,20 @@
 #include "store/catalogue.h"
 
 namespace quillmoor::classroom {
+namespace {
+
+// A function that lets the learner choose among the articles of a folder
+// gets the folder's first article.
+bool ReadFirstArticle(const std::string& folder, std::string* bytes) {
+  for (const FolderEntry& entry : ListFolder(folder, ".txt")) {
+    if (entry.is_folder) continue;
+    // An empty component (a doubled separator) is dropped from program paths.
+    return ReadWholeFile(folder + "/" + entry.name, bytes);
+  }
+  return false;
+}
+
+}  // namespace
 
 Catalogue::Catalogue() : db_(std::make_unique<DbConnection>()) {}
 Catalogue::~Catalogue() = default;
@@ -48,7 +62,7 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
   params.Load(*db_, order->fid);
   const std::string path = params.Lookup(ParamWords::Get().material_path);
   std::string bytes;
-  if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes)) {
+  if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes) && !ReadFirstArticle(folder_gbk_ + path, &bytes)) {
     *error = "cannot read the material " + GbkToUtf8(path) + " of FID " + std::to_string(order->fid);
     return false;
   }

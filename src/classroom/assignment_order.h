@@ -46,7 +46,8 @@ class Catalogue {
   bool IsOpen() const;
 
   // Checks the order against the catalogue and fills in its text when none
-  // was given: the function's material file ("语料位置", up to its first NUL).
+  // was given: the function's material file ("语料位置", up to its first NUL;
+  // for a folder of articles, its first article).
   // False with a one-line *error (UTF-8) for a FID that is no practice
   // function or a material file that cannot be read.
   bool Complete(AssignmentOrder* order, std::string* error) const;
