@@ -83,7 +83,7 @@ class RawLearner {
   // packets of other commands before it stay.
   bool WaitFor(int command, Packet* out = nullptr, int timeout_ms = 5000) {
     bool found = false;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
       for (auto it = packets_.begin(); it != packets_.end(); ++it) {
         if (it->command != command) continue;
         if (out != nullptr) *out = *it;
