@@ -18,11 +18,6 @@ void DisconnectFromServer(AppState& app) {
   app.ServerLoginState = app.ServerLoginState > 0 ? 1 : 0;
 }
 
-int SendHeartbeat(AppState& app) {
-  DataSet empty;
-  return app.client_socket.Send(kCmdHeartbeat, empty);
-}
-
 ReportRow CurrentReportRow(const AppState& app) {
   // Without an open exercise (home page, a menu page) every figure is 0.
   return app.CurrentExercise != nullptr ? app.CurrentExercise->CurrentReport() : ReportRow{};

@@ -26,9 +26,6 @@ void ConnectToServer(AppState& app);
 // above 0) becomes wanted again (1), anything else 0.
 void DisconnectFromServer(AppState& app);
 
-// Heartbeat: command 0x01000000 with an empty set. Returns the socket's result.
-int SendHeartbeat(AppState& app);
-
 // The report row for the open exercise; all zero without one.
 ReportRow CurrentReportRow(const AppState& app);
 
