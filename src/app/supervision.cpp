@@ -6,11 +6,11 @@
 namespace quillmoor {
 
 void SupervisionStep(AppState& app) {
-  if (app.client_socket.Tick()) ConnectToServer(app);
-  const int fid = app.CurrentFunction.FID;
-  if (app.client_socket.connected == 0 && app.ControlState == kServerDriven &&
+  if (app.Classroom().Socket().Tick()) app.Classroom().Connect();
+  const int fid = app.CurrentFunction().FID;
+  if (app.Classroom().Socket().connected == 0 && app.Classroom().ControlState() == kServerDriven &&
       (fid <= 0 || fid == kMenuPageFid)) {
-    app.ControlState = kServerConnected;
+    app.Classroom().SetControlState(kServerConnected);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
 #include "net/client_socket.h"
+#include "net/protocol.h"
 #include "net/server_orders.h"
 
 namespace quillmoor::testing {
@@ -51,11 +52,9 @@ class RecordingOrders : public ServerOrders {
     Note("login " + std::to_string(flag) + " " + address);
   }
   void Control(int state) override { Note("control " + std::to_string(state)); }
-  void Assignment(const std::string& block, const std::string& text) override {
-    const auto byte = [&block](int i) { return static_cast<unsigned char>(block[static_cast<size_t>(i)]); };
-    const int fid = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-    Note("assignment " + std::to_string(block.size()) + " fid " + std::to_string(fid) + " zeros " +
-         std::to_string(std::count(block.begin() + 4, block.end(), '\0')) + " text " +
+  void Assignment(const AssignmentBlock& block, const std::string& text) override {
+    Note("assignment " + std::to_string(block.size()) + " fid " + std::to_string(DecodeAssignment(block).FID) +
+         " zeros " + std::to_string(std::count(block.begin() + 4, block.end(), 0)) + " text " +
          std::to_string(text.size()));
   }
   void ReportRequest() override { Note("report"); }

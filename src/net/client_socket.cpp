@@ -2,6 +2,7 @@
 
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
+#include "net/protocol.h"
 #include "net/server_orders.h"
 
 namespace quillmoor {

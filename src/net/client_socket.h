@@ -8,19 +8,6 @@ namespace quillmoor {
 
 class DataSet;
 
-// Command codes of the classroom protocol.
-inline constexpr int kCmdHeartbeat = 0x01000000;
-inline constexpr int kCmdLogin = 0x01020001;
-inline constexpr int kCmdControl = 0x01010001;
-inline constexpr int kCmdAssignment = 0x01010002;
-inline constexpr int kCmdProgressReport = 0x01010003;
-inline constexpr int kCmdResultReport = 0x01010004;
-inline constexpr int kCmdQuit = 0x01010006;
-inline constexpr int kCmdLogOut = 0x01010007;
-
-// The assignment block's size: its integers and the input method's name.
-inline constexpr int kAssignmentBlockSize = 528;
-
 // The byte stream under a ClientSocket: a TCP connection whose notifications
 // (connected, readable, writable, closed) arrive on the user-interface thread
 // and are handed to the ClientSocket's On... operations. The window layer
@@ -44,11 +31,12 @@ class StreamTransport {
 
 class ServerOrders;
 
-// The stream connection to the classroom server, one per program. Keeps the
-// connection's bookkeeping (connected, received bytes, the silence counter,
-// the send backlog), cuts the received bytes into packets and hands each
-// server order, decoded, to its ServerOrders. Runs on the user-interface
-// thread only. Neither the transport nor the orders are owned.
+// The stream connection to the classroom server, one per program (held by
+// ClassroomState). Keeps the connection's bookkeeping (connected, received
+// bytes, the silence counter, the send backlog), cuts the received bytes into
+// packets and hands each server order, decoded, to its ServerOrders. Runs on
+// the user-interface thread only. Neither the transport nor the orders are
+// owned.
 class ClientSocket {
  public:
   static constexpr int kSilenceTicks = 5;

@@ -6,6 +6,7 @@
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
 #include "net/client_socket.h"
+#include "net/protocol.h"
 #include "net/server_commands.h"
 
 namespace quillmoor {

@@ -7,6 +7,7 @@
 #include "foundation/data_set.h"
 #include "net/classroom_test_util.h"
 #include "net/client_socket.h"
+#include "net/protocol.h"
 
 namespace quillmoor {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ClientReceive, TheConnectOutcomeDecidesTheLogin) {
 
 TEST_F(ClientReceive, PacketsAreHandledInOrderHoweverTheyArrive) {
   // Two packets in one read, then one split over three reads.
-  Arrive(Packet(kCmdControl, {BigEndian(2)}) + Packet(kCmdProgressReport));
+  Arrive(Packet(kCmdControl, {BigEndian(2)}) + Packet(kCmdReportRequest));
   EXPECT_EQ(orders.log, (std::vector<std::string>{"control 2", "report"}));
   const std::string assignment = Packet(kCmdAssignment, {std::string("\x0b\x08\0\0", 4), std::string(4500, 'a')});
   Arrive(assignment.substr(0, 30));
@@ -76,12 +77,13 @@ TEST_F(ClientReceive, EachCommandReachesItsOrder) {
       {Packet(kCmdLogin, {std::string("10.0.0.9\0junk", 13)}, -2), "login -2 10.0.0.9"},
       {Packet(kCmdLogin, {}, -7), "login -7 "},
       {Packet(kCmdControl, {BigEndian(0x01020304)}), "control 16909060"},
-      {Packet(kCmdControl, {"\x02"}), ""},
+      {Packet(kCmdControl, {"\x02"}), "control 33554432"},
       {Packet(kCmdControl), ""},
+      {Packet(kCmdAssignment), ""},
       {Packet(kCmdAssignment, {std::string(600, '\x01')}), "assignment 528 fid 16843009 zeros 0 text 0"},
       {Packet(kCmdQuit), "quit"},
       {Packet(kCmdLogOut), "logout"},
-      {Packet(0x01010005, {"x"}), ""},
+      {Packet(kCmdNoAction, {"x"}), ""},
       {Packet(kCmdResultReport), ""},
       {Packet(0x7f000001), ""},
       {Packet(kCmdHeartbeat), ""},
@@ -135,7 +137,7 @@ TEST_F(ClientReceive, UntrustworthyBytesCloseTheConnection) {
   for (const Case& c : cases) {
     SetUp();
     const int closes = transport.closes;
-    Arrive(Packet(kCmdProgressReport) + c.bytes + Packet(kCmdQuit));
+    Arrive(Packet(kCmdReportRequest) + c.bytes + Packet(kCmdQuit));
     EXPECT_EQ(orders.log, std::vector<std::string>{"report"}) << c.name << ": handled up to the bad packet";
     EXPECT_EQ(socket.connected, 0) << c.name;
     EXPECT_EQ(transport.closes, closes + 1) << c.name;
@@ -145,7 +147,7 @@ TEST_F(ClientReceive, UntrustworthyBytesCloseTheConnection) {
 }
 
 TEST_F(ClientReceive, APacketOfTheLargestSizeIsTaken) {
-  Arrive(PacketOfLength(ClientSocket::kMaxPacketLength) + Packet(kCmdProgressReport));
+  Arrive(PacketOfLength(ClientSocket::kMaxPacketLength) + Packet(kCmdReportRequest));
   ASSERT_EQ(orders.log.size(), 2u);
   EXPECT_EQ(orders.log[1], "report");
   EXPECT_EQ(socket.connected, 1);
@@ -154,7 +156,7 @@ TEST_F(ClientReceive, APacketOfTheLargestSizeIsTaken) {
 TEST_F(ClientReceive, ClosingEndsTheHandlingOfWhatWasRead) {
   // A server that closed: the bytes read with the close are not handled.
   transport.peer_closed = true;
-  Arrive(Packet(kCmdProgressReport));
+  Arrive(Packet(kCmdReportRequest));
   EXPECT_TRUE(orders.log.empty());
   EXPECT_EQ(socket.connected, 0);
 
@@ -179,7 +181,7 @@ TEST_F(ClientReceive, AnOrderWithAModalLoopLosesNothing) {
     socket.OnReadable();
     EXPECT_EQ(orders.log.size(), 1u) << "the inner call handles nothing";
   };
-  Arrive(Packet(kCmdControl, {BigEndian(2)}) + Packet(kCmdProgressReport));
+  Arrive(Packet(kCmdControl, {BigEndian(2)}) + Packet(kCmdReportRequest));
   EXPECT_EQ(orders.log, (std::vector<std::string>{"control 2", "report", "control 1"}));
 }
 

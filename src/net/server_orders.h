@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "net/protocol.h"
+
 namespace quillmoor {
 
 // What the program does when the classroom connection comes up and when the
@@ -23,9 +25,8 @@ class ServerOrders {
   // The new ControlState the server asks for (not yet checked against the
   // allowed changes).
   virtual void Control(int state) = 0;
-  // An assignment: `block` is exactly the assignment block's size (missing
-  // bytes 0), `text` the material.
-  virtual void Assignment(const std::string& block, const std::string& text) = 0;
+  // An assignment: the block (missing bytes 0) and the material.
+  virtual void Assignment(const AssignmentBlock& block, const std::string& text) = 0;
   virtual void ReportRequest() = 0;
   virtual void Quit() = 0;
   virtual void LogOut() = 0;
