@@ -32,12 +32,10 @@
 
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
-#include "net/client_socket.h"
+#include "net/protocol.h"
 
 namespace quillmoor {
 namespace {
-
-constexpr int kReportRequest = 0x01010003;
 
 QCoreApplication& App() {
   static int argc = 1;
@@ -78,20 +76,11 @@ class SimLearner {
 
  private:
   void Login() {
-    DataSet set;
-    DataRow row(2);
-    row.SetBytes(0, std::to_string(10000 + index_));
-    row.SetBytes(1, "learner" + std::to_string(index_));
-    set.InsertRow(row);
-    socket_.write(Packet(kCmdLogin, set));
+    socket_.write(Packet(kCmdLogin, LoginRequest(std::to_string(10000 + index_), "learner" + std::to_string(index_))));
   }
   void Send(int command) {
-    DataSet set;
-    DataRow row(6);
-    const int cells[6] = {1, 229, correct_, correct_ / 20, correct_ / 50, static_cast<int>(clock_.elapsed())};
-    for (int i = 0; i < 6; ++i) row.SetInt(i, cells[i]);
-    set.InsertRow(row);
-    socket_.write(Packet(command, set));
+    const ReportRow row{1, 229, correct_, correct_ / 20, correct_ / 50, static_cast<int>(clock_.elapsed())};
+    socket_.write(Packet(command, ReportMessage(row)));
   }
   void Tick() {
     if (!logged_in_) return;
@@ -110,7 +99,7 @@ class SimLearner {
     int command = 0, result = 0;
     while (CutPacket(&buffer_, &set, &command, &result) == CutResult::kPacket) {
       if (command == kCmdLogin) logged_in_ = set.ReturnFlag() >= 0;
-      if (command == kReportRequest && logged_in_) Send(kCmdProgressReport);
+      if (command == kCmdReportRequest && logged_in_) Send(kCmdProgressReport);
     }
   }
 

@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/app_state.h"
 #include "exercise/exercise_params.h"
+#include "exercise/function_config.h"
 #include "exercise/material.h"
 #include "foundation/db_connection.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/profile_file.h"
 #include "store/catalogue.h"
+#include "store/settings.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -36,7 +37,8 @@ bool Catalogue::Open(const std::string& folder, std::string* error) {
   const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
   folder_gbk_ = Utf8ToGbk(absolute.string());
   if (folder_gbk_.empty() || folder_gbk_.back() != '/') folder_gbk_ += '/';
-  const std::string db_name = ProfileFile(folder_gbk_ + std::string(kSettingsFile)).GetString(kSettingsSection, "DBName", "");
+  const std::string db_name =
+      ProfileFile(folder_gbk_ + std::string(kSettingsFile)).GetString(kSettingsSection, "DBName", "");
   if (db_name.empty() || db_->Open("Provider=SQLite;Data Source=\"" + folder_gbk_ + db_name + "\"") != 1) {
     *error = "no catalogue in " + absolute.string() + " (set.ini names no database that opens)";
     return false;
@@ -52,18 +54,20 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
     *error = "the server has no catalogue: give the text";
     return false;
   }
-  const FunctionRecord node = ReadNode(*db_, order->fid);
+  const int fid = order->block.FID;
+  const FunctionRecord node = ReadNode(*db_, fid);
   if (node.FID < 0 || node.MainMode == 0) {
-    *error = "FID " + std::to_string(order->fid) + " is no practice function of the catalogue";
+    *error = "FID " + std::to_string(fid) + " is no practice function of the catalogue";
     return false;
   }
   if (order->has_text) return true;
   ExerciseParams params;
-  params.Load(*db_, order->fid);
-  const std::string path = params.Lookup(ParamWords::Get().material_path);
+  params.Load(*db_, fid);
+  const std::string path = FunctionConfig::Parse(params).material_path;
   std::string bytes;
-  if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes) && !ReadFirstArticle(folder_gbk_ + path, &bytes)) {
-    *error = "cannot read the material " + GbkToUtf8(path) + " of FID " + std::to_string(order->fid);
+  if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes) &&
+      !ReadFirstArticle(folder_gbk_ + path, &bytes)) {
+    *error = "cannot read the material " + GbkToUtf8(path) + " of FID " + std::to_string(fid);
     return false;
   }
   order->text = TextUpToNul(bytes);

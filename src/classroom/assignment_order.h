@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "net/protocol.h"
+
 namespace quillmoor {
 class DbConnection;
 }
@@ -12,22 +14,15 @@ namespace quillmoor::classroom {
 // Limits that keep an order inside one packet: the input method's name with
 // its terminator fills at most 496 bytes, and a packet carries at most
 // 2 000 000 bytes.
-inline constexpr size_t kMaxImeName = 495;
+inline constexpr size_t kMaxImeName = kAssignImeNameSize - 1;
 inline constexpr size_t kMaxAssignedText = 1900000;
 
 // An exercise the teacher hands out: the practice function, the parameters
 // the learner's program takes instead of its own settings, and the material.
 // Texts are GBK.
 struct AssignmentOrder {
-  int fid = 0;
-  int time = 300;  // seconds
-  int contrast = 0;
-  int scroll = 0;
-  int prompt = 0;
-  int keyboard = 1;
-  int random = 0;
-  int repeat = 0;
-  std::string ime;  // description of the input method to switch to
+  // Five minutes with the on-screen keyboard unless the teacher says otherwise.
+  Assignment block{.ExerciseTime = 300, .ShowKeyboard = 1};
   bool has_text = false;
   std::string text;
 };

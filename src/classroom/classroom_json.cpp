@@ -150,18 +150,19 @@ bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, std::vector
     *error = "\"fid\" is missing";
     return false;
   }
+  Assignment& a = order->block;
   const std::pair<const char*, int*> figures[] = {
-      {"fid", &order->fid},           {"time", &order->time},     {"contrast", &order->contrast},
-      {"scroll", &order->scroll},     {"prompt", &order->prompt}, {"keyboard", &order->keyboard},
-      {"random", &order->random},     {"repeat", &order->repeat}};
+      {"fid", &a.FID},           {"time", &a.ExerciseTime},    {"contrast", &a.ContrastMode},
+      {"scroll", &a.ScrollMode}, {"prompt", &a.PromptType},    {"keyboard", &a.ShowKeyboard},
+      {"random", &a.RandomMode}, {"repeat", &a.RepeatMode}};
   for (const auto& [key, target] : figures) {
     if (!ReadFigure(object, key, target, error)) return false;
   }
-  if (!ReadString(object, "ime", &order->ime, nullptr, error) ||
+  if (!ReadString(object, "ime", &a.ImeName, nullptr, error) ||
       !ReadString(object, "text", &order->text, &order->has_text, error)) {
     return false;
   }
-  if (order->ime.size() > kMaxImeName) {
+  if (a.ImeName.size() > kMaxImeName) {
     *error = "\"ime\" is longer than " + std::to_string(kMaxImeName) + " GBK bytes";
     return false;
   }

@@ -7,10 +7,9 @@
 #include <algorithm>
 
 #include "foundation/data_set.h"
-#include "net/client_socket.h"
+#include "net/protocol.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
-#include "protocol_bridge.h"
 
 namespace quillmoor::classroom {
 
@@ -98,28 +97,20 @@ void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set)
 void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   LearnerLink* link = LinkOf(id);
   if (link == nullptr) return;
-  ByteString code, name;
-  set.GetText(0, 0, &code);
-  set.GetText(0, 1, &name);
-  const LoginOutcome outcome = room_.Login(id, code.View(), name.View());
+  std::string code, name;
+  // A request without its two cells reads as an empty name, which is refused.
+  ReadLoginRequest(set, &code, &name);
+  const LoginOutcome outcome = room_.Login(id, code, name);
   const std::string* address = room_.AddressOf(id);
-  store_.RecordLogin(std::string(code.View()), std::string(name.View()), address ? *address : std::string(),
-                     outcome.flag, SystemClock().NowText());
-  DataSet reply;
-  reply.SetReturnFlag(outcome.flag);
-  if (outcome.flag == kLoginInUse) {
-    DataRow row(1);
-    row.SetBytes(0, outcome.other_address);
-    reply.InsertRow(row);
-  }
-  link->Send(kCmdLogin, reply);
+  store_.RecordLogin(code, name, address ? *address : std::string(), outcome.flag, SystemClock().NowText());
+  link->Send(kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
   if (outcome.flag < 0) return;
   if (LearnerLink* old = LinkOf(outcome.replaced)) old->Close();
   Learner* learner = room_.LearnerOn(id);
   unsaved_.insert(learner->login_id);
   // A learner back after a lost connection or a server restart is put into
   // the state the teacher ordered for it.
-  if (learner->control != 0) link->Send(kCmdControl, ControlSet(learner->control));
+  if (learner->control != kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
   link->Send(kCmdReportRequest, DataSet());
   emit roomChanged();
 }
@@ -128,7 +119,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   Learner* learner = room_.LearnerOn(id);
   if (learner == nullptr) return;
   ReportRow row;
-  if (!ReadReport(set, &row)) return;
+  if (!ReadReportRow(set, &row)) return;
   const std::string now = SystemClock().NowText();
   learner->report = row;
   learner->has_report = true;
@@ -174,7 +165,7 @@ void ClassroomServer::Announce() {
 void ClassroomServer::SendControlTo(Learner& learner, int state) {
   learner.control = state;
   unsaved_.insert(learner.login_id);
-  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlSet(state));
+  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlMessage(state));
 }
 
 ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::string>& login_ids) {
@@ -213,7 +204,7 @@ ActionOutcome ClassroomServer::SendQuit(const std::vector<std::string>& login_id
 bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,
                              ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
-  const DataSet packet = AssignmentSet(order);
+  const DataSet packet = AssignmentMessage(order.block, order.text);
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
     LearnerLink* link = LinkOf(learner->connection);
     if (link == nullptr) {
@@ -222,9 +213,9 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     }
     // The learner's program takes the order's parameters and text only while
     // it is locked; unlocked it would open the function with its own.
-    if (learner->control != 2) SendControlTo(*learner, 2);
+    if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
     link->Send(kCmdAssignment, packet);
-    assigned_[learner->login_id] = Assigned{order.fid, order.time};
+    assigned_[learner->login_id] = order.block;
     out->sent.push_back(learner->login_id);
   }
   return true;
@@ -232,10 +223,11 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
 
 double ClassroomServer::ProgressOf(const Learner& learner) const {
   auto it = assigned_.find(learner.login_id);
-  if (it == assigned_.end() || it->second.time <= 0 || !learner.has_report || learner.report.fid != it->second.fid) {
+  if (it == assigned_.end() || it->second.ExerciseTime <= 0 || !learner.has_report ||
+      learner.report.fid != it->second.FID) {
     return -1;
   }
-  return std::min(100.0, learner.report.total_time / (it->second.time * 10.0));
+  return std::min(100.0, learner.report.total_time / (it->second.ExerciseTime * 10.0));
 }
 
 }  // namespace quillmoor::classroom

@@ -83,10 +83,6 @@ class ClassroomServer : public QObject, public LinkListener {
   void roomChanged();
 
  private:
-  struct Assigned {
-    int fid = 0;
-    int time = 0;
-  };
 
   void OnNewConnection();
   void OnLogin(ConnectionId id, const DataSet& set);
@@ -111,7 +107,7 @@ class ClassroomServer : public QObject, public LinkListener {
   std::map<ConnectionId, LearnerLink*> links_;
   ConnectionId next_id_ = 1;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
-  std::map<std::string, Assigned> assigned_;
+  std::map<std::string, Assignment> assigned_;  // the last one each learner got
   QElapsedTimer clock_;
   QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_;
 };

@@ -2,13 +2,10 @@
 
 #include <QJsonArray>
 #include <QUdpSocket>
-#include <cstring>
 
 #include "classroom/server_test_util.h"
-#include "net/client_socket.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
-#include "protocol_bridge.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -37,7 +34,7 @@ TEST(ClassroomServer, AnswersLoginsAsTheClientExpects) {
   // The same name from a second address: -2 with the first one's address.
   RawLearner twin(s.port(), "127.0.0.2");
   std::string address;
-  EXPECT_EQ(twin.Login("1001", Gbk("张三"), &address), kLoginInUse);
+  EXPECT_EQ(twin.Login("1001", Gbk("张三"), &address), kLoginNameInUse);
   EXPECT_EQ(address, "127.0.0.1");
 
   const QJsonObject entry = RoomEntry(s, "张三");
@@ -134,18 +131,17 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   ASSERT_TRUE(amy.WaitFor(kCmdControl, &control));
   EXPECT_EQ(ControlValue(*control.set), 2);
   ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
-  const DataCell* block = assignment.set->CellAt(0, 0);
-  ASSERT_NE(block, nullptr);
-  ASSERT_EQ(block->Length(), 528);
-  int figures[8];
-  std::memcpy(figures, block->Data(), sizeof figures);
-  EXPECT_EQ(std::vector<int>(figures, figures + 8), (std::vector<int>{229, 120, 5, 1, 2, 0, 1, 0}));
-  EXPECT_EQ(std::string(block->Data() + 32), Gbk("五笔"));
+  ASSERT_EQ(assignment.set->CellLength(0, 0), 528);
+  AssignmentBlock block;
+  std::string text;
+  ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
+  const Assignment expected{229, 120, 5, 1, 2, 0, 1, 0, Gbk("五笔")};
+  EXPECT_EQ(DecodeAssignment(block), expected);
   // No text given: the function's own material, the first article of its folder.
   std::string article;
   const std::string folder = Utf8ToGbk(getenv("QUILLMOOR_FOLDER")) + "/material/article/chinese/";
   ASSERT_TRUE(ReadWholeFile(folder + ListFolder(folder, ".txt").at(0).name, &article));
-  EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), article);
+  EXPECT_EQ(text, article);
 
   Http(s.http(), "POST", "/api/assign", R"({"fid":229,"text":"春天来了"})");
   ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
@@ -179,6 +175,7 @@ TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {
       {"length below its header", with_field(32, 20)},
       {"header length below 44", with_field(0, 12)},
       {"description length that lies", with_field(40, 8)},
+      {"fewer rows than its header says", with_field(16, 1)},
   };
   for (const auto& c : cases) {
     RawLearner liar(s.port(), "127.0.0.3");

@@ -5,6 +5,7 @@
 
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
+#include "net/client_socket.h"
 
 namespace quillmoor::classroom {
 
@@ -48,20 +49,19 @@ void LearnerLink::OnReadable() {
 }
 
 bool LearnerLink::CutPackets() {
+  int offset = 0;
   while (!closed_) {
-    PacketHeader header;
-    if (DataPacket::ParseHeader(receive_buffer_.Data(), receive_buffer_.Length(), &header) &&
-        (header.packet_length < 0 || header.packet_length > kMaxPacketLength)) {
-      return false;
-    }
     DataSet set;
-    int command = 0;
-    int result = 0;
-    const CutResult cut = CutPacket(&receive_buffer_, &set, &command, &result);
-    if (cut == CutResult::kNeedMore) return true;
-    if (cut == CutResult::kCorrupt || result < 0) return false;
-    listener_->OnPacket(id_, command, set);
+    PacketHeader header;
+    int rows = 0;
+    const CutResult cut = CutPacketAt(receive_buffer_.Data() + offset, receive_buffer_.Length() - offset,
+                                      ClientSocket::kMaxPacketLength, &set, &header, &rows);
+    if (cut == CutResult::kNeedMore) break;
+    if (cut == CutResult::kCorrupt || rows < 0 || rows != header.row_count) return false;
+    offset += header.packet_length;
+    listener_->OnPacket(id_, header.command, set);
   }
+  if (!closed_ && offset > 0) receive_buffer_ = receive_buffer_.Mid(offset, receive_buffer_.Length() - offset);
   return true;
 }
 

@@ -23,16 +23,15 @@ class LinkListener {
   virtual void OnClosed(ConnectionId id) = 0;
 };
 
-// One learner's TCP connection: received bytes are cut into packets; a
-// packet that announces a negative length or more than 2 000 000 bytes, a
-// header that can never be a packet, or a packet the reader refuses closes
-// this connection and no other.
+// One learner's TCP connection: received bytes are cut into packets by the
+// client's own rules, mirrored: a packet announcing more than 2 000 000 bytes,
+// a header that can never make a packet, or a packet that does not read whole
+// (an error, or fewer rows than its header says) closes this connection and no
+// other; what follows it is not handled.
 class LearnerLink : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kMaxPacketLength = 2000000;
-
   // Takes ownership of the connected socket.
   LearnerLink(ConnectionId id, QTcpSocket* socket, LinkListener* listener);
   ~LearnerLink() override;

@@ -34,7 +34,7 @@ LoginOutcome Room::Login(ConnectionId id, std::string_view login_code, std::stri
   if (existing != nullptr && existing->connection != 0 && existing->connection != id) {
     const std::string* other = AddressOf(existing->connection);
     if (other != nullptr && *other != connection.address) {
-      out.flag = kLoginInUse;
+      out.flag = kLoginNameInUse;
       out.other_address = *other;
       return out;
     }

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/classroom.h"
+#include "net/protocol.h"
 
 namespace quillmoor::classroom {
 
@@ -16,10 +16,9 @@ class Roster;
 // A learner's connection, numbered by the server from 1 on; 0 is none.
 using ConnectionId = int64_t;
 
-// Login reply flags.
+// Login reply flags the server gives (kLoginNameInUse: net/protocol.h).
 inline constexpr int kLoginAccepted = 0;
 inline constexpr int kLoginRefused = -1;
-inline constexpr int kLoginInUse = -2;
 
 // One learner of the lesson: known from the first accepted login on, kept
 // while gone so that the teacher still sees the figures. Texts are GBK.
@@ -36,7 +35,7 @@ struct Learner {
 
 struct LoginOutcome {
   int flag = kLoginRefused;
-  std::string other_address;  // kLoginInUse: where the name is connected
+  std::string other_address;  // kLoginNameInUse: where the name is connected
   ConnectionId replaced = 0;  // an older connection of the same learner from the
                               // same address, to be closed
 };

@@ -22,7 +22,7 @@ TEST(Room, DecidesLogins) {
   EXPECT_EQ(room.Login(9, "1", "amy").flag, kLoginRefused);  // no such connection
 
   const LoginOutcome elsewhere = room.Login(2, "1", "amy");
-  EXPECT_EQ(elsewhere.flag, kLoginInUse);
+  EXPECT_EQ(elsewhere.flag, kLoginNameInUse);
   EXPECT_EQ(elsewhere.other_address, "127.0.0.1");
   EXPECT_EQ(room.LearnerOn(1)->login_id, "amy");
 

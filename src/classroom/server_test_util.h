@@ -15,7 +15,7 @@
 
 #include "classroom/classroom_server.h"
 #include "classroom/http_api.h"
-#include "net/client_socket.h"
+#include "net/protocol.h"
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
 #include "platform/temp_folder.h"
@@ -50,34 +50,16 @@ class RawLearner {
     socket_.flush();
   }
 
-  void SendLogin(const std::string& code, const std::string& name) {
-    DataSet set;
-    DataRow row(2);
-    row.SetBytes(0, code);
-    row.SetBytes(1, name);
-    set.InsertRow(row);
-    Send(kCmdLogin, set);
-  }
+  void SendLogin(const std::string& code, const std::string& name) { Send(kCmdLogin, LoginRequest(code, name)); }
   // The login's reply flag, or 99 when none came.
   int Login(const std::string& code, const std::string& name, std::string* address = nullptr) {
     SendLogin(code, name);
     Packet reply;
     if (!WaitFor(kCmdLogin, &reply)) return 99;
-    if (address != nullptr) {
-      ByteString text;
-      reply.set->GetText(0, 0, &text);
-      *address = std::string(text.View());
-    }
+    if (address != nullptr) *address = LoginReplyAddress(*reply.set);
     return reply.set->ReturnFlag();
   }
-  void SendReport(int command, const ReportRow& r) {
-    DataSet set;
-    DataRow row(6);
-    const int cells[6] = {r.state, r.fid, r.correct, r.wrong, r.backspace, r.total_time};
-    for (int i = 0; i < 6; ++i) row.SetInt(i, cells[i]);
-    set.InsertRow(row);
-    Send(command, set);
-  }
+  void SendReport(int command, const ReportRow& row) { Send(command, ReportMessage(row)); }
 
   // Takes the first received packet with `command` (waiting up to 5 s);
   // packets of other commands before it stay.
@@ -119,12 +101,10 @@ class RawLearner {
   bool closed_ = false;
 };
 
-// The 4-byte control value of a control packet, most significant byte first.
+// The state a control packet orders, or -1.
 inline int ControlValue(const DataSet& set) {
-  const DataCell* cell = set.CellAt(0, 0);
-  if (cell == nullptr || cell->Length() != 4) return -1;
-  const auto* b = reinterpret_cast<const unsigned char*>(cell->Data());
-  return static_cast<int>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3]);
+  int state = -1;
+  return ReadControlMessage(set, &state) ? state : -1;
 }
 
 struct HttpAnswer {

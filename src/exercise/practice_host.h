@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,10 +11,10 @@
 #include "keyboard/keyboard_windows.h"
 #include "skin/geometry.h"
 #include "skin/skin_button.h"
+#include "wubi/wubi_input_window.h"
 
 namespace quillmoor {
 
-class AppState;
 class ExercisePage;
 class InputAreaWidget;
 class PageActions;
@@ -29,11 +30,11 @@ class SkinCatalogue;
 // counting); and the three dialog slots (settings, course, result).
 //
 // A child of the main window over its client area. Owns its child windows
-// and dialogs; the page, AppState, skin, prompter and actions must outlive it.
+// and dialogs; the page, skin, prompter and actions must outlive it.
 class PracticeHost : public QWidget, public ExerciseHost {
   Q_OBJECT
  public:
-  PracticeHost(ExercisePage& page, AppState& app, const SkinCatalogue& skin, Prompter& prompter,
+  PracticeHost(ExercisePage& page, const SkinCatalogue& skin, Prompter& prompter,
                PageActions& actions, QWidget* parent);
   ~PracticeHost() override;
 
@@ -53,11 +54,15 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void DestroySettingsDialog() override;
   void OpenCourseDialog(CourseDialogKind kind, const std::string& folder) override;
   void DestroyCourseDialog() override;
+  // The input-method strip at the foot of the input area, with the system
+  // input method left out of the typed rows; its input method.
+  KeyTranslator* CreateInputMethod() override;
 
   // A function-bar command (0 about ... 10 settings).
   void RunCommand(int command);
 
   InputAreaWidget* area_widget() const { return area_; }
+  WubiInputWindow* ime_window() const { return ime_window_; }
   QDialog* settings_dialog() const { return settings_dialog_; }
   QDialog* course_dialog() const { return course_dialog_; }
   QDialog* result_dialog() const { return result_dialog_; }
@@ -87,7 +92,6 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void Drop(QDialog** slot);
 
   ExercisePage& page_;
-  AppState& app_;
   const SkinCatalogue& skin_;
   Prompter& prompter_;
   PageActions& actions_;
@@ -103,6 +107,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   ExerciseStats stats_;
   InputAreaWidget* area_ = nullptr;
   KeyboardWindows keyboards_;
+  QPointer<WubiInputWindow> ime_window_;  // a child of the input area
   QDialog* settings_dialog_ = nullptr;
   QDialog* course_dialog_ = nullptr;
   QDialog* result_dialog_ = nullptr;

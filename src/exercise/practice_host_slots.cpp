@@ -1,4 +1,5 @@
-// The practice host's child windows: the input area and the three dialog slots.
+// The practice host's child windows: the input area, the input-method strip
+// and the three dialog slots.
 #include <QDialog>
 
 #include "app/app_state.h"
@@ -13,6 +14,9 @@
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
 #include "typing/input_area_widget.h"
+#include "wubi/wubi_input_window.h"
+#include "store/settings.h"
+#include "store/login_identity.h"
 
 namespace quillmoor {
 namespace {
@@ -41,9 +45,9 @@ AreaLayoutValues ValuesOf(const TextLayoutRecord& r) {
 AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) {
   const TextLayoutRecord record = GetTextLayout(skin_.SkinMode());
   InputAreaLook look;
-  look.colours = {app_.TextNormalBackColor,   app_.TextNormalColor,   app_.TextFinishedBackColor,
-                  app_.TextFinishedColor,     app_.TextSelectedBackColor, app_.TextSelectedColor,
-                  app_.TextErrorBackColor,    app_.TextErrorColor};
+  look.colours = {page_.Context().settings.Colours.TextNormalBackColor,   page_.Context().settings.Colours.TextNormalColor,   page_.Context().settings.Colours.TextFinishedBackColor,
+                  page_.Context().settings.Colours.TextFinishedColor,     page_.Context().settings.Colours.TextSelectedBackColor, page_.Context().settings.Colours.TextSelectedColor,
+                  page_.Context().settings.Colours.TextErrorBackColor,    page_.Context().settings.Colours.TextErrorColor};
   look.values = ValuesOf(record);
   if (font_height > 0) look.values.FontHeight = font_height;
   look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
@@ -70,6 +74,19 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   env.values = look.values;
   env.rows_of_type = look.rows_of_type;
   return env;
+}
+
+KeyTranslator* PracticeHost::CreateInputMethod() {
+  if (area_ == nullptr) return nullptr;
+  if (ime_window_ == nullptr) {
+    ime_window_ = new WubiInputWindow(page_.Context().code_table, area_);
+    ime_window_->hide();
+    ime_window_->setGeometry(WubiInputWindow::Placement(skin_, area_->size()));
+    ime_window_->Prepare(skin_, page_.Function().FID);
+    ime_window_->show();
+    area_->SetSystemInputMethod(false);
+  }
+  return &ime_window_->Ime();
 }
 
 void PracticeHost::BuildRows(int layout_type, int rows) {

@@ -23,7 +23,7 @@ std::string FieldLimitMessage(std::string_view gbk, int limit) {
   return Gbk("“请填入不多于") + std::to_string(limit) + Gbk("个的字符。”");
 }
 
-void BeginLogin(AppState& app) { app.ServerLoginState = 0; }
+void BeginLogin(AppState& app) { app.Classroom().SetServerLoginState(0); }
 
 bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::string& login_code,
                  const std::string& login_id) {
@@ -40,11 +40,40 @@ bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::str
     return false;
   }
   RecordLogin(*app.Database(), login_code, login_id, clock.NowText());
-  app.LoginId = login_id;
-  app.LoginCode = login_code;
-  app.ServerLoginState = 1;
-  ConnectToServer(app);
+  app.Login().LoginId = login_id;
+  app.Login().LoginCode = login_code;
+  app.Classroom().SetServerLoginState(1);
+  app.Classroom().Connect();
   return true;
+}
+
+ServerLoginStep ServerLoginStepOf(const ClassroomState& room, bool submitted) {
+  if (room.ConnectMode() != 1 || room.ServerIP().empty()) return ServerLoginStep::kNoServer;
+  if (!submitted) return ServerLoginStep::kIdle;
+  const int state = room.ServerLoginState();
+  if (state == 2) return ServerLoginStep::kAccepted;
+  if (state <= 0) return ServerLoginStep::kEnded;
+  return room.Socket().connected != 0 ? ServerLoginStep::kWaitingForReply : ServerLoginStep::kConnecting;
+}
+
+std::string ServerLoginText(const ClassroomState& room, ServerLoginStep step) {
+  const int mode = room.ConnectMode();
+  if (step == ServerLoginStep::kNoServer) {
+    return mode == 2 ? Gbk("教室服务器：等待服务器广播") : std::string();
+  }
+  const std::string address = room.ServerIP() + ":" + std::to_string(room.ServerPort());
+  switch (step) {
+    case ServerLoginStep::kConnecting:
+      return Gbk("正在连接教室服务器 ") + address + Gbk(" ……");
+    case ServerLoginStep::kWaitingForReply:
+      return Gbk("已连接 ") + address + Gbk("，等待服务器答复……");
+    case ServerLoginStep::kAccepted:
+      return Gbk("服务器已接受登录");
+    case ServerLoginStep::kEnded:
+      return Gbk("服务器没有接受登录，请更换用户名重新登录");
+    default:
+      return Gbk("教室服务器：") + address;
+  }
 }
 
 }  // namespace quillmoor
