@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-arphic-uming fonts-wqy-zenhei
   xvfb xauth xdotool imagemagick x11-utils
   libx11-dev libxtst-dev libxdamage-dev
+  poppler-utils
 )
 
 missing=()

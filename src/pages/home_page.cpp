@@ -37,10 +37,10 @@ void HomePage::Build() {
     DrawTransparent(painter, picture, origin_.x, origin_.y);
   }
   buttons_ = SkinButtonLayer(this, [this](int id) { ButtonCommand(id); });
-  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, app_.CurrentFunction.FID, id, origin_.x, origin_.y);
+  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, app_.CurrentFunction().FID, id, origin_.x, origin_.y);
 }
 
-void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, app_.ControlState), actions_); }
+void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, app_.Classroom().ControlState()), actions_); }
 
 void HomePage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
@@ -50,18 +50,9 @@ void HomePage::paintEvent(QPaintEvent* event) {
   buttons_.Paint(painter);
 }
 
-void HomePage::mouseMoveEvent(QMouseEvent* event) {
-  buttons_.MouseMove(event->position().toPoint());
-  setCursor(buttons_.OverButton(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void HomePage::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) buttons_.MousePress(event->position().toPoint());
-}
-
-void HomePage::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) buttons_.MouseRelease(event->position().toPoint());
-}
+void HomePage::mouseMoveEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
+void HomePage::mousePressEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
+void HomePage::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 
 void HomePage::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
