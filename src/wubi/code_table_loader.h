@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -36,12 +37,19 @@ class CodeTableLoader {
   const CodeTable& Wait() const;
   // True once a load has finished.
   bool Loaded() const;
+  // When the load began and ended (waits for it, like Wait()); both are the
+  // epoch before any load was started.
+  struct Times {
+    std::chrono::steady_clock::time_point start, end;
+  };
+  Times LoadTimes() const;
 
  private:
   mutable std::mutex mutex_;
   mutable std::condition_variable finished_;
   bool started_ = false;
   bool loaded_ = false;
+  Times times_;
   std::thread thread_;
   CodeTable table_;
 };
