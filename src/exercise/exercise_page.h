@@ -25,6 +25,7 @@ class Clock;
 class CodeTable;
 class CodeTableLoader;
 class DbConnection;
+class ServerInputMethod;
 class Random;
 struct LoginIdentity;
 struct Settings;
@@ -64,6 +65,8 @@ struct PageContext {
   const std::string& app_folder;
   const FunctionRecord& current_function;
   const CodeTableLoader* code_tables = nullptr;
+  // Switches the system input method the classroom server names; null: none.
+  ServerInputMethod* input_method = nullptr;
 };
 
 // The object behind every practice function: reads the function's
@@ -167,6 +170,9 @@ class ExercisePage : public InputAreaListener {
   void Start();
   void OnMaterialFinished();
   void SendReport(int command);
+  // While the server drives practice and the function asks for it
+  // ("网络输入法" "控制"): the system input method the server named.
+  void SwitchServerInputMethod(bool on_tick);
   std::string MaterialPath() const;
   std::string GenerateMaterial();
   std::string ResumeMaterial();
