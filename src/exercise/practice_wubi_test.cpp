@@ -42,7 +42,6 @@ class WubiHostTest : public HostTest {
     }
     Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}, {"输入法", "五笔"}});
     Open("五笔打字", 2);
-    if (still_loading) EXPECT_TRUE(released_);  // the exercise waited for the tables
     Page().ApplyMaterialText(Gbk("中文，"));
     Settle();
     ASSERT_NE(Host().ime_window(), nullptr);
@@ -92,6 +91,7 @@ TEST_F(WubiHostTest, CodesTypedInTheRowAreChosenInTheStripAndCounted) {
 TEST_F(WubiHostTest, AnExerciseOpenedWhileTheTablesLoadTypesAsBefore) {
   OpenWubi(true);
   TypeTwoWordsAndAComma();
+  EXPECT_TRUE(released_);  // the first lookup waited for the tables
 }
 
 TEST_F(WubiHostTest, ModesLastAcrossRestarts) {
