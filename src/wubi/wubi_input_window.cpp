@@ -13,8 +13,8 @@
 
 namespace quillmoor {
 
-WubiInputWindow::WubiInputWindow(const CodeTable* table, QWidget* parent)
-    : QWidget(parent), ime_(table), buttons_(this, [this](int id) { ime_.Click(id); }) {
+WubiInputWindow::WubiInputWindow(WubiInput::TableSource tables, QWidget* parent)
+    : QWidget(parent), ime_(std::move(tables)), buttons_(this, [this](int id) { ime_.Click(id); }) {
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -10,7 +10,6 @@
 
 namespace quillmoor {
 
-class CodeTable;
 class SkinCatalogue;
 
 // The input-method strip below the text rows of a "五笔" exercise: owns the
@@ -20,10 +19,11 @@ class SkinCatalogue;
 // line at INPUT_POS_2 in white — and turns button clicks into the input
 // method's Click. It never keeps the focus: the typed rows do.
 //
-// The code tables are not owned and must outlive the window.
+// The code tables (given by `tables` at the first lookup) are not owned and
+// must outlive the window.
 class WubiInputWindow : public QWidget {
  public:
-  WubiInputWindow(const CodeTable* table, QWidget* parent);
+  WubiInputWindow(WubiInput::TableSource tables, QWidget* parent);
 
   // Where the strip stands in its parent (the input area) of the given
   // client size: INPUT_POS.x from the left, INPUT_POS.y above the bottom,

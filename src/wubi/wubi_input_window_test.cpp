@@ -36,7 +36,7 @@ class WubiInputWindowTest : public ::testing::Test {
     table_.Load(temp_.path());
     area_.setFocusPolicy(Qt::StrongFocus);
     area_.resize(749, 400);
-    window_ = new WubiInputWindow(&table_, &area_);
+    window_ = new WubiInputWindow([this] { return &table_; }, &area_);
     window_->setGeometry(WubiInputWindow::Placement(skin_, area_.size()));
     window_->Prepare(skin_, 111);
     area_.show();
