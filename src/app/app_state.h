@@ -11,7 +11,7 @@
 #include "store/login_identity.h"
 #include "store/session_context.h"
 #include "store/settings.h"
-#include "wubi/code_table.h"
+#include "wubi/code_table_loader.h"
 
 namespace quillmoor {
 
@@ -65,9 +65,10 @@ class AppState {
   const ClassroomState& Classroom() const { return classroom_; }
   LoginIdentity& Login() { return login_; }
   const LoginIdentity& Login() const { return login_; }
-  // Wubi code tables, loaded at start-up.
-  CodeTable& CodeTables() { return code_tables_; }
-  const CodeTable& CodeTables() const { return code_tables_; }
+  // Wubi code tables, loaded in the background once the main window is up;
+  // CodeTables().Wait() gives them, waiting while the load is under way.
+  CodeTableLoader& CodeTables() { return code_tables_; }
+  const CodeTableLoader& CodeTables() const { return code_tables_; }
 
   // FID -1 until the first navigation.
   FunctionRecord& CurrentFunction() { return current_function_; }
@@ -89,7 +90,7 @@ class AppState {
   Settings settings_;
   ClassroomState classroom_;
   LoginIdentity login_;
-  CodeTable code_tables_;
+  CodeTableLoader code_tables_;
   FunctionRecord current_function_;
   std::string app_folder_;
   int skin_mode_ = 0;
