@@ -71,7 +71,7 @@ const QImage& RadicalsDrillWindow::Picture(int picture, RadicalLook look) const 
 void RadicalsDrillWindow::StartClock() { clock_.start(kClockMs, this); }
 
 void RadicalsDrillWindow::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == clock_.timerId()) drill_.Tick();
+  if (event->timerId() == clock_.timerId()) drill_.OnClock();
 }
 
 int RadicalsDrillWindow::DrillKeyOf(int qt_key) {

@@ -31,7 +31,7 @@ struct RadicalsWindowLook {
 // ticks every second. Owns the drill and the three pictures of each radical
 // (normal, finished, error), made once from the radical pictures loaded at
 // start-up. The page, prompter, clock and random generator must outlive it.
-class RadicalsDrillWindow : public QWidget, public RadicalsDrillView {
+class RadicalsDrillWindow : public QWidget, public DrillView {
  public:
   RadicalsDrillWindow(RadicalsDrillPage& page, Prompter& prompter, Clock& clock, Random& random,
                       const RadicalsWindowLook& look, const std::vector<RadicalPicture>& radicals,
@@ -40,7 +40,7 @@ class RadicalsDrillWindow : public QWidget, public RadicalsDrillView {
   RadicalsDrill& Drill() { return drill_; }
   const QImage& Picture(int picture, RadicalLook look) const;
 
-  // RadicalsDrillView.
+  // DrillView.
   void Repaint() override { update(); }
   void StartClock() override;
   void StopClock() override { clock_.stop(); }
