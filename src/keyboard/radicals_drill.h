@@ -64,6 +64,7 @@ class RadicalsDrill : public DrillRun {
   void SetKeys(RadicalKeyTable keys);
   void SetPerPage(int per_page);
   void SetKeyboard(KeyboardModel* keyboard) { keyboard_ = keyboard; }
+  const KeyboardModel* Keyboard() const { return keyboard_; }
 
   // Zone dialog: mask, the page's Restart, Start.
   void SetZones(int mask);

@@ -98,7 +98,12 @@ int RadicalsDrillWindow::DrillKeyOf(int qt_key) {
 }
 
 void RadicalsDrillWindow::keyPressEvent(QKeyEvent* event) {
-  drill_.Press(DrillKeyOf(event->key()), (event->modifiers() & Qt::AltModifier) != 0);
+  const int key = DrillKeyOf(event->key());
+  if (filtered_by_host_) {
+    drill_.KeyDown(key);
+  } else {
+    drill_.Press(key, (event->modifiers() & Qt::AltModifier) != 0);
+  }
 }
 
 void RadicalsDrillWindow::paintEvent(QPaintEvent* event) {

@@ -46,6 +46,11 @@ class RadicalsDrillWindow : public QWidget, public DrillView {
   void StopClock() override { clock_.stop(); }
   void TakeFocus() override { setFocus(Qt::OtherFocusReason); }
 
+  // With the host filtering: the host's key hook runs FilterHostKey, and a
+  // key reaching this window is only dispatched (by default both run here).
+  void SetKeysFilteredByHost(bool on) { filtered_by_host_ = on; }
+  bool FilterHostKey(int qt_key, bool system_key) { return drill_.FilterKey(DrillKeyOf(qt_key), system_key); }
+
   // A Qt key as the drill receives it (letters 65-90, DrillKeyCode, any
   // other key a code of its own that no rule acts on).
   static int DrillKeyOf(int qt_key);
@@ -64,6 +69,7 @@ class RadicalsDrillWindow : public QWidget, public DrillView {
   std::vector<std::array<QImage, 3>> pictures_;
   QBasicTimer clock_;
   RadicalsDrill drill_;
+  bool filtered_by_host_ = false;
 };
 
 }  // namespace quillmoor
