@@ -1,11 +1,13 @@
 // quillmoor: the typing-practice program. Runs from its program folder (the
 // executable's folder), where it finds set.ini and the database.
 //
-//   quillmoor [--startup-timing]
+//   quillmoor [--startup-timing] [--classroom HOST:PORT]
 //
 // --startup-timing prints the milliseconds from the start of main to the end
 // of each start-up step and to the main window's first picture on the screen
 // (stderr), then ends the program.
+// --classroom connects to the classroom server at HOST:PORT after the login,
+// whatever set.ini says (for a teacher trying out a room; not saved).
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/qt_screen.h"
 #include "app/termination.h"
+#include "net/server_address.h"
 #include "platform/qt_prompter.h"
 #include "skin/fonts.h"
 
@@ -75,8 +78,22 @@ int main(int argc, char** argv) {
   using namespace quillmoor;
   const auto start = SteadyClock::now();
   bool timing = false;
+  const char* classroom = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--startup-timing") == 0) timing = true;
+    if (std::strcmp(argv[i], "--startup-timing") == 0) {
+      timing = true;
+    } else if (std::strcmp(argv[i], "--classroom") == 0) {
+      classroom = i + 1 < argc ? argv[++i] : "";
+    } else if (std::strncmp(argv[i], "--classroom=", 12) == 0) {
+      classroom = argv[i] + 12;
+    }
+  }
+  std::string server_host;
+  int server_port = 0;
+  if (classroom != nullptr && !ParseServerAddress(classroom, &server_host, &server_port)) {
+    std::fprintf(stderr, "quillmoor: --classroom wants HOST:PORT (a port from 1 to 65535), not \"%s\"\n",
+                 classroom);
+    return 2;
   }
   QApplication qt(argc, argv);
   InstallFontSubstitutes();
@@ -95,6 +112,7 @@ int main(int argc, char** argv) {
   MainWindow window(g_app, prompter);
   QtScreenControl screen;
   if (!g_app.Init(screen, prompter, hook)) TerminateNow();
+  if (classroom != nullptr) g_app.Classroom().SetServer(1, server_host, server_port);
   prompter.SetParent(&window);
   if (timing) {
     window.winId();  // the native window exists before it is shown, so its expose can be watched

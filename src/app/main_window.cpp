@@ -24,8 +24,12 @@ namespace quillmoor {
 MainWindow* MainWindow::current_ = nullptr;
 MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), prompter_(prompter),
-      terminate_([] { quillmoor::TerminateNow(); }) {
+      terminate_([] { quillmoor::TerminateNow(); }),
+      transport_(app.Classroom().Socket()),
+      orders_(app, *this, prompter, *this) {
   current_ = this;
+  app_.Classroom().Socket().SetTransport(&transport_);
+  app_.Classroom().Socket().SetOrders(&orders_);
   supervision_timer_.setInterval(kSupervisionPeriodMs);
   connect(&supervision_timer_, &QTimer::timeout, this, &MainWindow::SupervisionTick);
   setAttribute(Qt::WA_NoSystemBackground);  // the pages paint everything
@@ -35,7 +39,26 @@ MainWindow::~MainWindow() {
   supervision_timer_.stop();
   discovery_.Stop();
   CloseAllPages(*this);
+  ClientSocket& socket = app_.Classroom().Socket();
+  if (socket.transport() == &transport_) {
+    socket.Close();
+    socket.SetTransport(nullptr);
+  }
+  socket.SetOrders(nullptr);
   if (current_ == this) current_ = nullptr;
+}
+
+void MainWindow::MaximiseMainWindow() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  show();
+  raise();
+}
+
+void MainWindow::ShowLoginDialog() { quillmoor::ShowLoginDialog(app_, this); }
+
+void MainWindow::EndProgram() {
+  transport_.Flush();
+  terminate_();
 }
 
 void MainWindow::Initialise(const StepHook& hook) {
@@ -56,7 +79,7 @@ void MainWindow::Initialise(const StepHook& hook) {
   done("screen pictures");
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
   done("home page");
-  ShowLoginDialog(app_, this);
+  quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
   discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
                    discovery_port_);

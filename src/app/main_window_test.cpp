@@ -31,6 +31,7 @@ class RecordingTransport : public StreamTransport {
     host_ = host;
   }
   int Send(const char*, int) override { return -1; }
+  int Receive(char*, int) override { return 0; }
   void Close() override {}
   int connects = 0;
   std::string host_;

@@ -24,6 +24,7 @@ namespace quillmoor {
 class Clock;
 class CodeTable;
 class DbConnection;
+class ServerInputMethod;
 class Random;
 struct LoginIdentity;
 struct Settings;
@@ -61,6 +62,8 @@ struct PageContext {
   const std::string& app_folder;
   const FunctionRecord& current_function;
   const CodeTable* code_table = nullptr;
+  // Switches the system input method the classroom server names; null: none.
+  ServerInputMethod* input_method = nullptr;
 };
 
 // The object behind every practice function: reads the function's
@@ -162,6 +165,9 @@ class ExercisePage : public InputAreaListener {
   void Start();
   void OnMaterialFinished();
   void SendReport(int command);
+  // While the server drives practice and the function asks for it
+  // ("网络输入法" "控制"): the system input method the server named.
+  void SwitchServerInputMethod(bool on_tick);
   std::string MaterialPath() const;
   std::string GenerateMaterial();
   std::string ResumeMaterial();

@@ -2,6 +2,7 @@
 
 #include "exercise/exercise_test_util.h"
 #include "net/client_socket.h"
+#include "platform/system_input_method.h"
 #include "store/user_store.h"
 
 namespace quillmoor::testing {
@@ -60,6 +61,54 @@ TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
   EXPECT_EQ(p.Settings().RepeatMode, 1);
   EXPECT_EQ(host.calls.back(), "rows 1 8");
   EXPECT_GE(p.Stats().MaterialChars, 800);  // the server's text, repeated to 2 minutes
+}
+
+// An input method framework that lists one Wubi and writes down switches.
+class RecordingFramework : public InputMethodFramework {
+ public:
+  explicit RecordingFramework(std::vector<std::string>* switched) : switched_(switched) {}
+  std::string Name() const override { return "recording"; }
+  bool List(std::vector<InputMethodEntry>* entries) override {
+    *entries = {{"pinyin", {"智能拼音"}}, {"wubi86", {"五笔86"}}};
+    return true;
+  }
+  std::string Current() override { return "pinyin"; }
+  bool Activate(const std::string& name) override {
+    switched_->push_back(name);
+    return true;
+  }
+  bool IsKeyboardLayout(const std::string&) const override { return false; }
+
+ private:
+  std::vector<std::string>* switched_;
+};
+
+TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
+  app.Classroom().Socket().connected = 1;
+  Assignment assignment;
+  assignment.FID = kFid;
+  assignment.ImeName = Gbk("五笔86");
+  app.Classroom().SetAssignment(EncodeAssignment(assignment), "abc");
+  for (const bool asked : {false, true}) {
+    std::vector<std::string> switched;
+    ServerInputMethod ime(std::make_unique<RecordingFramework>(&switched));
+    PageContext context = PageContextOf(app);
+    context.input_method = &ime;
+    app.Classroom().SetControlState(kServerDriven);
+    if (asked) Params({{"网络输入法", "控制"}});
+    page = std::make_unique<ExercisePage>(context, clock, random);
+    FunctionRecord f;
+    f.FID = kFid;
+    ASSERT_EQ(page->Build(f, [this](ExercisePage&) { return &host; }), 0);
+    Ticks(ServerInputMethod::kTicksPerCheck);
+    const std::vector<std::string> expected = asked ? std::vector<std::string>{"wubi86", "wubi86"}
+                                                    : std::vector<std::string>{};
+    EXPECT_EQ(switched, expected) << "at build and on the tenth tick";
+    app.Classroom().SetControlState(kServerConnected);
+    Ticks(ServerInputMethod::kTicksPerCheck);
+    EXPECT_EQ(switched.size(), asked ? 2u : 0u) << "only while the server drives";
+    page.reset();
+  }
 }
 
 // The lifecycle, row by row.
