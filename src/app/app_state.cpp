@@ -62,8 +62,6 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   SetProgramDatabase(database_.get());
   database_->Open(settings_.ConnectionString);  // a database that fails to open leaves every query empty
   done("database");
-  LoadCodeTables(*this);
-  done("code tables");
   LoadSkinCatalogue(*this);
   done("skin catalogue");
   LoadSkinPositions(*this);

@@ -17,7 +17,7 @@ constexpr int kSaveEveryTicks = 5;  // every 2.5 s at the host's 500 ms timer
 }  // namespace
 
 ExercisePage::ExercisePage(const PageContext& context, Clock& clock, Random& random)
-    : context_(context), clock_(clock), random_(random), code_table_(context.code_table),
+    : context_(context), clock_(clock), random_(random),
       area_(&measure_, nullptr, this), session_(area_, rules_) {
   session_.SetOnFinished([this] { OnMaterialFinished(); });
   session_.SetOnResultDone([this] { UpdateKeyboardHint(); });

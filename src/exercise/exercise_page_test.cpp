@@ -1,9 +1,15 @@
 #include "exercise/exercise_page.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "exercise/exercise_test_util.h"
 #include "net/client_socket.h"
 #include "platform/system_input_method.h"
 #include "store/user_store.h"
+#include "wubi/table_packet.h"
 
 namespace quillmoor::testing {
 namespace {
@@ -444,6 +450,32 @@ TEST_F(PageTest, ArticleAnalysisCountsTheMaterial) {
   ExercisePage& p = BuildArticle("ab", {{"文章分析", "分析"}});
   EXPECT_EQ(p.Analysis()[0], 2);  // without code tables only the total counts
   EXPECT_EQ(p.Analysis()[1], 0);
+}
+
+// The page opens while the code tables are still loading (the load is held
+// from finishing for 100 ms): the analysis waits for them and counts as with
+// tables loaded beforehand.
+TEST_F(PageTest, AnalysisStartedWhileTheTablesLoadWaitsForThem) {
+  auto table = [](std::vector<std::pair<std::string, std::string>> rows) {
+    for (auto& [key, value] : rows) key = Gbk(key);
+    return TablePacket(rows, "Text", "Code");
+  };
+  files.Write("material/mb_j1.dat", table({{"工", "a"}}));
+  files.Write("material/mb_j2.dat", table({{"式", "aa"}}));
+  files.Write("material/mb2.dat", table({{"七", "agnb"}, {"工", "aaaa"}}));
+  std::promise<void> let_finish;
+  std::shared_future<void> finish = let_finish.get_future().share();
+  std::atomic<bool> released{false};
+  app.CodeTables().StartLoad(app.AppFolder(), [finish] { finish.wait(); });
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    released = true;
+    let_finish.set_value();
+  });
+  ExercisePage& p = BuildArticle("工式七a", {{"文章分析", "分析"}});
+  EXPECT_TRUE(released);  // the page waited for the load
+  release.join();
+  EXPECT_EQ(p.Analysis(), (std::array<int32_t, 6>{4, 3, 1, 1, 0, 1}));
 }
 
 TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {

@@ -80,7 +80,7 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
 KeyTranslator* PracticeHost::CreateInputMethod() {
   if (area_ == nullptr) return nullptr;
   if (ime_window_ == nullptr) {
-    ime_window_ = new WubiInputWindow([this] { return page_.Context().code_table; }, area_);
+    ime_window_ = new WubiInputWindow([this] { return page_.CodeTables(); }, area_);
     ime_window_->hide();
     ime_window_->setGeometry(WubiInputWindow::Placement(skin_, area_->size()));
     ime_window_->Prepare(skin_, page_.Function().FID);

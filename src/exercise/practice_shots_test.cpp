@@ -96,7 +96,7 @@ TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
 TEST_F(ShotTest, WubiStripWithCandidates) {
   std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
   if (folder.back() != '/') folder += '/';
-  app.CodeTables().Load(folder);
+  app.CodeTables().LoadNow(folder);
   struct Shot {
     const char* name;
     std::vector<std::pair<std::string, std::string>> params;
