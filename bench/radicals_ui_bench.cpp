@@ -27,7 +27,7 @@ struct Drill {
     Qt();
     SkinCatalogue skin(Folder(), 2);
     skin.LoadPositionTable();
-    pictures.LoadRadicalPictures(skin);
+    pictures.PrepareRadicalPictures(skin);
     look.geometry = RadicalsGeometryFor(skin, Rect{0, 0, 1024, 768});
   }
   std::unique_ptr<RadicalsDrillWindow> Make() {

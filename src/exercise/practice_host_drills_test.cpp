@@ -10,7 +10,7 @@ namespace {
 
 class DrillHostTest : public HostTest {
  protected:
-  void SetUp() override { ProgramScreenPictures().LoadRadicalPictures(TestSkin()); }
+  void SetUp() override { ProgramScreenPictures().PrepareRadicalPictures(TestSkin()); }
 
   void Press(Qt::Key key) {
     QWidget* drill = Host().drill_window();

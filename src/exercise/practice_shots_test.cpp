@@ -144,7 +144,7 @@ TEST_F(ShotTest, PausedExerciseAndResult) {
 }
 
 TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {
-  ProgramScreenPictures().LoadRadicalPictures(TestSkin());
+  ProgramScreenPictures().PrepareRadicalPictures(TestSkin());
   Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}, {"功能按钮", "课程选择"}});
   Open("五笔字根", 2);
   Save("radicals_zones");
