@@ -66,7 +66,7 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   done("skin catalogue");
   LoadSkinPositions(*this);
   done("skin positions");
-  PrepareRadicalPictures(*this);
+  LoadRadicalPictures(*this);
   done("radical pictures");
   RegisterRowWindowClasses(*this);
   done("row window classes");

@@ -19,7 +19,7 @@ void LoadSkinCatalogue(AppState& app) {
 }
 void LoadSkinPositions(AppState&) { ProgramSkin().LoadPositionTable(); }
 // Pictures belong to the window layer: PrepareScreenPictures loads them.
-void PrepareRadicalPictures(AppState&) {}
+void LoadRadicalPictures(AppState&) {}
 
 // The input area's row windows come with the input area.
 void RegisterRowWindowClasses(AppState&) {}

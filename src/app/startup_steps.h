@@ -13,7 +13,7 @@ void LoadHandCursor(AppState& app);
 void StartCodeTables(AppState& app);
 void LoadSkinCatalogue(AppState& app);
 void LoadSkinPositions(AppState& app);
-void PrepareRadicalPictures(AppState& app);
+void LoadRadicalPictures(AppState& app);
 void RegisterRowWindowClasses(AppState& app);
 
 }  // namespace quillmoor
