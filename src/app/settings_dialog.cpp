@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
-#include "app/colour_button.h"
+#include "skin/colour_button.h"
 #include "app/settings_form.h"
 #include "app/ui_steps.h"
 #include "platform/qt_text.h"

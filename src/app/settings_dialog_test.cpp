@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/colour_button.h"
+#include "skin/colour_button.h"
 #include "app/ui_test_fixture.h"
 #include "platform/profile_file.h"
 #include "platform/temp_folder.h"

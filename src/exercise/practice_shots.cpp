@@ -10,7 +10,7 @@
 
 #include "exercise/practice_host_test_util.h"
 #include "keyboard/radicals_drill.h"
-#include "keyboard/zone_dialog.h"
+#include "exercise/zone_dialog.h"
 #include "platform/files.h"
 
 namespace quillmoor::testing {

@@ -1,4 +1,4 @@
-#include "app/colour_button.h"
+#include "skin/colour_button.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
