@@ -83,6 +83,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
  private:
   void ComposeBackground();
+  void RepaintFigures();
   void LoadButtons();
   void PlaceReportRects();
   bool HookKey(int key, bool system_key);
@@ -112,6 +113,10 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QDialog* course_dialog_ = nullptr;
   QDialog* result_dialog_ = nullptr;
   QTimer timer_;
+  // Repaints the figures that changed a little after the stats that changed
+  // them (RepaintFigures).
+  QTimer figures_timer_;
+  std::array<std::string, 6> shown_figures_;
 };
 
 }  // namespace quillmoor
