@@ -16,32 +16,53 @@
 
 namespace quillmoor::testing {
 
-// A connection whose arriving bytes the test supplies.
+// A connection whose arriving bytes the test supplies; it takes at most
+// `take` bytes per send (-1: none, as when not connected) and remembers where
+// it was sent.
 class ScriptedTransport : public StreamTransport {
  public:
-  void Connect(const std::string&, int) override { ++connects; }
+  void Connect(const std::string& host, int port) override {
+    ++connects;
+    last_host = host;
+    last_port = port;
+  }
   int Send(const char* bytes, int count) override {
+    if (take < 0) return -1;
     const int n = std::min(count, take);
     sent.append(bytes, static_cast<size_t>(n));
     return n;
   }
   int Receive(char* buffer, int capacity) override {
     largest_ask = std::max(largest_ask, capacity);
-    if (arrived.empty()) return peer_closed ? -1 : 0;
-    const int n = std::min(capacity, static_cast<int>(arrived.size()));
-    arrived.copy(buffer, static_cast<size_t>(n));
-    arrived.erase(0, static_cast<size_t>(n));
-    return n;
+    if (read_ >= arrived_.size()) {
+      DropArrived();
+      return peer_closed ? -1 : 0;
+    }
+    const size_t n = std::min(static_cast<size_t>(capacity), arrived_.size() - read_);
+    arrived_.copy(buffer, n, read_);
+    read_ += n;
+    return static_cast<int>(n);
+  }
+  // Bytes that have arrived from the server and wait to be read.
+  void Feed(const std::string& bytes) { arrived_ += bytes; }
+  void DropArrived() {
+    arrived_.clear();
+    read_ = 0;
   }
   void Close() override { ++closes; }
 
-  std::string arrived;
   bool peer_closed = false;
   int take = 1 << 30;
   std::string sent;
   int connects = 0;
   int closes = 0;
+  std::string last_host;
+  int last_port = 0;
   int largest_ask = 0;
+
+ private:
+  std::string arrived_;
+  size_t read_ = 0;  // bytes of arrived_ already handed out
 };
 
 // Writes down every order as one line.
@@ -69,8 +90,8 @@ class RecordingOrders : public ServerOrders {
   std::function<void(const std::string&)> after;  // runs after each order is noted
 };
 
-// A packet of one row of byte cells.
-inline std::string Packet(int command, const std::vector<std::string>& cells = {}, int flag = 0) {
+// A set of one row of byte cells (none: no row).
+inline DataSet CellSet(const std::vector<std::string>& cells, int flag = 0) {
   DataSet set(static_cast<int>(cells.size()));
   if (!cells.empty()) {
     DataRow row(static_cast<int>(cells.size()));
@@ -78,8 +99,13 @@ inline std::string Packet(int command, const std::vector<std::string>& cells = {
     set.InsertRow(row);
   }
   set.SetReturnFlag(flag);
+  return set;
+}
+
+// That set as a packet with `command`.
+inline std::string Packet(int command, const std::vector<std::string>& cells = {}, int flag = 0) {
   ByteString bytes;
-  DataPacket::Write(set, command, &bytes);
+  DataPacket::Write(CellSet(cells, flag), command, &bytes);
   return std::string(bytes.View());
 }
 
