@@ -130,6 +130,7 @@ TEST_F(ClassroomClientTest, AnAssignedArticleIsTypedAndItsResultServed) {
   EXPECT_EQ(Entry()["state"].toInt(), 1);
   EXPECT_EQ(Entry()["fid"].toInt(), 12);
   EXPECT_DOUBLE_EQ(Entry()["accuracy"].toDouble(), 75.0);
+  EXPECT_NEAR(Entry()["progress"].toDouble(), 400.0 / app.CurrentExercise()->Stats().MaterialChars, 0.01);
 
   app.CurrentExercise()->Stop(true);
   ASSERT_TRUE(WaitUntil([this] {
@@ -140,6 +141,15 @@ TEST_F(ClassroomClientTest, AnAssignedArticleIsTypedAndItsResultServed) {
   EXPECT_EQ(result["fid"].toInt(), 12);
   EXPECT_EQ(result["correct"].toInt(), 3);
   EXPECT_EQ(result["wrong"].toInt(), 1);
+
+  // Repeated to the practice time, the material is longer: progress follows.
+  ASSERT_EQ(Post("/api/assign", R"({"fid":12,"time":60,"repeat":1,"text":"hello world"})").status, 200);
+  ASSERT_TRUE(WaitUntil([this] {
+    return app.CurrentExercise() != nullptr && app.CurrentExercise()->Stats().MaterialChars > 11;
+  }));
+  Type("he");
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["correct"].toInt() == 2 && Entry()["state"].toInt() == 1; }));
+  EXPECT_NEAR(Entry()["progress"].toDouble(), 200.0 / app.CurrentExercise()->Stats().MaterialChars, 0.01);
 }
 
 TEST_F(ClassroomClientTest, LogOutAndQuitReachTheProgram) {
