@@ -30,7 +30,7 @@ class ClassroomClientTest : public ::testing::Test {
   }
   bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
   void LogIn(const std::string& name = "学员") {
-    ASSERT_TRUE(SubmitLogin(app, p.clock, prompter, "1001", Gbk(name)));
+    ASSERT_TRUE(SubmitLogin(SessionContextOf(app), p.clock, prompter, "1001", Gbk(name)));
   }
   bool LoggedIn() {
     return WaitUntil([this] { return app.Classroom().ServerLoginState() == 2; });
