@@ -329,9 +329,11 @@ int DataPacket::Read(const char* bytes, int length, DataSet* set, int* command) 
     if (h.column_count < 0 || h.column_count > kMaxPacketColumns) return kErrColumnCountRejected;
     if (set->SetColumnCount(h.column_count) != h.column_count) return kErrColumnCountRejected;
   }
+  // The description must end inside the bytes before anything is sized by it.
   const long long rows_start = static_cast<long long>(h.header_length) + h.description_length;
+  if (h.description_length < 0 || rows_start > length) return kErrMalformed;
   // Every row takes at least its 4-byte body length, which bounds what to reserve.
-  long long room = std::max(0LL, static_cast<long long>(length) - rows_start) / 4;
+  long long room = (static_cast<long long>(length) - rows_start) / 4;
   set->ReserveRows(static_cast<int>(std::min<long long>(std::max(h.row_count, 0), room)));
 
   Reader r(bytes, h.header_length, length);

@@ -1,5 +1,7 @@
 #include "skin/skin_catalogue.h"
 
+#include <climits>
+
 #include "platform/files.h"
 
 #include "skin/table_file.h"
@@ -35,6 +37,22 @@ void PrepareColumns(DataSet* set, int count, const std::vector<int>& text_column
   set->SetColumnCount(count);
   for (int c = 0; c < count; ++c) set->SetColumnType(c, kColumnInteger);
   for (int c : text_columns) set->SetColumnType(c, kColumnBytes);
+}
+
+// Picture rectangles are written as x, y, width, height; they are kept as
+// edges. A row whose right or bottom edge lies beyond the int range is refused.
+bool RectanglesToEdges(DataRow* row) {
+  for (int first : {5, 9, 13}) {
+    for (int axis = 0; axis < 2; ++axis) {
+      int origin = 0, extent = 0;
+      row->GetInt(first + axis, &origin);
+      row->GetInt(first + 2 + axis, &extent);
+      const long long edge = static_cast<long long>(origin) + extent;
+      if (edge < INT_MIN || edge > INT_MAX) return false;
+      row->SetInt(first + 2 + axis, static_cast<int>(edge));
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -81,17 +99,7 @@ int SkinCatalogue::SetButtonImageText(std::string_view text) {
         row.SetInt(c, TableInt(line[static_cast<size_t>(c)]));
       }
     }
-    // Picture rectangles are written as x, y, width, height; keep them as edges.
-    for (int first : {5, 9, 13}) {
-      int x = 0, y = 0, w = 0, h = 0;
-      row.GetInt(first, &x);
-      row.GetInt(first + 1, &y);
-      row.GetInt(first + 2, &w);
-      row.GetInt(first + 3, &h);
-      row.SetInt(first + 2, x + w);
-      row.SetInt(first + 3, y + h);
-    }
-    buttons_.InsertRow(row);
+    if (RectanglesToEdges(&row)) buttons_.InsertRow(row);
   }
   const SortKey keys[] = {{kGroupColumn, 1}, {kIdColumn, 1}};
   buttons_.Sort(keys, 2);

@@ -121,6 +121,25 @@ TEST(ButtonTable, PictureRectanglesAreSizesAndTheHitRectangleIsEdges) {
   EXPECT_EQ(Edges(row.hit), (std::array<int, 4>{10, 20, 40, 60}));
 }
 
+// An edge beyond the int range would wrap round to a negative one; such rows
+// are refused and the rest of the table kept.
+TEST(ButtonTable, RowsWhoseEdgesLeaveTheIntRangeAreRefused) {
+  const std::string tail = ",0,0,1,1,0,0,1,1,0,0,1,1\r\n";
+  SkinCatalogue skin;
+  EXPECT_EQ(skin.SetButtonImageText("0,1,a,b,c,1,0,2147483647,0,0,0,1,1,0,0,1,1,0,0,1,1\r\n"
+                                    "0,2,a,b,c,0,-2147483648,0,-1" + tail +
+                                    "0,3,a,b,c,0,0,0,0,2147483647,0,0,0,0,0,0,0,0,0,1,1\r\n"
+                                    "0,4,a,b,c,-1,0,2147483647,0" + tail),
+            2);
+  ButtonImageRow row;
+  EXPECT_EQ(skin.FindButton(0, 1, &row), -1);
+  EXPECT_EQ(skin.FindButton(0, 2, &row), -1);
+  ASSERT_EQ(skin.FindButton(0, 3, &row), 1);
+  EXPECT_EQ(Edges(row.rects[1]), (std::array<int, 4>{2147483647, 0, 2147483647, 0}));
+  ASSERT_EQ(skin.FindButton(0, 4, &row), 1);
+  EXPECT_EQ(Edges(row.rects[0]), (std::array<int, 4>{-1, 0, 2147483646, 0}));
+}
+
 TEST(SkinFolder, TablesComeFromTheSkinFolderOfTheMode) {
   TempFolder app;
   app.Write("IMAGE/1024 768/IMAGE_POS.TXT", "LOGO,10,5\r\nHORZ_LINE,1");  // found without regard to case
