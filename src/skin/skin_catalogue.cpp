@@ -1,7 +1,5 @@
 #include "skin/skin_catalogue.h"
 
-#include <climits>
-
 #include "platform/files.h"
 
 #include "skin/table_file.h"
@@ -40,17 +38,21 @@ void PrepareColumns(DataSet* set, int count, const std::vector<int>& text_column
 }
 
 // Picture rectangles are written as x, y, width, height; they are kept as
-// edges. A row whose right or bottom edge lies beyond the int range is refused.
+// edges. A row with a rectangle value beyond the skin's range is refused.
 bool RectanglesToEdges(DataRow* row) {
+  for (int c = 5; c < kButtonFields; ++c) {
+    int value = 0;
+    row->GetInt(c, &value);
+    if (!IsSkinCoordinate(value)) return false;
+  }
   for (int first : {5, 9, 13}) {
-    for (int axis = 0; axis < 2; ++axis) {
-      int origin = 0, extent = 0;
-      row->GetInt(first + axis, &origin);
-      row->GetInt(first + 2 + axis, &extent);
-      const long long edge = static_cast<long long>(origin) + extent;
-      if (edge < INT_MIN || edge > INT_MAX) return false;
-      row->SetInt(first + 2 + axis, static_cast<int>(edge));
-    }
+    int x = 0, y = 0, w = 0, h = 0;
+    row->GetInt(first, &x);
+    row->GetInt(first + 1, &y);
+    row->GetInt(first + 2, &w);
+    row->GetInt(first + 3, &h);
+    row->SetInt(first + 2, x + w);
+    row->SetInt(first + 3, y + h);
   }
   return true;
 }
@@ -109,10 +111,13 @@ int SkinCatalogue::SetButtonImageText(std::string_view text) {
 int SkinCatalogue::SetPositionText(std::string_view text) {
   PrepareColumns(&positions_, kPositionFields, {kNameColumn});
   for (const TableLine& line : ParseTableText(text, kPositionFields)) {
+    const int x = TableInt(line[1]);
+    const int y = TableInt(line[2]);
+    if (!IsSkinCoordinate(x) || !IsSkinCoordinate(y)) continue;
     DataRow row(kPositionFields);
     row.SetBytes(kNameColumn, line[0]);
-    row.SetInt(1, TableInt(line[1]));
-    row.SetInt(2, TableInt(line[2]));
+    row.SetInt(1, x);
+    row.SetInt(2, y);
     positions_.InsertRow(row);
   }
   const SortKey key{kNameColumn, 1};
