@@ -1,6 +1,10 @@
-// Wubi code tables from the packaged dictionary: start-up load (read + sort of
-// the six files), candidate lookups, code lookups and one article analysis.
+// Wubi code tables from the packaged dictionary: start-up load of the six
+// files, each table's load time and heap bytes held as a DataSet (a row and a
+// cell each on the heap, sorted after reading) and as the PackedTable the
+// program holds, candidate lookups, code lookups, one article analysis and
+// the input method's key translation.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -10,8 +14,13 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/data_packet.h"
+#include "foundation/data_set.h"
+#include "foundation/packed_table.h"
+#include "platform/files.h"
 #include "wubi/code_table.h"
 #include "wubi/table_builder.h"
+#include "wubi/wubi_input.h"
 
 namespace quillmoor {
 namespace {
@@ -65,8 +74,75 @@ void BM_LoadSixTables(benchmark::State& state) {
   state.counters["input_rows"] = t.InputRows();
   state.counters["full_rows"] = t.FullRows();
   state.counters["short_rows"] = t.ShortRows(1) + t.ShortRows(2) + t.ShortRows(3) + t.ShortRows(4);
+  state.counters["bytes_held"] = static_cast<double>(t.BytesHeld());
 }
 BENCHMARK(BM_LoadSixTables)->Unit(benchmark::kMillisecond);
+
+// Heap bytes in use (allocator's view, chunk overheads included).
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+const char* const kTableFiles[] = {"mb2.dat", "mb.dat", "mb_j1.dat", "mb_j2.dat", "mb_j3.dat",
+                                   "mb_j4.dat"};
+
+std::string TableBytes(int index) {
+  std::string bytes;
+  ReadWholeFile((Folder() / "material" / kTableFiles[index]).string(), &bytes);
+  return bytes;
+}
+
+// One table as the program loaded it before: the file read into a DataSet
+// and heap-sorted by key (the input table by code, then file position).
+void LoadAsDataSet(const std::string& file, bool input, DataSet* set) {
+  std::string bytes;
+  ReadWholeFile(file, &bytes);
+  DataPacket::Read(bytes.data(), static_cast<int>(bytes.size()), set);
+  const SortKey by_code_then_order[] = {{0, 1}, {2, 1}};
+  set->Sort(by_code_then_order, input && set->ColumnCount() > 2 ? 2 : 1);
+}
+
+// One table as the program loads it now (CodeTable::Load's per-file step).
+void LoadAsPacked(const std::string& file, PackedTable* table) {
+  std::string bytes;
+  ReadWholeFile(file, &bytes);
+  table->ReadPacket(bytes.data(), static_cast<int>(bytes.size()), 2);
+  if (!table->IsSortedBy(0)) table->StableSortBy(0);
+}
+
+// Arguments: table index in kTableFiles, 0 for a DataSet and 1 for a PackedTable.
+void BM_LoadTable(benchmark::State& state) {
+  const int index = static_cast<int>(state.range(0));
+  const bool packed = state.range(1) == 1;
+  const std::string file = (Folder() / "material" / kTableFiles[index]).string();
+  const bool input = index == 1;
+  size_t held = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    if (packed) {
+      auto table = std::make_unique<PackedTable>();
+      LoadAsPacked(file, table.get());
+      held = HeapInUse() - before;
+      rows = table->RowCount();
+      state.PauseTiming();
+      table.reset();
+    } else {
+      auto set = std::make_unique<DataSet>();
+      LoadAsDataSet(file, input, set.get());
+      held = HeapInUse() - before;
+      rows = set->RowCount();
+      state.PauseTiming();
+      set.reset();
+    }
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(kTableFiles[index]) + (packed ? " packed" : " dataset"));
+  state.counters["rows"] = rows;
+  state.counters["file_bytes"] = static_cast<double>(TableBytes(index).size());
+  state.counters["heap_bytes_held"] = static_cast<double>(held);
+}
+BENCHMARK(BM_LoadTable)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Every two-, three- and four-letter prefix of a spread of codes, so hits,
 // long candidate lists and misses all occur.
@@ -143,6 +219,49 @@ void BM_AnalyseMaterial10000Cells(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_AnalyseMaterial10000Cells)->Unit(benchmark::kMicrosecond);
+
+// 10,000 keys as a learner types common characters through the input method:
+// each character's code, then space or its selection digit where the code
+// does not commit itself, with punctuation, digits, Enter, and a slip taken
+// back with backspace mixed in.
+std::string MixedKeys(const CodeTable& table) {
+  const std::string common = CommonCharacters();
+  std::string keys, code;
+  std::vector<std::string> list;
+  for (size_t i = 0; keys.size() < 10000 && !common.empty(); i = (i + 2) % common.size()) {
+    const size_t n = i / 2;
+    if (table.CodeOf(common.substr(i, 2), &code) <= 0) continue;
+    if (n % 13 == 0) keys += "x\b";
+    keys += code;
+    list.clear();
+    int count = table.Candidates(code, &list);
+    if (code.size() < 4 || count > 1) keys += n % 3 == 0 && count > 1 ? '2' : ' ';
+    if (n % 7 == 0) keys += ',';
+    if (n % 11 == 0) keys += '7';
+    if (n % 29 == 0) keys += '\r';
+    if (n % 17 == 0) keys += '"';
+  }
+  keys.resize(10000);
+  return keys;
+}
+
+void BM_TranslateKeyMixed10000(benchmark::State& state) {
+  const CodeTable& table = Loaded();
+  const std::string keys = MixedKeys(table);
+  WubiInput ime(&table);
+  size_t typed = 0;
+  for (auto _ : state) {
+    for (char k : keys) typed += ime.TranslateKey(static_cast<unsigned char>(k)).size();
+  }
+  benchmark::DoNotOptimize(typed);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
+  state.counters["seconds_per_key"] = benchmark::Counter(
+      static_cast<double>(keys.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                            benchmark::Counter::kInvert);
+  state.counters["result_bytes_per_key"] =
+      static_cast<double>(typed) / static_cast<double>(state.iterations() * keys.size());
+}
+BENCHMARK(BM_TranslateKeyMixed10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildFromDictionary(benchmark::State& state) {
   for (auto _ : state) {

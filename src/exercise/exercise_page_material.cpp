@@ -69,9 +69,7 @@ void ExercisePage::ApplyMaterialText(const std::string& text) {
   how.practice_seconds = settings_.ExerciseTime;
   how.repeat = settings_.RepeatMode != 0;
   how.random_start = settings_.RandomMode != 0;
-  const DateTime now = clock_.Now();
-  random_.Seed(static_cast<uint32_t>(((now.day * 24 + now.hour) * 60 + now.minute) * 60 + now.second) ^
-               clock_.TickCount());
+  SeedFromClock(random_, clock_);
   area_.SetMaterial(ArrangeCells(cells, how, random_));
   area_.ReplayTyped(ByteString());
   if (host_ != nullptr) host_->FocusInputArea();

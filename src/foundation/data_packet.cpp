@@ -1,4 +1,5 @@
 #include "foundation/data_packet.h"
+#include "foundation/packet_wire.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,22 +8,11 @@
 
 namespace quillmoor {
 
+using packet_wire::GetInt;
+using packet_wire::PutInt;
+using packet_wire::Reader;
+
 namespace {
-
-void PutInt(char* out, int value) {
-  auto v = static_cast<unsigned int>(value);
-  out[0] = static_cast<char>(v >> 24);
-  out[1] = static_cast<char>(v >> 16);
-  out[2] = static_cast<char>(v >> 8);
-  out[3] = static_cast<char>(v);
-}
-
-int GetInt(const char* in) {
-  auto b = reinterpret_cast<const unsigned char*>(in);
-  return static_cast<int>((static_cast<unsigned int>(b[0]) << 24) |
-                          (static_cast<unsigned int>(b[1]) << 16) |
-                          (static_cast<unsigned int>(b[2]) << 8) | static_cast<unsigned int>(b[3]));
-}
 
 // A cell of an integer column holds a host-order int in memory and travels
 // most significant byte first.
@@ -63,44 +53,6 @@ class Writer {
  private:
   char* out_;
   int pos_ = 0;
-};
-
-// Sequential reader over [pos, end) that refuses to pass the end.
-class Reader {
- public:
-  Reader(const char* bytes, long long pos, long long end) : bytes_(bytes), pos_(pos), end_(end) {}
-  bool Int(int* value) {
-    if (end_ - pos_ < 4) return false;
-    *value = GetInt(bytes_ + pos_);
-    pos_ += 4;
-    return true;
-  }
-  bool Bytes(int n, const char** out) {
-    if (n < 0 || end_ - pos_ < n) return false;
-    *out = bytes_ + pos_;
-    pos_ += n;
-    return true;
-  }
-  // A section of count, byte length and that many bytes; *section reads them.
-  bool Section(int* count, Reader* section) {
-    int byte_length;
-    const char* body;
-    if (!Int(count) || !Int(&byte_length) || *count < 0 || !Bytes(byte_length, &body)) return false;
-    *section = Reader(body, 0, byte_length);
-    return true;
-  }
-  // One (4, value) pair.
-  bool Pair(int* value) {
-    int size;
-    return Int(&size) && size == 4 && Int(value);
-  }
-  long long pos() const { return pos_; }
-  long long remaining() const { return end_ - pos_; }
-
- private:
-  const char* bytes_;
-  long long pos_;
-  long long end_;
 };
 
 long long NamesSize(const DataSet& set) {
@@ -316,9 +268,10 @@ int DataPacket::PeekHeader(const char* bytes, int length, int* command) {
   return h.packet_length;
 }
 
-int DataPacket::Read(const char* bytes, int length, DataSet* set, int* command) {
+int DataPacket::ReadHead(const char* bytes, int length, DataSet* set, PacketHeader* header,
+                         int* command) {
   set->Clear();
-  PacketHeader h;
+  PacketHeader& h = *header;
   if (!ParseHeader(bytes, length, &h)) return kErrPacketShort;
   if (command != nullptr) *command = h.command;
   if (h.header_length <= 43) return kErrMalformed;
@@ -332,27 +285,28 @@ int DataPacket::Read(const char* bytes, int length, DataSet* set, int* command) 
   // The description must end inside the bytes before anything is sized by it.
   const long long rows_start = static_cast<long long>(h.header_length) + h.description_length;
   if (h.description_length < 0 || rows_start > length) return kErrMalformed;
-  // Every row takes at least its 4-byte body length, which bounds what to reserve.
-  long long room = (static_cast<long long>(length) - rows_start) / 4;
-  set->ReserveRows(static_cast<int>(std::min<long long>(std::max(h.row_count, 0), room)));
-
   Reader r(bytes, h.header_length, length);
   int result = ReadDescription(&r, set);
   if (result < 0) return result;
   if (r.pos() != rows_start) return kErrMalformed;
+  return static_cast<int>(rows_start);
+}
 
-  // A well-formed row carries at least 4 bytes per cell, so more cells than a
-  // quarter of the bytes can only come from rows whose bodies lie about their
-  // cells; stopping there keeps a small packet from making a huge set.
-  long long cell_budget = length / 4;
+int DataPacket::Read(const char* bytes, int length, DataSet* set, int* command) {
+  PacketHeader h;
+  const int rows_start = ReadHead(bytes, length, set, &h, command);
+  if (rows_start < 0) return rows_start;
+  // Every row takes at least its 4-byte body length, which bounds what to reserve.
+  long long room = std::max(0, length - rows_start) / 4;
+  set->ReserveRows(static_cast<int>(std::min<long long>(std::max(h.row_count, 0), room)));
+
   const int columns = set->ColumnCount();
+  packet_wire::RowCursor rows(bytes, rows_start, length, columns);
   int rows_read = 0;
   for (int i = 0; i < h.row_count; ++i) {
     int body_length;
     const char* body;
-    if (!r.Int(&body_length) || !r.Bytes(body_length, &body)) break;
-    cell_budget -= columns;
-    if (cell_budget < 0) break;
+    if (!rows.Next(&body, &body_length)) break;
     auto row = std::make_unique<DataRow>(columns);
     if (row->Deserialize(body, body_length) < 0) break;
     for (int c = 0; c < columns; ++c) {

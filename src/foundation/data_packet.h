@@ -72,6 +72,13 @@ class DataPacket {
     return Read(bytes.Data(), bytes.Length(), set, command);
   }
 
+  // The header and description section only: *set (cleared first) receives
+  // the header values, column count, names, types and lengths; the rows are
+  // left to the caller. Returns the offset of the first row, or a negative
+  // code as Read. For readers that hold the rows in another form.
+  static int ReadHead(const char* bytes, int length, DataSet* set, PacketHeader* header,
+                      int* command = nullptr);
+
   // The packet length field, or kErrMalformed if fewer than 44 bytes are
   // given or the header length is not in 44..length. *command, when given,
   // receives the command code.

@@ -38,13 +38,8 @@ void DataCell::SetBytes(const char* bytes, int count) {
 }
 
 int DataCell::Compare(const char* key, int key_length) const {
-  if (key_length < 0) key_length = 0;
-  int length = Length();
-  int common = std::min(length, key_length);
-  int c = common == 0 ? 0 : std::memcmp(bytes_.data(), key, static_cast<size_t>(common));
-  if (c != 0) return c < 0 ? -1 : 1;
-  if (length == key_length) return 0;
-  return length < key_length ? -1 : 1;
+  if (key == nullptr || key_length < 0) key_length = 0;
+  return CompareCellBytes(View(), std::string_view(key, static_cast<size_t>(key_length)));
 }
 
 // ---- DataRow --------------------------------------------------------------

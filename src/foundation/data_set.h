@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/byte_string.h"
+#include "foundation/row_order.h"
 
 namespace quillmoor {
 
@@ -60,9 +61,7 @@ class DataCell {
   // Unsigned byte-wise over the shorter length; on an equal prefix the shorter
   // is smaller. 1 if the cell is greater than the key, -1 if smaller, 0 equal.
   int Compare(const char* key, int key_length) const;
-  int Compare(std::string_view key) const {
-    return Compare(key.data(), static_cast<int>(key.size()));
-  }
+  int Compare(std::string_view key) const { return CompareCellBytes(View(), key); }
 
  private:
   friend class DataRow;
@@ -105,12 +104,6 @@ class DataRow {
 
  private:
   std::vector<DataCell> cells_;
-};
-
-// One sort key: a column and a direction (1 ascending, anything else descending).
-struct SortKey {
-  int column = 0;
-  int direction = 1;
 };
 
 // The program's table: rows of byte cells under named, typed columns, plus a

@@ -50,18 +50,9 @@ void HomePage::paintEvent(QPaintEvent* event) {
   buttons_.Paint(painter);
 }
 
-void HomePage::mouseMoveEvent(QMouseEvent* event) {
-  buttons_.MouseMove(event->position().toPoint());
-  setCursor(buttons_.OverButton(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void HomePage::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) buttons_.MousePress(event->position().toPoint());
-}
-
-void HomePage::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) buttons_.MouseRelease(event->position().toPoint());
-}
+void HomePage::mouseMoveEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
+void HomePage::mousePressEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
+void HomePage::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 
 void HomePage::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();

@@ -4,6 +4,8 @@
 
 namespace quillmoor {
 
+class Clock;
+
 // Pseudo-random numbers with the rand/srand contract: Next() gives values from
 // 0 to kMax; Seed(s) restarts the sequence, so the same seed always gives the
 // same numbers, and a fresh generator behaves as if seeded with 1. The
@@ -25,6 +27,10 @@ class Random {
  private:
   uint32_t state_;
 };
+
+// "Seeded with the current time": the local time to the second, mixed with
+// the tick counter so that two seeds in the same second differ.
+void SeedFromClock(Random& random, Clock& clock);
 
 // The program's generator, seeded with the current time on first use. Used by
 // the user-interface thread only; tests that need known values seed it.

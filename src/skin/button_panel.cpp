@@ -19,7 +19,7 @@ int LoadButtonFace(const SkinCatalogue& skin, int group, int id, int dx, int dy,
 
 int ButtonPanel::ButtonAt(Point p) const {
   for (size_t i = 0; i < faces_.size(); ++i) {
-    if (Contains(faces_[i].hit, p)) return static_cast<int>(i);
+    if (faces_[i].visible != 0 && Contains(faces_[i].hit, p)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -29,7 +29,9 @@ ButtonReaction ButtonPanel::Move(Point p) {
   for (size_t i = 0; i < faces_.size(); ++i) {
     ButtonFace& face = faces_[i];
     int state = kButtonNormal;
-    if (Contains(face.hit, p)) state = static_cast<int>(i) == pressed_ ? kButtonPressed : kButtonHover;
+    if (face.visible != 0 && Contains(face.hit, p)) {
+      state = static_cast<int>(i) == pressed_ ? kButtonPressed : kButtonHover;
+    }
     if (state != face.state) {
       face.state = state;
       reaction.invalidate.push_back(face.hit);

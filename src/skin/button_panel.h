@@ -54,6 +54,9 @@ class ButtonPanel {
   // The index of the pressed button, -1 none.
   int Pressed() const { return pressed_; }
 
+  // A hidden button (visible 0) is never hit: buttons that take turns in one
+  // place (a switch and its partner) do not catch each other's clicks.
+
   // Pointer moved: outside its hit rectangle a button is normal; inside it is
   // pressed when it is the pressed one, else hovered.
   ButtonReaction Move(Point p);
@@ -64,7 +67,8 @@ class ButtonPanel {
   // command is posted when it is the pressed one. The pressed one is forgotten.
   ButtonReaction Release(Point p);
 
-  // The first button whose hit rectangle holds p, or -1 (for the hand cursor).
+  // The first shown button whose hit rectangle holds p, or -1 (for the hand
+  // cursor).
   int ButtonAt(Point p) const;
 
  private:

@@ -76,6 +76,23 @@ TEST_F(Panel, HoverRepaintsOnlyButtonsWhoseStateChanges) {
   EXPECT_EQ(panel.ButtonAt(kOff), -1);
 }
 
+TEST_F(Panel, AHiddenButtonLeavesItsPlaceToItsPartner) {
+  ButtonFace partner = panel.Faces()[0];  // a second switch over A, hidden
+  partner.id = 5;
+  partner.visible = 0;
+  panel.Add(partner);
+  panel.Move(kOnA);
+  panel.Press(kOnA);
+  EXPECT_EQ(panel.Release(kOnA).command, 4);
+  panel.Faces()[0].visible = 0;
+  panel.Faces()[2].visible = 1;
+  EXPECT_EQ(panel.Move(kOff).invalidate.size(), 1u);
+  panel.Move(kOnA);
+  EXPECT_EQ(States(), (std::vector<int>{0, 0, 1}));
+  panel.Press(kOnA);
+  EXPECT_EQ(panel.Release(kOnA).command, 5);
+}
+
 TEST_F(Panel, CommandOnlyOnReleaseOverThePressedButton) {
   struct Step {
     char what;  // m move, p press, r release

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
 #include <QWidget>
@@ -38,6 +39,16 @@ void SkinButtonLayer::Load(const SkinCatalogue& skin, int group, int id, int dx,
   buttons_.push_back(std::move(button));
 }
 
+void SkinButtonLayer::SetVisible(int id, bool visible) {
+  std::vector<ButtonFace>& faces = panel_.Faces();
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    if (faces[i].id != id) continue;
+    faces[i].visible = visible ? 1 : 0;
+    if (!visible) faces[i].state = kButtonNormal;
+    buttons_[i].face = faces[i];
+  }
+}
+
 void SkinButtonLayer::Paint(QPainter& painter) const {
   for (const SkinButton& button : buttons_) DrawSkinButton(painter, button);
 }
@@ -69,6 +80,24 @@ void SkinButtonLayer::MousePress(const QPoint& p) {
 
 void SkinButtonLayer::MouseRelease(const QPoint& p) {
   Apply(panel_.Release(ToPoint(p)));
+}
+
+void SkinButtonLayer::MouseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      MouseMove(p);
+      page_->setCursor(OverButton(p) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+      break;
+    case QEvent::MouseButtonPress:
+      if (event->button() == Qt::LeftButton) MousePress(p);
+      break;
+    case QEvent::MouseButtonRelease:
+      if (event->button() == Qt::LeftButton) MouseRelease(p);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace quillmoor

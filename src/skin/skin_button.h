@@ -11,6 +11,7 @@
 #include "skin/bitmap.h"
 #include "skin/button_panel.h"
 
+class QMouseEvent;
 class QPainter;
 class QWidget;
 
@@ -54,6 +55,10 @@ class SkinButtonLayer {
   // keeps its place with id -1 and no pictures, so it is never hit or drawn.
   void Load(const SkinCatalogue& skin, int group, int id, int dx, int dy);
 
+  // Shows or hides every button with this id (a hidden one is neither drawn
+  // nor hit); the page repaints.
+  void SetVisible(int id, bool visible);
+
   // Draws every button in order over the page background.
   void Paint(QPainter& painter) const;
 
@@ -61,6 +66,10 @@ class SkinButtonLayer {
   void MouseMove(const QPoint& p);
   void MousePress(const QPoint& p);
   void MouseRelease(const QPoint& p);
+  // A mouse move, press or release of the page as the three calls above
+  // take it, with the hand cursor over a shown button; other events and
+  // buttons are left alone.
+  void MouseEvent(QMouseEvent* event);
   // True when p is over a button's hit rectangle (the page shows the hand
   // cursor there).
   bool OverButton(const QPoint& p) const { return panel_.ButtonAt(ToPoint(p)) >= 0; }

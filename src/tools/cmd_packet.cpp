@@ -17,6 +17,7 @@
 
 #include "foundation/data_packet.h"
 #include "platform/gbk.h"
+#include "tools/json_text.h"
 #include "tools/tool_command.h"
 
 namespace quillmoor::tool {
@@ -50,30 +51,6 @@ std::string Hex(std::string_view bytes) {
     out += kDigits[b & 15];
   }
   return out;
-}
-
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char ch : utf8) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
 }
 
 // GBK bytes that come back unchanged through UTF-8 can be shown as text.

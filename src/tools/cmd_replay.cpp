@@ -16,6 +16,7 @@
 #include "exercise/figures.h"
 #include "exercise/typing_session.h"
 #include "platform/gbk.h"
+#include "tools/json_text.h"
 #include "tools/tool_command.h"
 #include "typing/input_area.h"
 #include "typing/scroll_view.h"
@@ -55,23 +56,6 @@ std::optional<std::string> ReadFile(const std::string& path) {
   bytes << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return bytes.str();
-}
-
-std::string JsonString(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
 }
 
 std::string Hex(uint16_t code) {

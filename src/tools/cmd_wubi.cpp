@@ -10,18 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app_folder.h"
-#include "platform/files.h"
 #include "platform/gbk.h"
 #include "tools/tool_command.h"
+#include "tools/tool_tables.h"
 #include "typing/cells.h"
 #include "wubi/code_table.h"
 
 namespace quillmoor::tool {
 namespace {
-
-constexpr const char* kTableFiles[] = {"mb.dat", "mb2.dat", "mb_j1.dat", "mb_j2.dat", "mb_j3.dat",
-                                       "mb_j4.dat"};
 
 int Bad(const std::string& message) {
   std::fprintf(stderr, "quillmoor-data wubi: %s\n", message.c_str());
@@ -77,17 +73,9 @@ int RunWubi(int argc, char** argv) {
   if (args.size() != 2 || (args[0] != "code" && args[0] != "candidates" && args[0] != "analyse")) {
     return Bad("usage: wubi code TEXT | wubi candidates CODE | wubi analyse FILE [--folder DIR]");
   }
-  if (folder.empty()) folder = ExecutableFolder();
-  if (folder.empty()) return Bad("cannot find the program folder; give --folder DIR");
-  const std::string app_folder = Utf8ToGbk(folder) + "/";
-  bool any = false;
-  for (const char* name : kTableFiles) {
-    any = any || std::filesystem::exists(FileSystemPath(app_folder + "material/" + name));
-  }
-  if (!any) return Bad("no Wubi code tables in " + folder + "/material");
-
   CodeTable table;
-  table.Load(app_folder);
+  std::string error;
+  if (!LoadCodeTables(folder, &table, &error)) return Bad(error);
   if (args[0] == "code") return Code(table, args[1]);
   if (args[0] == "candidates") return Candidates(table, args[1]);
   return Analyse(table, args[1]);

@@ -51,6 +51,7 @@ InputLine* InputAreaWidget::MakeRow(const AreaRect& r, bool typed) {
   row->SetTextRect(QRect(text.left, text.top, text.right - text.left, text.bottom - text.top));
   row->SetCharSpacing(look_.values.CharSpacing);
   row->SetCaretColumn(typed);
+  row->SetSystemInputMethod(system_ime_);
   row->SetActive(typed);
   const bool gray = !typed || TypedRowIsGray(layout_type_);
   row->SetBackground(gray ? &look_.gray : &look_.white);
@@ -59,6 +60,11 @@ InputLine* InputAreaWidget::MakeRow(const AreaRect& r, bool typed) {
   row->on_focused = [this](InputLine* line) { RowFocused(line); };
   row->show();
   return row;
+}
+
+void InputAreaWidget::SetSystemInputMethod(bool on) {
+  system_ime_ = on;
+  for (InputLine* row : typed_rows_) row->SetSystemInputMethod(on);
 }
 
 void InputAreaWidget::BuildRows(int layout_type, int rows) {

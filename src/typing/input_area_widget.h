@@ -46,6 +46,10 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
   // outside 0 .. 8 gets none). The model then lays its material out again.
   void BuildRows(int layout_type, int rows);
 
+  // Whether the system input method composes into the typed rows, now and in
+  // rows built later (off under the program's own input method).
+  void SetSystemInputMethod(bool on);
+
   const InputAreaLook& Look() const { return look_; }
   int LayoutType() const { return layout_type_; }
   int RowCount() const { return static_cast<int>(typed_rows_.size()); }
@@ -75,6 +79,7 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
   InputArea& model_;
   InputAreaLook look_;
   int layout_type_ = -1;
+  bool system_ime_ = true;
   std::vector<InputLine*> material_rows_;
   std::vector<InputLine*> typed_rows_;
   QFont font_;

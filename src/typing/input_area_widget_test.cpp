@@ -105,6 +105,20 @@ TEST(InputAreaWidgetTest, CommittedChineseArrivesAsGbkBytesAndTheCaretAnswersThe
   EXPECT_FALSE(Ask(w.widget->MaterialRow(0), Qt::ImEnabled).toBool());
 }
 
+TEST(InputAreaWidgetTest, WithoutTheSystemInputMethodRowsStillForwardKeys) {
+  AreaWindow w(2, "ab");
+  w.widget->SetSystemInputMethod(false);
+  w.widget->BuildRows(2, w.widget->RowCount());  // rows built afterwards too
+  InputLine* row = w.Row(0);
+  row->setFocus();
+  EXPECT_FALSE(Ask(row, Qt::ImEnabled).toBool());
+  EXPECT_FALSE(row->testAttribute(Qt::WA_InputMethodEnabled));
+  QTest::keyClick(row, 'a');
+  EXPECT_EQ(w.results.text, "a+1");
+  w.widget->SetSystemInputMethod(true);
+  EXPECT_TRUE(Ask(row, Qt::ImEnabled).toBool());
+}
+
 TEST(InputAreaWidgetTest, OverlayRowShowsMaterialWithCaretAfterTheTypedPart) {
   AreaWindow w(4, "abcdef");
   InputLine* row = w.Row(0);

@@ -60,8 +60,14 @@ void InputLine::SetActive(bool active) {
 void InputLine::SetCaretColumn(bool on) {
   caret_column_ = on ? 0 : -1;
   active_ = on;
-  setAttribute(Qt::WA_InputMethodEnabled, on);
+  setAttribute(Qt::WA_InputMethodEnabled, on && system_ime_);
   setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void InputLine::SetSystemInputMethod(bool on) {
+  system_ime_ = on;
+  setAttribute(Qt::WA_InputMethodEnabled, ForwardsKeys() && on);
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void InputLine::SetFontHeight(int px) {
@@ -213,7 +219,7 @@ void InputLine::inputMethodEvent(QInputMethodEvent* event) {
 QVariant InputLine::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
     case Qt::ImEnabled:
-      return ForwardsKeys();
+      return ForwardsKeys() && system_ime_;
     case Qt::ImCursorRectangle:
       return CaretRect();
     case Qt::ImAnchorRectangle:

@@ -49,6 +49,9 @@ class InputLine : public QWidget {
   void SetActive(bool active);
   // 1: the row forwards keys (caret column 0, active); 0: it forwards none.
   void SetCaretColumn(bool on);
+  // Whether the system input method composes into the row (on by default);
+  // off while the program's own input method translates the keys.
+  void SetSystemInputMethod(bool on);
   void SetTextRect(const QRect& rect) { text_rect_ = rect; }
   void SetCharSpacing(int px) { spacing_ = px; }
   void SetFontHeight(int px);
@@ -99,6 +102,7 @@ class InputLine : public QWidget {
   std::array<int, 8> colours_{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
   bool active_ = false;
   int caret_column_ = -1;
+  bool system_ime_ = true;
   int caret_at_ = -1;  // the record the caret stands before (-1: after the last)
   QRect text_rect_;
   int spacing_ = 0;

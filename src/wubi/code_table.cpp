@@ -2,66 +2,39 @@
 
 #include <algorithm>
 
-#include "foundation/data_packet.h"
+#include "foundation/packed_table.h"
 #include "platform/files.h"
-#include "wubi/table_packet.h"
 
 namespace quillmoor {
 namespace {
 
 constexpr int kKey = 0;
 constexpr int kValue = 1;
-constexpr int kOrder = 2;  // the row's position in the file, in the input table only
 
-// Reads one packet file into *set; anything unreadable leaves it empty.
-void ReadTable(const std::string& path, DataSet* set) {
-  set->Clear();
+// Reads one packet file's first two columns into *table; anything unreadable
+// leaves it empty. A file already in key order (as the table builder writes
+// them) is kept as it is; only another file is sorted.
+void ReadTable(const std::string& path, PackedTable* table) {
+  table->Clear();
   std::string bytes;
   if (!ReadWholeFile(path, &bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) return;
-  int rows = DataPacket::Read(bytes.data(), static_cast<int>(bytes.size()), set);
-  if (rows < 0 || set->ColumnCount() < 2) set->Clear();
+  int rows = table->ReadPacket(bytes.data(), static_cast<int>(bytes.size()), 2);
+  if (rows < 0 || table->ColumnCount() < 2) table->Clear();
 }
 
-// The heap sort is not stable: sorting the input table by code alone would
-// shuffle the candidates of one code, which the file lists most frequent
-// first. A third column with each row's position in the file, big-endian so
-// that the byte-wise comparison orders it numerically, is the second sort key.
-// Files from the table builder carry that column already (kOrderColumn); any
-// other file gets it made here.
-bool HasFileOrder(const DataSet& set) {
-  if (set.ColumnCount() <= kOrder || set.ColumnName(kOrder) != kOrderColumn) return false;
-  for (int i = 0; i < set.RowCount(); ++i) {
-    if (set.CellAt(i, kOrder)->View() != OrderBytes(i)) return false;
-  }
-  return true;
+// The input table keeps the file's order among rows of one code, which lists
+// a code's candidates most frequent first: a stable sort by code. (An "Order"
+// column in the file names each row's position; the file's own order is what
+// counts, so the column is not read.)
+void LoadInputTable(const std::string& path, PackedTable* table) {
+  ReadTable(path, table);
+  if (!table->IsSortedBy(kKey)) table->StableSortBy(kKey);
 }
 
-void EnsureFileOrder(DataSet* set) {
-  if (HasFileOrder(*set)) return;
-  DataSet ordered(3, 100, 100);
-  ordered.ReserveRows(set->RowCount());
-  DataRow row(3);
-  for (int i = 0; i < set->RowCount(); ++i) {
-    const DataRow* source = set->RowAt(i);
-    row.SetBytes(kKey, source->Cell(kKey)->View());
-    row.SetBytes(kValue, source->Cell(kValue)->View());
-    row.SetBytes(kOrder, OrderBytes(i));
-    ordered.InsertRow(row);
-  }
-  *set = std::move(ordered);
-}
-
-void LoadInputTable(const std::string& path, DataSet* set) {
-  ReadTable(path, set);
-  EnsureFileOrder(set);
-  const SortKey by_code_then_order[] = {{kKey, 1}, {kOrder, 1}};
-  set->Sort(by_code_then_order, 2);
-}
-
-void LoadLookupTable(const std::string& path, DataSet* set) {
-  ReadTable(path, set);
+void LoadLookupTable(const std::string& path, PackedTable* table) {
+  ReadTable(path, table);
   const SortKey by_key[] = {{kKey, 1}};
-  set->Sort(by_key, 1);
+  if (!table->IsSortedBy(kKey)) table->Sort(by_key, 1);
 }
 
 }  // namespace
@@ -77,14 +50,18 @@ void CodeTable::Load(std::string_view app_folder) {
   LoadInputTable(material + "mb.dat", &input_);
 }
 
+size_t CodeTable::BytesHeld() const {
+  size_t bytes = full_.BytesHeld() + input_.BytesHeld();
+  for (const PackedTable& table : shorts_) bytes += table.BytesHeld();
+  return bytes;
+}
+
 int CodeTable::CodeOf(std::string_view text, std::string* code) const {
-  const DataSet* tables[] = {&shorts_[0], &shorts_[1], &shorts_[2], &shorts_[3], &full_};
-  for (const DataSet* table : tables) {
+  const PackedTable* tables[] = {&shorts_[0], &shorts_[1], &shorts_[2], &shorts_[3], &full_};
+  for (const PackedTable* table : tables) {
     int row = table->SearchFirst(kKey, text);
     if (row < 0) continue;
-    const DataCell* cell = table->CellAt(row, kValue);
-    std::string_view found = cell ? cell->View() : std::string_view();
-    found = found.substr(0, kMaxCode);
+    std::string_view found = table->Cell(row, kValue).substr(0, kMaxCode);
     code->assign(found);
     return static_cast<int>(found.size());
   }
@@ -97,9 +74,7 @@ int CodeTable::Candidates(std::string_view code, std::vector<std::string>* list)
   if (first >= 0) {
     int last = input_.SearchLast(kKey, code);
     for (int row = first; row <= last; ++row) {
-      const DataCell* cell = input_.CellAt(row, kValue);
-      std::string_view text = cell ? cell->View() : std::string_view();
-      list->emplace_back(text.substr(0, kMaxCandidate));
+      list->emplace_back(input_.Cell(row, kValue).substr(0, kMaxCandidate));
     }
   }
   return static_cast<int>(list->size());

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/data_set.h"
+#include "foundation/packed_table.h"
 
 namespace quillmoor {
 
@@ -26,16 +26,17 @@ struct MaterialAnalysis {
 //   material\mb2.dat          character or word -> full code (last resort)
 //   material\mb.dat           code -> character or word (input candidates)
 //   material\mb_j1.dat .. 4   character -> short code, searched 1 to 4
-// Every table is sorted by column 0 after loading and searched by binary search.
+// Every table is held sorted by column 0 and searched by binary search; a file
+// already in that order is taken as it is, any other is sorted after loading.
 // The input table keeps the file's order among rows of one code, so a code's
-// candidates come out as the file lists them (most frequent first): its third
-// column "Order", when the file has one, else the row's position in the file.
+// candidates come out as the file lists them (most frequent first). Only the
+// first two columns are kept, in one arena per table (PackedTable).
 class CodeTable {
  public:
   static constexpr int kMaxCode = 4;         // code bytes kept
   static constexpr int kMaxCandidate = 199;  // candidate bytes kept
 
-  // Reads and sorts the six tables below the program folder (GBK, as
+  // Reads (and sorts where needed) the six tables below the program folder (GBK, as
   // AppFolder holds it; a missing trailing separator is added). A file that is
   // missing or not a readable packet leaves its table empty.
   void Load(std::string_view app_folder);
@@ -57,11 +58,13 @@ class CodeTable {
   int InputRows() const { return input_.RowCount(); }
   int FullRows() const { return full_.RowCount(); }
   int ShortRows(int level) const { return shorts_[level - 1].RowCount(); }
+  // Heap bytes the six tables hold.
+  size_t BytesHeld() const;
 
  private:
-  DataSet full_;
-  DataSet input_;
-  DataSet shorts_[4];
+  PackedTable full_;
+  PackedTable input_;
+  PackedTable shorts_[4];
 };
 
 }  // namespace quillmoor

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "keyboard/radical_zones.h"
 #include "platform/gbk.h"
 #include "wubi/table_packet.h"
 
@@ -19,10 +20,6 @@ constexpr int kRangeSizes[] = {42, 100, 300, 500, 1000, 1500};
 constexpr size_t kZoneCharacters = 1500;
 constexpr size_t kZoneLineCharacters = 40;
 constexpr size_t kMaxCodeLength = 4;
-
-// Zone letters in zone order; a character belongs to the zone of its code's
-// first letter.
-constexpr const char* kZoneLetters[] = {"gfdsa", "hjklm", "trewq", "yuiop", "nbvcx"};
 
 bool IsCode(std::string_view code) {
   if (code.empty() || code.size() > kMaxCodeLength) return false;
@@ -110,13 +107,14 @@ std::vector<std::string> CharactersByFrequency(const std::vector<WubiEntry>& ent
 std::string ZoneText(const std::vector<std::string>& common,
                      const std::map<std::string, const WubiEntry*>& full_codes) {
   std::vector<std::string> sections;
-  for (const char* letters : kZoneLetters) {
+  // A character belongs to the zone of its code's first letter.
+  for (int zone = 0; zone < kZoneCount; ++zone) {
     std::string section;
     size_t on_line = 0;
     for (size_t i = 0; i < common.size() && i < kZoneCharacters; ++i) {
       auto it = full_codes.find(common[i]);
       if (it == full_codes.end()) continue;
-      if (std::string_view(letters).find(it->second->code[0]) == std::string_view::npos) continue;
+      if (ZoneOfLetter(it->second->code[0]) != zone) continue;
       if (on_line == kZoneLineCharacters) {
         section += "\r\n";
         on_line = 0;

@@ -1,5 +1,5 @@
-// Runs the built quillmoor-data wubi command against a folder built from a
-// small dictionary.
+// Runs the built quillmoor-data wubi and ime commands against a folder built
+// from a small dictionary.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
@@ -32,10 +33,12 @@ class WubiToolTest : public ::testing::Test {
     ASSERT_TRUE(BuildWubiFiles(dir_ + "dict.yaml", dir_ + "folder", &error)) << error;
   }
 
-  // Runs the tool; returns its exit status, with stdout and stderr in out_, err_.
-  int Run(const std::string& args) {
-    std::string command = "'" + tool_.string() + "' wubi " + args + " >'" + dir_ + "stdout' 2>'" +
-                          dir_ + "stderr'";
+  // Runs the tool (the wubi command unless told) with `input` on standard
+  // input; returns its exit status, with stdout and stderr in out_, err_.
+  int Run(const std::string& args, const std::string& input = "", const char* command_name = "wubi") {
+    temp_.Write("stdin", input);
+    std::string command = "'" + tool_.string() + "' " + command_name + " " + args + " <'" + dir_ +
+                          "stdin' >'" + dir_ + "stdout' 2>'" + dir_ + "stderr'";
     int status = std::system(command.c_str());
     out_ = ReadTestFile(dir_ + "stdout");
     err_ = ReadTestFile(dir_ + "stderr");
@@ -85,6 +88,62 @@ TEST_F(WubiToolTest, BadInputGivesOneLineAndStatus2) {
     EXPECT_TRUE(out_.empty()) << args;
     ASSERT_FALSE(err_.empty()) << args;
     EXPECT_EQ(err_.find('\n'), err_.size() - 1) << args << ": " << err_;
+  }
+}
+
+// The "result" field of every output line.
+std::vector<std::string> Results(const std::string& out) {
+  std::vector<std::string> results;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string key = "{\"result\":\"";
+    size_t end = line.find("\",\"code\"");
+    results.push_back(line.rfind(key, 0) == 0 && end != std::string::npos
+                          ? line.substr(key.size(), end - key.size())
+                          : "?" + line);
+  }
+  return results;
+}
+
+TEST_F(WubiToolTest, ImeTypesKeysAndPrintsTheStrip) {
+  const std::string keys =
+      "a\na\na\na\n2\na\na\nd\nf\nspace\nbackspace\nenter\n\"\n'\n；\n"
+      "button 1004\n5\nbutton 1001\n；\nA\r\n";
+  ASSERT_EQ(Run("--folder '" + dir_ + "folder'", keys, "ime"), 0) << err_;
+  EXPECT_EQ(out_.substr(0, out_.find('\n', out_.find("aaaa")) + 1),
+            "{\"result\":\"\",\"code\":\"a\",\"candidates\":[\"工\"],\"line\":\"1.工 \","
+            "\"chinese\":1,\"full_width\":0,\"chinese_punct\":1,\"quote\":0}\n"
+            "{\"result\":\"\",\"code\":\"aa\",\"candidates\":[\"式\"],\"line\":\"1.式 \","
+            "\"chinese\":1,\"full_width\":0,\"chinese_punct\":1,\"quote\":0}\n"
+            "{\"result\":\"\",\"code\":\"aaa\",\"candidates\":[],\"line\":\"\","
+            "\"chinese\":1,\"full_width\":0,\"chinese_punct\":1,\"quote\":0}\n"
+            "{\"result\":\"\",\"code\":\"aaaa\",\"candidates\":[\"工\",\"恭恭敬敬\"],"
+            "\"line\":\"1.工 2.恭恭敬敬 \",\"chinese\":1,\"full_width\":0,\"chinese_punct\":1,"
+            "\"quote\":0}\n");
+  const std::vector<std::string> expected = {
+      "", "", "", "", "恭恭敬敬", "", "", "", "式",  // one entry on the fourth letter
+      " ", "\\b", "\\r", "“", "’",
+      "",   // a Chinese sign is no key in Chinese mode
+      "", "５", "", "；", "A"};
+  EXPECT_EQ(Results(out_), expected);
+  EXPECT_NE(out_.find("\"chinese\":0,\"full_width\":1,\"chinese_punct\":1,\"quote\":0}\n"),
+            std::string::npos);
+}
+
+TEST_F(WubiToolTest, ImeRefusesBadArgumentsAndLines) {
+  const std::string folder = "--folder '" + dir_ + "folder'";
+  struct Case {
+    std::string args, input;
+  } cases[] = {
+      {folder, "ab\n"},          {folder, "\n"},
+      {folder, "button 1008\n"}, {folder, "button\n"},
+      {folder, "한\n"},          {"--folder '" + dir_ + "'", "a\n"},
+      {"--folder", ""},          {folder + " extra", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args, c.input, "ime"), 2) << c.args << " / " << c.input;
+    ASSERT_FALSE(err_.empty()) << c.input;
+    EXPECT_EQ(err_.find('\n'), err_.size() - 1) << err_;
   }
 }
 

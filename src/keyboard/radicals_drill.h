@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exercise/exercise_stats.h"
+#include "keyboard/radical_keys.h"
+#include "keyboard/radical_zones.h"
+#include "keyboard/radicals_geometry.h"
+
+namespace quillmoor {
+
+class Clock;
+class KeyboardModel;
+class Prompter;
+class Random;
+
+// Keys as the drill receives them: a letter by its upper-case character code
+// (65-90), the others by these codes.
+enum DrillKeyCode : int {
+  kDrillBackspace = 8,
+  kDrillEnter = 13,
+  kDrillEscape = 27,
+  kDrillF2 = 0x71,
+  kDrillF4 = 0x73,
+  kDrillF5 = 0x74,
+  kDrillF10 = 0x79,
+};
+
+// The exercise page as the radicals drill sees it. The page implements it
+// through a small adapter; tests and the headless driver pass their own.
+class RadicalsDrillPage {
+ public:
+  virtual ~RadicalsDrillPage() = default;
+  // A key of a running drill, reported as typed with delta 0 (starts the page).
+  virtual void OnTyped(uint16_t code, int32_t delta) = 0;
+  virtual void Restart() = 0;
+  virtual void TogglePause() = 0;
+  virtual void Stop(bool quiet) = 0;
+  // The drill's counters replace the page's, which publishes them.
+  virtual void PublishStats(const ExerciseStats& stats) = 0;
+  // F5: flip ShowKeyboard and apply it.
+  virtual void FlipKeyboard() = 0;
+  // Esc: leave the exercise (the host's command 8, posted).
+  virtual void LeaveExercise() = 0;
+  // The material text (GBK), which is the sequence in classroom practice.
+  virtual std::string MaterialText() const = 0;
+  // The page's ExerciseTime (the server's when it drives the practice), s.
+  virtual int TimeLimitSeconds() const = 0;
+  // ControlState 2: practice driven by the classroom server.
+  virtual bool ServerDriven() const = 0;
+};
+
+// The drill's window as the drill sees it.
+class RadicalsDrillView {
+ public:
+  virtual ~RadicalsDrillView() = default;
+  virtual void Repaint() = 0;
+  // The one-second clock: Tick every 1000 ms while started.
+  virtual void StartClock() = 0;
+  virtual void StopClock() = 0;
+  virtual void TakeFocus() = 0;
+};
+
+enum class DrillState : int32_t { kNotStarted = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
+
+// What one cell of the drill shows: which picture of its key, in which rows.
+enum class RadicalLook { kNormal, kFinished, kError };
+struct RadicalCell {
+  int x = 0;             // left edge in the window
+  int picture = -1;      // the key table's picture index, -1: the cell stays empty
+  RadicalLook look = RadicalLook::kNormal;
+  bool typed = false;    // typed cells show in the input row too
+};
+
+// The Wubi radicals drill: a sequence of radical keys shown page by page, one
+// letter typed per radical, its own counters and one-second clock. The page,
+// view, prompter, clock and random generator are not owned and must outlive
+// the drill; the keyboard (the host's Wubi keyboard) may be absent.
+class RadicalsDrill {
+ public:
+  static constexpr int kGeneratedKeys = 12000;
+
+  RadicalsDrill(RadicalsDrillPage& page, RadicalsDrillView& view, Prompter& prompter, Clock& clock,
+                Random& random);
+
+  // The key table (sorted here) and the cells per page (RadicalsGeometry).
+  void SetKeys(RadicalKeyTable keys);
+  void SetPerPage(int per_page);
+  void SetKeyboard(KeyboardModel* keyboard) { keyboard_ = keyboard; }
+
+  // Zone dialog: mask, the page's Restart, Start.
+  void SetZones(int mask);
+  // The mask alone, for the next Start.
+  void SetZoneMask(int mask) { zone_mask_ = mask; }
+  // A fresh run on a sequence built from the zones (the material in
+  // classroom practice), or on `sequence` (3-byte keys back to back).
+  void Start();
+  void StartWithSequence(std::string sequence);
+  void Reset();
+  void ToggleDrillPause();
+  void StopDrill();
+  void Publish();
+  void KeyboardHint();
+
+  // A key before it is dispatched: true when consumed.
+  bool FilterKey(int key, bool system_key);
+  // A key-down reaching the drill.
+  void KeyDown(int key);
+  // Both, as a key press reaches the window.
+  void Press(int key, bool system_key);
+  // One tick of the clock.
+  void Tick();
+
+  // The cells painting page `Page()` shows, and the caret's x.
+  std::vector<RadicalCell> VisibleCells(int left_margin) const;
+  int CaretX(int left_margin) const;
+
+  DrillState State() const { return state_; }
+  int ZoneMask() const { return zone_mask_; }
+  int Total() const { return total_; }
+  int Position() const { return position_; }
+  int PageIndex() const { return page_index_; }
+  int PerPage() const { return per_page_; }
+  const std::string& Typed() const { return typed_; }
+  const std::string& Sequence() const { return sequence_; }
+  const ExerciseStats& Stats() const { return stats_; }
+  const RadicalKeyTable& Keys() const { return keys_; }
+  // The letter the keyboard blinks, empty for none.
+  const std::string& Hint() const { return hint_; }
+
+ private:
+  std::string BuildSequence();
+  char KeyLetter(int index) const;
+  void TypeLetter(char letter);
+  void Backspace();
+  void TurnPage();
+  bool Full() const;
+  bool Ask(const char* utf8_question);
+  void PauseBoth();
+  void ResumeBoth();
+
+  RadicalsDrillPage& page_;
+  RadicalsDrillView& view_;
+  Prompter& prompter_;
+  Clock& clock_;
+  Random& random_;
+  KeyboardModel* keyboard_ = nullptr;
+  RadicalKeyTable keys_;
+  int zone_mask_ = kAllZones;
+  std::string sequence_;
+  int total_ = 0;
+  int position_ = -1;
+  int per_page_ = 1;
+  int page_index_ = 0;
+  std::string typed_;
+  DrillState state_ = DrillState::kNotStarted;
+  ExerciseStats stats_;
+  std::string hint_;
+};
+
+}  // namespace quillmoor

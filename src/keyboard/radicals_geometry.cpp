@@ -1,0 +1,24 @@
+#include "keyboard/radicals_geometry.h"
+
+#include <algorithm>
+
+#include "skin/screen_layout.h"
+#include "skin/skin_catalogue.h"
+
+namespace quillmoor {
+
+RadicalsGeometry RadicalsGeometryFor(const SkinCatalogue& skin, const Rect& client) {
+  const Rect practice = PracticeRect(client, skin);
+  const TextLayoutRecord r = GetTextLayout(skin.SkinMode());
+  RadicalsGeometry g;
+  g.width = practice.Width();
+  g.left_margin = r.LeftMargin;
+  g.picture_row = {r.LeftMargin, r.TopMargin, g.width - r.RightMargin, r.TopMargin + r.TallRowHeight};
+  g.input_row = Offset(g.picture_row, 0, r.TallRowHeight + r.PairGap);
+  g.height = r.TopMargin + 2 * r.TallRowHeight + r.PairGap + 5;
+  g.cell_offset = (r.TallRowHeight - RadicalsGeometry::kCell) / 2;
+  g.per_page = std::max(1, (g.width - r.RightMargin - r.LeftMargin) / RadicalsGeometry::kCell);
+  return g;
+}
+
+}  // namespace quillmoor
