@@ -11,6 +11,7 @@ PACKAGES=(
   rime-data-wubi
   fonts-arphic-uming fonts-wqy-zenhei
   xvfb xauth xdotool imagemagick x11-utils
+  poppler-utils
   clang-14 libclang-rt-14-dev
 )
 

@@ -37,6 +37,9 @@ inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x80
 class MainWindow : public QDialog, public PageSlots, public PageActions {
   Q_OBJECT
  public:
+  // The one that exists, or null.
+  static MainWindow* Current() { return current_; }
+
   using StepHook = std::function<void(std::string_view step)>;
 
   MainWindow(AppState& app, Prompter& prompter, QWidget* parent = nullptr);
@@ -99,6 +102,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static MainWindow* current_;
   QRect PageRect() const;
   void Open(NavigationTarget target);
 

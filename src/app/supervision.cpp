@@ -6,16 +6,16 @@
 namespace quillmoor {
 
 void SupervisionStep(AppState& app) {
-  const int before = app.client_socket.silence_counter--;
+  const int before = app.Classroom().Socket().silence_counter--;
   if (before < 0) {
-    ConnectToServer(app);
+    app.Classroom().Connect();
   } else {
-    SendHeartbeat(app);
+    app.Classroom().SendHeartbeat();
   }
-  const int fid = app.CurrentFunction.FID;
-  if (app.client_socket.connected == 0 && app.ControlState == kServerDriven &&
+  const int fid = app.CurrentFunction().FID;
+  if (app.Classroom().Socket().connected == 0 && app.Classroom().ControlState() == kServerDriven &&
       (fid <= 0 || fid == kMenuPageFid)) {
-    app.ControlState = kServerConnected;
+    app.Classroom().SetControlState(kServerConnected);
   }
 }
 

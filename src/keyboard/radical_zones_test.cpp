@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "keyboard/radicals_geometry.h"
 #include "platform/random.h"
 
 namespace quillmoor {
@@ -59,6 +60,24 @@ TEST(RadicalZones, TextHas400CellsAMinuteFromThePool) {
   EXPECT_EQ(ZoneText(pool, 120, random).size(), 1600u);
   EXPECT_EQ(ZoneText(pool, 59, random), "");
   EXPECT_EQ(ZoneText("", 600, random), "");
+}
+
+TEST(RadicalPictures, StrokesTakeTheTextColourAndPaperTheBackground) {
+  const struct {
+    uint32_t pixel;
+    int32_t text, back;
+    uint32_t want;
+  } cases[] = {
+      {0x000000, 0x00FF00, 0x202020, 0x00FF00},  // stroke
+      {0xFFFFFF, 0x00FF00, 0x202020, 0x202020},  // paper
+      {0x000000, 0x0000FF, -1, 0x0000FF},        // transparent: stroke in T
+      {0xFFFFFF, 0x0000FF, -1, 0xFFFFFF},        // and paper stays white
+      {0x808080, 0x0000FF, -1, 0x8080FF},        // grey edge: T OR p
+      {0x808080, 0x00FF00, 0x0000FF, 0x007F80},  // grey edge: (B AND p) OR (T AND NOT p)
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StatusPixel(c.pixel, c.text, c.back), c.want) << std::hex << c.pixel << " " << c.back;
+  }
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ bool IsLetterKey(int key) { return key >= 'A' && key <= 'Z'; }
 
 }  // namespace
 
-RadicalsDrill::RadicalsDrill(RadicalsDrillPage& page, RadicalsDrillView& view, Prompter& prompter, Clock& clock,
-                             Random& random)
+RadicalsDrill::RadicalsDrill(RadicalsDrillPage& page, RadicalsDrillView& view, Prompter& prompter,
+                             Clock& clock, Random& random)
     : page_(page), view_(view), prompter_(prompter), clock_(clock), random_(random) {}
 
 void RadicalsDrill::SetKeys(RadicalKeyTable keys) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "drills/drill_run.h"
 #include "exercise/exercise_stats.h"
 #include "keyboard/radical_keys.h"
 #include "keyboard/radical_zones.h"
@@ -28,50 +29,26 @@ enum DrillKeyCode : int {
   kDrillF10 = 0x79,
 };
 
-// The exercise page as the radicals drill sees it. The page implements it
-// through a small adapter; tests and the headless driver pass their own.
-class RadicalsDrillPage {
+// The exercise page as the radicals drill sees it: what every drill reaches
+// (drills/drill_run.h), and the material and time limit.
+class RadicalsDrillPage : public DrillPage {
  public:
-  virtual ~RadicalsDrillPage() = default;
-  // A key of a running drill, reported as typed with delta 0 (starts the page).
-  virtual void OnTyped(uint16_t code, int32_t delta) = 0;
-  virtual void Restart() = 0;
-  virtual void TogglePause() = 0;
-  virtual void Stop(bool quiet) = 0;
-  // The drill's counters replace the page's, which publishes them.
-  virtual void PublishStats(const ExerciseStats& stats) = 0;
-  // F5: flip ShowKeyboard and apply it.
-  virtual void FlipKeyboard() = 0;
-  // Esc: leave the exercise (the host's command 8, posted).
-  virtual void LeaveExercise() = 0;
   // The material text (GBK), which is the sequence in classroom practice.
   virtual std::string MaterialText() const = 0;
   // The page's ExerciseTime (the server's when it drives the practice), s.
   virtual int TimeLimitSeconds() const = 0;
-  // ControlState 2: practice driven by the classroom server.
-  virtual bool ServerDriven() const = 0;
 };
 
 // The drill's window as the drill sees it.
-class RadicalsDrillView {
- public:
-  virtual ~RadicalsDrillView() = default;
-  virtual void Repaint() = 0;
-  // The one-second clock: Tick every 1000 ms while started.
-  virtual void StartClock() = 0;
-  virtual void StopClock() = 0;
-  virtual void TakeFocus() = 0;
-};
-
-enum class DrillState : int32_t { kNotStarted = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
+using RadicalsDrillView = DrillView;
 
 // What one cell of the drill shows: which picture of its key, in which rows.
 enum class RadicalLook { kNormal, kFinished, kError };
 struct RadicalCell {
-  int x = 0;             // left edge in the window
-  int picture = -1;      // the key table's picture index, -1: the cell stays empty
+  int x = 0;         // left edge in the window
+  int picture = -1;  // the key table's picture index, -1: the cell stays empty
   RadicalLook look = RadicalLook::kNormal;
-  bool typed = false;    // typed cells show in the input row too
+  bool typed = false;  // typed cells show in the input row too
 };
 
 // The Wubi radicals drill: a sequence of radical keys shown page by page, one

@@ -8,42 +8,13 @@
 #include "app/test_prompter.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/keyboard_model.h"
+#include "keyboard/radicals_test_util.h"
 #include "platform/fake_clock.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 
 namespace quillmoor {
 namespace {
-
-struct FakePage : RadicalsDrillPage {
-  void OnTyped(uint16_t code, int32_t) override { typed_codes.push_back(code); }
-  void Restart() override { ++restarts; }
-  void TogglePause() override { ++pause_toggles; }
-  void Stop(bool quiet) override { stops.push_back(quiet); }
-  void PublishStats(const ExerciseStats& s) override { published = s; }
-  void FlipKeyboard() override { ++flips; }
-  void LeaveExercise() override { ++leaves; }
-  std::string MaterialText() const override { return material; }
-  int TimeLimitSeconds() const override { return limit; }
-  bool ServerDriven() const override { return server; }
-
-  std::vector<uint16_t> typed_codes;
-  int restarts = 0, pause_toggles = 0, flips = 0, leaves = 0;
-  std::vector<bool> stops;
-  ExerciseStats published;
-  std::string material;
-  int limit = 600;
-  bool server = false;
-};
-
-struct FakeView : RadicalsDrillView {
-  void Repaint() override { ++repaints; }
-  void StartClock() override { clock_running = true; }
-  void StopClock() override { clock_running = false; }
-  void TakeFocus() override {}
-  int repaints = 0;
-  bool clock_running = false;
-};
 
 class RadicalsDrillTest : public ::testing::Test {
  protected:
@@ -66,8 +37,8 @@ class RadicalsDrillTest : public ::testing::Test {
     return s;
   }
 
-  FakePage page;
-  FakeView view;
+  FakeDrillPage page;
+  FakeDrillView view;
   ScriptedPrompter prompter;
   FakeClock clock;
   Random random;
@@ -222,7 +193,8 @@ TEST_F(RadicalsDrillTest, ServerDrivenPracticeKeepsOnlyThePageTurnAndTheCounting
   page.server = true;
   page.material = Repeat("G01", 21);
   drill.Start();
-  for (int key : {kDrillEscape, kDrillF2, kDrillF4, kDrillF5, kDrillF10}) EXPECT_FALSE(drill.FilterKey(key, false));
+  for (int key : {kDrillEscape, kDrillF2, kDrillF4, kDrillF5, kDrillF10})
+    EXPECT_FALSE(drill.FilterKey(key, false));
   EXPECT_TRUE(prompter.asked.empty());
   EXPECT_EQ(page.pause_toggles + page.flips + page.leaves, 0);
   EXPECT_EQ(drill.State(), DrillState::kRunning);

@@ -21,4 +21,13 @@ RadicalsGeometry RadicalsGeometryFor(const SkinCatalogue& skin, const Rect& clie
   return g;
 }
 
+uint32_t StatusPixel(uint32_t pixel, int32_t text, int32_t back) {
+  constexpr uint32_t kColour = 0x00FFFFFF;
+  const uint32_t t = static_cast<uint32_t>(text) & kColour;
+  const uint32_t p = pixel & kColour;
+  if (back == -1) return t | p;
+  const uint32_t b = static_cast<uint32_t>(back) & kColour;
+  return ((b & p) | (t & ~p)) & kColour;
+}
+
 }  // namespace quillmoor

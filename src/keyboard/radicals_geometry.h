@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "skin/geometry.h"
 
 namespace quillmoor {
@@ -25,5 +27,11 @@ struct RadicalsGeometry {
 // From the practice rectangle of the main window's client rectangle and the
 // text layout record of the skin's mode.
 RadicalsGeometry RadicalsGeometryFor(const SkinCatalogue& skin, const Rect& client);
+
+// A pixel p of a radical picture (drawn black on white) in a status's text
+// colour T on its background B, all 0x00BBGGRR: (B AND p) OR (T AND NOT p),
+// bit by bit; with B -1 (a transparent background) T OR p. The strokes come
+// out in T, the paper in B (white when transparent).
+uint32_t StatusPixel(uint32_t pixel, int32_t text, int32_t back);
 
 }  // namespace quillmoor

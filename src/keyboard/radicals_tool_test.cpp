@@ -66,7 +66,8 @@ TEST_F(RadicalsToolTest, DrivesTheDrillPageByPage) {
   input += "key enter\nkey backspace\nkey backspace\ntick\ntick\n";
   ASSERT_EQ(Run(Folder(), input), 0) << err_;
   ASSERT_EQ(static_cast<int>(lines_.size()), per_page + 8);
-  EXPECT_EQ(lines_[1].find("{\"state\":1,\"total\":" + std::to_string(per_page + 1) + ",\"position\":-1,"), 0u);
+  EXPECT_EQ(lines_[1].find("{\"state\":1,\"total\":" + std::to_string(per_page + 1) + ",\"position\":-1,"),
+            0u);
   const std::string& refused = lines_[static_cast<size_t>(per_page) + 2];
   EXPECT_EQ(Field(refused, "position"), per_page - 1);
   EXPECT_EQ(Field(refused, "Correct") + Field(refused, "Wrong"), per_page);

@@ -8,16 +8,6 @@ namespace quillmoor {
 
 class DataSet;
 
-// Command codes of the classroom protocol.
-inline constexpr int kCmdHeartbeat = 0x01000000;
-inline constexpr int kCmdLogin = 0x01020001;
-inline constexpr int kCmdControl = 0x01010001;
-inline constexpr int kCmdAssignment = 0x01010002;
-inline constexpr int kCmdProgressReport = 0x01010003;
-inline constexpr int kCmdResultReport = 0x01010004;
-inline constexpr int kCmdQuit = 0x01010006;
-inline constexpr int kCmdLogOut = 0x01010007;
-
 // The byte stream under a ClientSocket: a TCP connection whose notifications
 // (connected, readable, writable, closed) arrive on the user-interface thread.
 // The window layer implements it; a ClientSocket without one is never
@@ -34,7 +24,7 @@ class StreamTransport {
 };
 
 // The stream connection to the classroom server, one per program (held by
-// AppState). Runs on the user-interface thread only.
+// ClassroomState). Runs on the user-interface thread only.
 class ClientSocket {
  public:
   static constexpr int kSilenceTicks = 5;

@@ -17,6 +17,9 @@ struct Drill {
 
 constexpr Drill kDrills[] = {
     {"radicals", RunRadicalsDrill},
+    {"voucher", RunVoucherDrill},
+    {"bill", RunBillDrill},
+    {"word", RunWordDrill},
 };
 
 int RunDrill(int argc, char** argv) {
@@ -34,10 +37,15 @@ int RunDrill(int argc, char** argv) {
 }  // namespace
 
 QUILLMOOR_TOOL_COMMAND(drill,
-                       "radicals --folder DIR [--zones MASK]",
+                       "radicals --folder DIR [--zones MASK] | "
+                       "voucher|bill|word --folder DIR [--set FIELD=VALUE ...]",
                        "Drive a drill from commands on standard input, one JSON line of its state "
                        "after each. radicals: start, sequence KEYS, key A-Z|backspace|enter|f4, "
-                       "tick, limit SECONDS.",
+                       "tick, limit SECONDS. voucher (book=ROW-INDEX|NAME, start_page, start_item, "
+                       "random, pages), bill (unit_decimals, quantity_decimals, digits, timing, "
+                       "seconds, count, decimal_point, enter_operator, type), word (mode, seconds, "
+                       "count, range): start, tick, key CHAR|backspace|enter|kp0..kp9|f4; bill also "
+                       "text T and bill A,B,...|F1*F2,...; word also word W.",
                        RunDrill);
 
 }  // namespace quillmoor::tool

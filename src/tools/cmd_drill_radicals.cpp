@@ -79,8 +79,9 @@ void PrintState(const RadicalsDrill& d, const DriverPage& page) {
   std::printf(
       "{\"state\":%d,\"total\":%d,\"position\":%d,\"page\":%d,\"per_page\":%d,\"typed\":%s,"
       "\"Correct\":%d,\"Wrong\":%d,\"TotalTime\":%d,\"stopped\":%s,\"hint\":%s}\n",
-      static_cast<int>(d.State()), d.Total(), d.Position(), d.PageIndex(), d.PerPage(), JsonString(d.Typed()).c_str(),
-      s.Correct, s.Wrong, s.TotalTime, page.stopped ? "true" : "false", JsonString(d.Hint()).c_str());
+      static_cast<int>(d.State()), d.Total(), d.Position(), d.PageIndex(), d.PerPage(),
+      JsonString(d.Typed()).c_str(), s.Correct, s.Wrong, s.TotalTime, page.stopped ? "true" : "false",
+      JsonString(d.Hint()).c_str());
   std::fflush(stdout);
 }
 

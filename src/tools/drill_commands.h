@@ -6,5 +6,8 @@
 namespace quillmoor::tool {
 
 int RunRadicalsDrill(int argc, char** argv);
+int RunVoucherDrill(int argc, char** argv);
+int RunBillDrill(int argc, char** argv);
+int RunWordDrill(int argc, char** argv);
 
 }  // namespace quillmoor::tool

@@ -1,0 +1,125 @@
+#include "keyboard/radicals_window.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include "app/colour_button.h"
+#include "skin/screen_pictures.h"
+
+namespace quillmoor {
+namespace {
+
+constexpr int kClockMs = 1000;
+constexpr int kCaretWidth = 2;
+constexpr int kOtherKey = 0xFF;
+
+QImage InStatusColours(const QImage& normal, int text, int back) {
+  QImage out = normal.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb p = line[x];
+      const uint32_t bgr = static_cast<uint32_t>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+      line[x] = ColourOf(static_cast<int>(StatusPixel(bgr, text, back))).rgb();
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+RadicalsDrillWindow::RadicalsDrillWindow(RadicalsDrillPage& page, Prompter& prompter, Clock& clock,
+                                         Random& random, const RadicalsWindowLook& look,
+                                         const std::vector<RadicalPicture>& radicals, QWidget* parent)
+    : QWidget(parent), look_(look), drill_(page, *this, prompter, clock, random) {
+  setGeometry(0, 0, look_.geometry.width, look_.geometry.height);
+  setFocusPolicy(Qt::StrongFocus);
+  // Letter keys must reach the drill as plain keys, not as composition.
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  RadicalKeyTable keys;
+  MakePictures(radicals, &keys);
+  drill_.SetKeys(std::move(keys));
+  drill_.SetPerPage(look_.geometry.per_page);
+  drill_.Reset();
+}
+
+void RadicalsDrillWindow::MakePictures(const std::vector<RadicalPicture>& radicals, RadicalKeyTable* keys) {
+  constexpr int kCell = RadicalsGeometry::kCell;
+  for (const RadicalPicture& r : radicals) {
+    int index = -1;
+    if (!r.bitmap.isNull()) {
+      index = static_cast<int>(pictures_.size());
+      const QImage normal = r.bitmap.copy(0, 0, kCell, kCell).convertToFormat(QImage::Format_RGB32);
+      pictures_.push_back({normal, InStatusColours(normal, look_.finished_text, look_.finished_back),
+                           InStatusColours(normal, look_.error_text, look_.error_back)});
+    }
+    if (!keys->Add(r.key, index)) {
+      if (index >= 0) pictures_.pop_back();
+      break;
+    }
+  }
+}
+
+const QImage& RadicalsDrillWindow::Picture(int picture, RadicalLook look) const {
+  static const QImage kNone;
+  if (picture < 0 || picture >= static_cast<int>(pictures_.size())) return kNone;
+  return pictures_[static_cast<size_t>(picture)][static_cast<size_t>(look)];
+}
+
+void RadicalsDrillWindow::StartClock() { clock_.start(kClockMs, this); }
+
+void RadicalsDrillWindow::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == clock_.timerId()) drill_.Tick();
+}
+
+int RadicalsDrillWindow::DrillKeyOf(int qt_key) {
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return qt_key;
+  switch (qt_key) {
+    case Qt::Key_Backspace:
+      return kDrillBackspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kDrillEnter;
+    case Qt::Key_Escape:
+      return kDrillEscape;
+    case Qt::Key_F2:
+      return kDrillF2;
+    case Qt::Key_F4:
+      return kDrillF4;
+    case Qt::Key_F5:
+      return kDrillF5;
+    case Qt::Key_F10:
+      return kDrillF10;
+    default:
+      return kOtherKey;
+  }
+}
+
+void RadicalsDrillWindow::keyPressEvent(QKeyEvent* event) {
+  drill_.Press(DrillKeyOf(event->key()), (event->modifiers() & Qt::AltModifier) != 0);
+}
+
+void RadicalsDrillWindow::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  if (look_.background.isNull()) {
+    p.fillRect(event->rect(), Qt::white);
+  } else {
+    p.drawImage(event->rect(), look_.background, event->rect());
+  }
+  const RadicalsGeometry& g = look_.geometry;
+  const int picture_y = g.picture_row.top + g.cell_offset;
+  const int input_y = g.input_row.top + g.cell_offset;
+  for (const RadicalCell& cell : drill_.VisibleCells(g.left_margin)) {
+    const QImage& picture = Picture(cell.picture, cell.look);
+    if (picture.isNull()) continue;
+    p.drawImage(cell.x, picture_y, picture);
+    if (cell.typed) p.drawImage(cell.x, input_y, picture);
+  }
+  if (hasFocus() && drill_.State() != DrillState::kNotStarted) {
+    p.fillRect(drill_.CaretX(g.left_margin), input_y, kCaretWidth, RadicalsGeometry::kCell, Qt::black);
+  }
+}
+
+}  // namespace quillmoor
