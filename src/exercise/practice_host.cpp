@@ -200,6 +200,8 @@ void PracticeHost::focusInEvent(QFocusEvent*) {
   if (area_ != nullptr) area_->setFocus(Qt::OtherFocusReason);
 }
 
+void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
+
 bool PracticeHost::Ask(const char* utf8_question) {
   return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
 }

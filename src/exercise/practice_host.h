@@ -46,6 +46,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void FocusInputArea() override;
   KeyboardModels CreateKeyboards(KeyboardChoice choice) override;
   void ShowKeyboards(bool show) override;
+  void Tell(const std::string& gbk_text) override;
   void ShowResult(const ExerciseStats& stats) override;
   void DestroyResultDialog() override;
   void OpenSettingsDialog(SettingsDialogKind kind) override;
