@@ -20,6 +20,7 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/qt_screen.h"
+#include "app/startup_check.h"
 #include "app/termination.h"
 #include "platform/qt_prompter.h"
 #include "skin/fonts.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   MainWindow window(g_app, prompter);
   QtScreenControl screen;
   if (!g_app.Init(screen, prompter, hook)) TerminateNow();
+  // A program folder that leaves the pages empty is said, and the program ends.
+  if (!ReportStartupProblem(g_app, prompter)) TerminateNow();
   prompter.SetParent(&window);
   if (timing) {
     window.winId();  // the native window exists before it is shown, so its expose can be watched
