@@ -7,6 +7,7 @@
 #include "platform/app_folder.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "platform/system_input_method.h"
 
 namespace quillmoor {
 
@@ -61,8 +62,6 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   SetProgramDatabase(database_.get());
   database_->Open(settings_.ConnectionString);  // a database that fails to open leaves every query empty
   done("database");
-  LoadCodeTables(*this);
-  done("code tables");
   LoadSkinCatalogue(*this);
   done("skin catalogue");
   LoadSkinPositions(*this);
@@ -75,8 +74,8 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
 }
 
 PageContext PageContextOf(AppState& app) {
-  return PageContext{*app.Database(), app.UserSettings(), app.Classroom(), app.Login(),
-                     app.AppFolder(),  app.CurrentFunction(), &app.CodeTables()};
+  return PageContext{*app.Database(), app.UserSettings(),    app.Classroom(),     app.Login(),
+                     app.AppFolder(),  app.CurrentFunction(), &app.CodeTables(), &ProgramInputMethod()};
 }
 
 ReportRow CurrentReportRow(const AppState& app) {

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include "app/app_state.h"
 #include "exercise/practice_host.h"
 #include "app/settings_dialog.h"
+#include "app/startup_steps.h"
 #include "app/supervision.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
@@ -24,8 +26,12 @@ namespace quillmoor {
 MainWindow* MainWindow::current_ = nullptr;
 MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), prompter_(prompter),
-      terminate_([] { quillmoor::TerminateNow(); }) {
+      terminate_([] { quillmoor::TerminateNow(); }),
+      transport_(app.Classroom().Socket()),
+      orders_(app, *this, prompter, *this) {
   current_ = this;
+  app_.Classroom().Socket().SetTransport(&transport_);
+  app_.Classroom().Socket().SetOrders(&orders_);
   supervision_timer_.setInterval(kSupervisionPeriodMs);
   connect(&supervision_timer_, &QTimer::timeout, this, &MainWindow::SupervisionTick);
   setAttribute(Qt::WA_NoSystemBackground);  // the pages paint everything
@@ -35,8 +41,38 @@ MainWindow::~MainWindow() {
   supervision_timer_.stop();
   discovery_.Stop();
   CloseAllPages(*this);
+  ClientSocket& socket = app_.Classroom().Socket();
+  if (socket.transport() == &transport_) {
+    socket.Close();
+    socket.SetTransport(nullptr);
+  }
+  socket.SetOrders(nullptr);
   if (current_ == this) current_ = nullptr;
 }
+
+void MainWindow::MaximiseMainWindow() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  show();
+  raise();
+}
+
+void MainWindow::ShowLoginDialog() { quillmoor::ShowLoginDialog(app_, this); }
+
+void MainWindow::EndProgram() {
+  transport_.Flush();
+  terminate_();
+}
+
+namespace {
+
+// Paints the window's contents once into an image before it is shown, which
+// loads the fonts, glyphs and pictures its first picture on the screen needs.
+void PaintAhead(QWidget* window) {
+  QImage ahead(window->size(), QImage::Format_ARGB32_Premultiplied);
+  window->render(&ahead);
+}
+
+}  // namespace
 
 void MainWindow::Initialise(const StepHook& hook) {
   auto done = [&hook](std::string_view step) {
@@ -48,15 +84,22 @@ void MainWindow::Initialise(const StepHook& hook) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen != nullptr) setGeometry(screen->availableGeometry());
   setWindowState(Qt::WindowMaximized);
-  show();
-  done("shown");
+  // The window's size is known before it is shown, so the home page is built
+  // and painted first: the window never stands empty on the screen.
   app_.SetMainClientRect(Rect{0, 0, width(), height()});
   done("client rect");
   PrepareScreenPictures(app_);
   done("screen pictures");
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
+  PaintAhead(this);
   done("home page");
-  ShowLoginDialog(app_, this);
+  show();
+  done("shown");
+  // Only the Wubi functions and the article analysis read the code tables;
+  // they wait for the load if they come before it has finished.
+  StartCodeTables(app_);
+  done("code tables started");
+  quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
   discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
                    discovery_port_);

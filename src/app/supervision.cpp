@@ -6,12 +6,7 @@
 namespace quillmoor {
 
 void SupervisionStep(AppState& app) {
-  const int before = app.Classroom().Socket().silence_counter--;
-  if (before < 0) {
-    app.Classroom().Connect();
-  } else {
-    app.Classroom().SendHeartbeat();
-  }
+  if (app.Classroom().Socket().Tick()) app.Classroom().Connect();
   const int fid = app.CurrentFunction().FID;
   if (app.Classroom().Socket().connected == 0 && app.Classroom().ControlState() == kServerDriven &&
       (fid <= 0 || fid == kMenuPageFid)) {

@@ -21,6 +21,7 @@ class CountingTransport : public StreamTransport {
     last_port = port;
   }
   int Send(const char*, int count) override { return -1; }  // never connected
+  int Receive(char*, int) override { return 0; }
   void Close() override { ++closes; }
   int connects = 0;
   int closes = 0;

@@ -43,11 +43,6 @@ void ClassroomState::Disconnect() {
   server_login_state_ = server_login_state_ > 0 ? 1 : 0;
 }
 
-int ClassroomState::SendHeartbeat() {
-  DataSet empty;
-  return socket_.Send(kCmdHeartbeat, empty);
-}
-
 int ClassroomState::SendReport(int command, const ReportRow& row) {
   return socket_.Send(command, ReportMessage(row));
 }

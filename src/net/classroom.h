@@ -41,8 +41,6 @@ class ClassroomState {
   // Closes the connection; a login that was wanted or made (ServerLoginState
   // above 0) becomes wanted again (1), anything else 0.
   void Disconnect();
-  // Heartbeat: an empty set. Returns the socket's result.
-  int SendHeartbeat();
   // `row` as a report message with kCmdProgressReport or kCmdResultReport.
   // Returns the socket's result.
   int SendReport(int command, const ReportRow& row);

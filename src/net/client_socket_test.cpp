@@ -21,6 +21,7 @@ class LimitedTransport : public StreamTransport {
     taken.append(bytes, static_cast<size_t>(n));
     return n;
   }
+  int Receive(char*, int) override { return 0; }
   void Close() override {}
   int take = 1 << 20;
   std::string taken;
