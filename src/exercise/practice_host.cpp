@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app/app_state.h"
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
@@ -189,6 +188,8 @@ void PracticeHost::mousePressEvent(QMouseEvent* event) { buttons_.MouseEvent(eve
 void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 
 void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
+
+void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
 
 bool PracticeHost::Ask(const char* utf8_question) {
   return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;

@@ -2,7 +2,6 @@
 // and the three dialog slots.
 #include <QDialog>
 
-#include "app/app_state.h"
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
