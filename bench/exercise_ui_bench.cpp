@@ -75,15 +75,15 @@ void BM_KeystrokeToTypedRowRepainted(benchmark::State& state) {
   TestDatabase database;
   AppState app;
   app.SetDatabase(database.Release());
-  app.AppFolder = folder;
-  app.LoginId = "bench";
-  app.ExerciseTime = 3000;
-  app.RepeatMode = 1;
-  app.PromptType = 1;
-  app.TextNormalBackColor = app.TextFinishedBackColor = app.TextErrorBackColor = -1;
-  app.TextFinishedColor = 0x008000;
-  app.TextErrorColor = 0x0000FF;
-  app.MainClientRect = Rect{0, 0, 1024, 768};
+  app.SetAppFolder(folder);
+  app.Login().LoginId = "bench";
+  app.UserSettings().ExerciseTime = 3000;
+  app.UserSettings().RepeatMode = 1;
+  app.UserSettings().PromptType = 1;
+  app.UserSettings().Colours.TextNormalBackColor = app.UserSettings().Colours.TextFinishedBackColor = app.UserSettings().Colours.TextErrorBackColor = -1;
+  app.UserSettings().Colours.TextFinishedColor = 0x008000;
+  app.UserSettings().Colours.TextErrorColor = 0x0000FF;
+  app.SetMainClientRect(Rect{0, 0, 1024, 768});
   app.Database()->Execute("INSERT INTO [FunctionParams] ([FuncId],[ParamName],[ParamValue]) VALUES (111,?,?)",
                           {Gbk("语料模式"), Gbk("浏览")});
   QWidget window;

@@ -41,7 +41,7 @@ struct ExportFixture {
     }
     path = t.folder().path() + "scores.csv";
     app.SetDatabase(t.Release());
-    app.LoginId = Gbk("张三");
+    app.Login().LoginId = Gbk("张三");
   }
   TestDatabase t;
   AppState app;
@@ -52,7 +52,7 @@ struct ExportFixture {
 void BM_ExportTenThousandScores(benchmark::State& state) {
   ExportFixture f;
   DataSet check;
-  if (SelectUserScores(*f.app.Database(), f.app.LoginId, &check) != kScores) state.SkipWithError("scores missing");
+  if (SelectUserScores(*f.app.Database(), f.app.Login().LoginId, &check) != kScores) state.SkipWithError("scores missing");
   ScoreViewerModel model(f.app, f.prompter);
   for (auto _ : state) {
     if (model.Export(f.path) != 1) state.SkipWithError("export failed");
@@ -65,7 +65,7 @@ BENCHMARK(BM_ExportTenThousandScores)->Unit(benchmark::kMillisecond);
 void BM_ExportTextOfTenThousandScores(benchmark::State& state) {
   ExportFixture f;
   DataSet scores;
-  SelectUserScores(*f.app.Database(), f.app.LoginId, &scores);
+  SelectUserScores(*f.app.Database(), f.app.Login().LoginId, &scores);
   for (auto _ : state) benchmark::DoNotOptimize(ExportText(scores));
   state.SetItemsProcessed(state.iterations() * kScores);
 }

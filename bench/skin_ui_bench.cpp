@@ -64,7 +64,7 @@ void BM_HomePageBuildAndPaint(benchmark::State& state) {
   skin.LoadButtonImageTable();
   skin.LoadPositionTable();
   AppState app;
-  app.CurrentFunction.FID = 0;
+  app.CurrentFunction().FID = 0;
   NoActions actions;
   QWidget parent;
   parent.resize(1024, 768);

@@ -2,6 +2,7 @@
 
 #include "app/screen_control.h"
 #include "app/startup_steps.h"
+#include "exercise/exercise_page.h"
 #include "foundation/db_connection.h"
 #include "platform/app_folder.h"
 #include "platform/gbk.h"
@@ -10,7 +11,7 @@
 namespace quillmoor {
 
 AppState::AppState()
-    : LoginId(Gbk("匿名用户")), LoginCode(Gbk("匿名用户")), database_(std::make_unique<DbConnection>()) {}
+    : login_{Gbk("匿名用户"), Gbk("匿名用户")}, database_(std::make_unique<DbConnection>()) {}
 
 AppState::~AppState() {
   if (ProgramDatabase() == database_.get()) SetProgramDatabase(nullptr);
@@ -37,17 +38,17 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   auto done = [&hook](std::string_view step) {
     if (hook) hook(step);
   };
-  if (AppFolder.empty()) AppFolder = Utf8ToGbk(ExecutableFolder());
+  if (app_folder_.empty()) app_folder_ = Utf8ToGbk(ExecutableFolder());
   done("program folder");
   LoadHandCursor(*this);
   done("hand cursor");
-  if (SkinMode == 0) {
-    SkinMode = ScreenClass(screen);
-    if (SkinMode == kScreenSmall) {
+  if (skin_mode_ == 0) {
+    skin_mode_ = ScreenClass(screen);
+    if (skin_mode_ == kScreenSmall) {
       SwitchDisplay(screen, kScreenFull);
-      SkinMode = ScreenClass(screen);
+      skin_mode_ = ScreenClass(screen);
     }
-    if (SkinMode == kScreenSmall) {
+    if (skin_mode_ == kScreenSmall) {
       prompter.Ask(Gbk("本软件需要在1024x768及以上分辨率运行"), Prompter::Buttons::kOk);
       done("screen refused");
       return false;
@@ -58,7 +59,7 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   done("settings");
   SetDatabase(std::make_unique<DbConnection>());
   SetProgramDatabase(database_.get());
-  database_->Open(ConnectionString);  // a database that fails to open leaves every query empty
+  database_->Open(settings_.ConnectionString);  // a database that fails to open leaves every query empty
   done("database");
   LoadCodeTables(*this);
   done("code tables");
@@ -71,6 +72,20 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   RegisterRowWindowClasses(*this);
   done("row window classes");
   return true;
+}
+
+PageContext PageContextOf(AppState& app) {
+  return PageContext{*app.Database(), app.UserSettings(), app.Classroom(), app.Login(),
+                     app.AppFolder(),  app.CurrentFunction(), &app.CodeTables()};
+}
+
+ReportRow CurrentReportRow(const AppState& app) {
+  // Without an open exercise (home page, a menu page) every figure is 0.
+  return app.CurrentExercise() != nullptr ? app.CurrentExercise()->CurrentReport() : ReportRow{};
+}
+
+int SendProgressReport(AppState& app) {
+  return app.Classroom().SendReport(kCmdProgressReport, CurrentReportRow(app));
 }
 
 }  // namespace quillmoor

@@ -1,53 +1,30 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
-#include "net/client_socket.h"
+#include "net/classroom.h"
+#include "skin/geometry.h"
 #include "store/function_record.h"
+#include "store/login_identity.h"
+#include "store/settings.h"
 #include "wubi/code_table.h"
 
 namespace quillmoor {
 
 class DbConnection;
 class ExercisePage;
-class MainWindow;
-class SettingsDialog;
-class LoginDialog;
-class ScoreViewer;
+struct PageContext;
 class Prompter;
 class ScreenControl;
 
-// A rectangle in window coordinates, right and bottom exclusive.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-};
-
-// Values of ControlState.
-inline constexpr int kNoControl = 0;
-inline constexpr int kServerConnected = 1;
-inline constexpr int kServerDriven = 2;
-
-// The settings file's section and its name in the program folder.
-inline constexpr std::string_view kSettingsFile = "set.ini";
-inline constexpr std::string_view kSettingsSection = "QUILLMOOR";
-
-// The application-wide state: one instance for the whole process (made by
-// main), read by every subsystem through a reference. Owns the settings, the
-// database connection and the classroom socket. Everything here belongs to the
-// user-interface thread except ConnectMode and ServerIP, which the discovery
-// listener also changes, and only while holding `lock`; the connect operation
-// holds it as well. Texts are GBK.
+// What the program holds for the whole process: one instance, made by main
+// and handed to the start-up code, which passes each part to those that use
+// it. Owns the settings, the database connection, the classroom state, the
+// code tables and the current user. Belongs to the user-interface thread;
+// ClassroomState guards what the discovery listener shares. Texts are GBK.
 class AppState {
  public:
   // Called after each step of Init with the step's name (for start-up timing
@@ -68,12 +45,10 @@ class AppState {
   // process at once.
   bool Init(ScreenControl& screen, Prompter& prompter, const StepHook& hook = nullptr);
 
-  // Reads every key of set.ini in AppFolder, builds ConnectionString and
-  // applies the derived rules. A missing file or key gives the defaults.
+  // Reads set.ini in AppFolder into the settings and the classroom's server
+  // address. A missing file or key gives the defaults.
   void LoadSettings();
-  // Writes the exercise defaults and the eight colours back to set.ini; every
-  // other key of the file stays as it is. A file that cannot be written is not
-  // reported: the values stay changed in memory.
+  // Writes the exercise defaults and the eight colours back to set.ini.
   void SaveSettings();
 
   // The database connection, never null; until it is opened (or when it
@@ -83,59 +58,51 @@ class AppState {
   // Replaces the connection (null: a fresh unopened one), closing the old one.
   void SetDatabase(std::unique_ptr<DbConnection> db);
 
-  int ControlState = kNoControl;
-  int SkinMode = 0;  // 1 screen below 1024x768, 2 at least 1024x768
+  Settings& UserSettings() { return settings_; }
+  const Settings& UserSettings() const { return settings_; }
+  ClassroomState& Classroom() { return classroom_; }
+  const ClassroomState& Classroom() const { return classroom_; }
+  LoginIdentity& Login() { return login_; }
+  const LoginIdentity& Login() const { return login_; }
+  // Wubi code tables, loaded at start-up.
+  CodeTable& CodeTables() { return code_tables_; }
+  const CodeTable& CodeTables() const { return code_tables_; }
 
-  // At most one of each exists; not owned here.
-  MainWindow* main_window = nullptr;
-  LoginDialog* login_dialog = nullptr;
-  SettingsDialog* settings_dialog = nullptr;
-  ScoreViewer* score_viewer = nullptr;
-
-  FunctionRecord CurrentFunction;  // FID -1 until the first navigation
-  std::string AppFolder;           // with a trailing separator
-  CodeTable code_tables;           // Wubi code tables, loaded at start-up
-  // The skin tables live in ProgramSkin() (skin/skin_catalogue.h).
-  std::string ConnectionString;
-  ExercisePage* CurrentExercise = nullptr;  // owned by the main window's pages
-
-  // Classroom connection; ConnectMode and ServerIP only under `lock`.
-  int ConnectMode = 0;
-  std::string ServerIP;
-  int ServerPort = 0;
-  int ServerLoginState = 0;  // 0 no login wanted, 1 wanted or sent, 2 accepted, -1 refused
-  ClientSocket client_socket;
-  std::array<uint8_t, 528> ServerAssignment{};
-  std::string ServerText;
-
-  std::string LoginId;
-  std::string LoginCode;
-
-  // Exercise defaults (0 until the settings are read).
-  int ExerciseTime = 0;  // seconds
-  int ContrastMode = 0;
-  int ScrollMode = 0;
-  int PromptType = 0;
-  int RepeatMode = 0;
-  int RandomMode = 0;
-  int ShowKeyboard = 0;
-
-  // Text colours 0x00BBGGRR; a background of -1 is transparent.
-  int TextNormalColor = 0;
-  int TextNormalBackColor = 0;
-  int TextFinishedColor = 0;
-  int TextFinishedBackColor = 0;
-  int TextSelectedColor = 0;
-  int TextSelectedBackColor = 0;
-  int TextErrorColor = 0;
-  int TextErrorBackColor = 0;
-
-  Rect MainClientRect;
-
-  std::mutex lock;
+  // FID -1 until the first navigation.
+  FunctionRecord& CurrentFunction() { return current_function_; }
+  const FunctionRecord& CurrentFunction() const { return current_function_; }
+  // The program folder, with a trailing separator.
+  const std::string& AppFolder() const { return app_folder_; }
+  void SetAppFolder(std::string folder) { app_folder_ = std::move(folder); }
+  // 1 screen below 1024x768, 2 at least 1024x768; 0 before the screen check.
+  int SkinMode() const { return skin_mode_; }
+  void SetSkinMode(int mode) { skin_mode_ = mode; }
+  // The open practice function's page (owned by the main window's pages), or null.
+  ExercisePage* CurrentExercise() const { return current_exercise_; }
+  void SetCurrentExercise(ExercisePage* page) { current_exercise_ = page; }
+  // The main window's client area.
+  const Rect& MainClientRect() const { return main_client_rect_; }
+  void SetMainClientRect(const Rect& rect) { main_client_rect_ = rect; }
 
  private:
+  Settings settings_;
+  ClassroomState classroom_;
+  LoginIdentity login_;
+  CodeTable code_tables_;
+  FunctionRecord current_function_;
+  std::string app_folder_;
+  int skin_mode_ = 0;
+  ExercisePage* current_exercise_ = nullptr;
+  Rect main_client_rect_;
   std::unique_ptr<DbConnection> database_;
 };
+
+// The parts of `app` an exercise page uses.
+PageContext PageContextOf(AppState& app);
+
+// The report row of the open exercise; all zero without one.
+ReportRow CurrentReportRow(const AppState& app);
+// A progress report of CurrentReportRow to the classroom server.
+int SendProgressReport(AppState& app);
 
 }  // namespace quillmoor

@@ -20,10 +20,16 @@
 #include "store/catalogue.h"
 
 namespace quillmoor {
+
+MainWindow* MainWindow::current_ = nullptr;
 MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), prompter_(prompter),
-      terminate_([] { quillmoor::TerminateNow(); }) {
-  app_.main_window = this;
+      terminate_([] { quillmoor::TerminateNow(); }),
+      transport_(app.Classroom().Socket()),
+      orders_(app, *this, prompter, *this) {
+  current_ = this;
+  app_.Classroom().Socket().SetTransport(&transport_);
+  app_.Classroom().Socket().SetOrders(&orders_);
   supervision_timer_.setInterval(kSupervisionPeriodMs);
   connect(&supervision_timer_, &QTimer::timeout, this, &MainWindow::SupervisionTick);
   setAttribute(Qt::WA_NoSystemBackground);  // the pages paint everything
@@ -33,7 +39,26 @@ MainWindow::~MainWindow() {
   supervision_timer_.stop();
   discovery_.Stop();
   CloseAllPages(*this);
-  if (app_.main_window == this) app_.main_window = nullptr;
+  ClientSocket& socket = app_.Classroom().Socket();
+  if (socket.transport() == &transport_) {
+    socket.Close();
+    socket.SetTransport(nullptr);
+  }
+  socket.SetOrders(nullptr);
+  if (current_ == this) current_ = nullptr;
+}
+
+void MainWindow::MaximiseMainWindow() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  show();
+  raise();
+}
+
+void MainWindow::ShowLoginDialog() { quillmoor::ShowLoginDialog(app_, this); }
+
+void MainWindow::EndProgram() {
+  transport_.Flush();
+  terminate_();
 }
 
 void MainWindow::Initialise(const StepHook& hook) {
@@ -48,15 +73,15 @@ void MainWindow::Initialise(const StepHook& hook) {
   setWindowState(Qt::WindowMaximized);
   show();
   done("shown");
-  app_.MainClientRect = Rect{0, 0, width(), height()};
+  app_.SetMainClientRect(Rect{0, 0, width(), height()});
   done("client rect");
   PrepareScreenPictures(app_);
   done("screen pictures");
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
   done("home page");
-  ShowLoginDialog(app_, this);
+  quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
-  discovery_.Start(app_, [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
+  discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
                    discovery_port_);
   done("discovery listener");
   supervision_timer_.start();
@@ -71,13 +96,13 @@ int MainWindow::Run(const StepHook& hook) {
 void MainWindow::accept() {}  // Enter does nothing
 
 void MainWindow::reject() {
-  if (app_.ControlState == kServerDriven) return;
+  if (app_.Classroom().ControlState() == kServerDriven) return;
   QDialog::reject();
 }
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == kServerFoundEvent) {
-    ConnectToServer(app_);
+    app_.Classroom().Connect();
     return true;
   }
   return QDialog::event(event);
@@ -86,7 +111,7 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
-      app_.ControlState == kServerDriven) {
+      app_.Classroom().ControlState() == kServerDriven) {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
   }
 }
@@ -118,7 +143,7 @@ void MainWindow::OnPageCommand(int command) {
     }
     return;
   }
-  if (!HomeButtonAllowed(command, app_.ControlState)) return;
+  if (!HomeButtonAllowed(command, app_.Classroom().ControlState())) return;
   switch (command) {
     case 0:
       ShowAboutBox();
@@ -145,7 +170,7 @@ void MainWindow::OnPageCommand(int command) {
 }
 
 QRect MainWindow::PageRect() const {
-  const Rect& r = app_.MainClientRect;
+  const Rect& r = app_.MainClientRect();
   return r.Width() > 0 ? QRect(r.left, r.top, r.Width(), r.Height()) : rect();
 }
 

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/classroom_orders.h"
 #include "exercise/practice_factory.h"
 #include "net/discovery_listener.h"
+#include "net/tcp_transport.h"
 #include "pages/page_commands.h"
 #include "store/function_record.h"
 #include "store/navigation.h"
@@ -33,10 +35,14 @@ inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x80
 // minimising.
 //
 // Registers itself in the AppState for its lifetime; stops the listener before
-// it goes.
-class MainWindow : public QDialog, public PageSlots, public PageActions {
+// it goes. Holds the classroom connection's real socket and answers the
+// server's orders for its lifetime.
+class MainWindow : public QDialog, public PageSlots, public PageActions, public ClassroomWindow {
   Q_OBJECT
  public:
+  // The one that exists, or null.
+  static MainWindow* Current() { return current_; }
+
   using StepHook = std::function<void(std::string_view step)>;
 
   MainWindow(AppState& app, Prompter& prompter, QWidget* parent = nullptr);
@@ -52,8 +58,15 @@ class MainWindow : public QDialog, public PageSlots, public PageActions {
 
   // The UDP port the listener binds (the discovery port unless a test says 0).
   void SetDiscoveryPort(int port) { discovery_port_ = port; }
-  // What the exit buttons do (immediate termination unless a test says otherwise).
+  // What the exit buttons and the server's quit order do (immediate
+  // termination unless a test says otherwise).
   void SetTerminate(std::function<void()> terminate) { terminate_ = std::move(terminate); }
+
+  // ClassroomWindow.
+  void MaximiseMainWindow() override;
+  void ShowLoginDialog() override;
+  void EndProgram() override;
+  TcpTransport& classroom_transport() { return transport_; }
 
   // A page's command button: 0 about, 1 minimise, 2 exit, 3 nothing, 4 and 5
   // the course menus, 6 scores, 7 settings, 8 back (menu page) or leave the
@@ -99,6 +112,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static MainWindow* current_;
   QRect PageRect() const;
   void Open(NavigationTarget target);
 
@@ -111,6 +125,8 @@ class MainWindow : public QDialog, public PageSlots, public PageActions {
   DiscoveryListener discovery_;
   int discovery_port_ = kDiscoveryPort;
   std::function<void()> terminate_;
+  TcpTransport transport_;
+  ClassroomOrders orders_;
 };
 
 }  // namespace quillmoor

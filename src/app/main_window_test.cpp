@@ -31,6 +31,7 @@ class RecordingTransport : public StreamTransport {
     host_ = host;
   }
   int Send(const char*, int) override { return -1; }
+  int Receive(char*, int) override { return 0; }
   void Close() override {}
   int connects = 0;
   std::string host_;
@@ -40,7 +41,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void Start(const std::string& ini_extra = "") {
     MakeProgramFolder(folder, ini_extra);
-    app.AppFolder = Utf8ToGbk(folder.path());
+    app.SetAppFolder(Utf8ToGbk(folder.path()));
     ASSERT_TRUE(app.Init(screen, prompter));
     window = std::make_unique<MainWindow>(app, prompter);
     window->SetDiscoveryPort(0);  // any free port: tests run side by side
@@ -102,10 +103,10 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
   EXPECT_EQ(window->windowTitle(), "Quillmoor");
   EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
-  EXPECT_EQ(app.MainClientRect.Width(), 1024);
-  EXPECT_EQ(app.MainClientRect.Height(), 768);
-  EXPECT_EQ(app.main_window, window.get());
-  EXPECT_EQ(app.CurrentFunction.FID, 0);
+  EXPECT_EQ(app.MainClientRect().Width(), 1024);
+  EXPECT_EQ(app.MainClientRect().Height(), 768);
+  EXPECT_EQ(MainWindow::Current(), window.get());
+  EXPECT_EQ(app.CurrentFunction().FID, 0);
   ASSERT_NE(window->home_page(), nullptr);
   EXPECT_EQ(window->home_page()->size(), QSize(1024, 768));
   EXPECT_TRUE(window->discovery_listener().IsListening());
@@ -120,7 +121,7 @@ TEST_F(MainWindowTest, WalksTheCatalogueThroughThePages) {
   Command(window->home_page(), 4);
   EXPECT_EQ(window->home_page(), nullptr);
   ASSERT_NE(window->menu_page(), nullptr);
-  EXPECT_EQ(app.CurrentFunction.FID, kMenuPageFid);
+  EXPECT_EQ(app.CurrentFunction().FID, kMenuPageFid);
   EXPECT_EQ(window->menu_node().FID, 1);
   EXPECT_EQ(MenuTitle(), QString("英文"));
 
@@ -132,19 +133,19 @@ TEST_F(MainWindowTest, WalksTheCatalogueThroughThePages) {
   Entry(window->menu_page(), 0);  // 基本键位, a practice function
   EXPECT_EQ(window->menu_page(), nullptr);
   ASSERT_NE(window->practice_host(), nullptr);
-  ASSERT_NE(app.CurrentExercise, nullptr);
-  EXPECT_EQ(app.CurrentFunction.FID, 111);
+  ASSERT_NE(app.CurrentExercise(), nullptr);
+  EXPECT_EQ(app.CurrentFunction().FID, 111);
 
   prompter.answers = {Prompter::Answer::kNo};
   HostCommand(8);
-  EXPECT_EQ(app.CurrentFunction.FID, 111) << "No stays";
+  EXPECT_EQ(app.CurrentFunction().FID, 111) << "No stays";
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0], Gbk("是否真的要退出?"));
 
   prompter.answers = {Prompter::Answer::kYes};
   HostCommand(8);  // parent 11: its menu
   EXPECT_EQ(window->practice_host(), nullptr);
-  EXPECT_EQ(app.CurrentExercise, nullptr);
+  EXPECT_EQ(app.CurrentExercise(), nullptr);
   EXPECT_EQ(window->menu_node().FID, 11);
 
   Command(window->menu_page(), 8);  // back: 11's parent is 1
@@ -165,7 +166,7 @@ TEST_F(MainWindowTest, AnUnknownNodeShowsTheHomePage) {
   Start();
   window->Initialise();
   OpenTarget(app, *window, {4242, 0});
-  EXPECT_EQ(app.CurrentFunction.FID, 0);
+  EXPECT_EQ(app.CurrentFunction().FID, 0);
   EXPECT_NE(window->home_page(), nullptr);
   EXPECT_TRUE(prompter.asked.empty());
 }
@@ -173,7 +174,7 @@ TEST_F(MainWindowTest, AnUnknownNodeShowsTheHomePage) {
 TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   Start();
   window->Initialise();
-  app.ControlState = kServerDriven;
+  app.Classroom().SetControlState(kServerDriven);
   EXPECT_FALSE(window->close());
   QTest::keyClick(window.get(), Qt::Key_Escape);
   window->showMinimized();
@@ -183,10 +184,10 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
 
   for (int button : {1, 2, 4, 5, 7}) {
     Command(window->home_page(), button);
-    EXPECT_EQ(app.CurrentFunction.FID, 0) << button;
+    EXPECT_EQ(app.CurrentFunction().FID, 0) << button;
   }
   EXPECT_EQ(terminations, 0);
-  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_EQ(SettingsDialog::Current(), nullptr);
   EXPECT_FALSE(window->isMinimized());
 
   QString about_title;
@@ -200,7 +201,7 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   // The connection is lost and the user is on the home page: the next tick
   // lifts the restrictions.
   window->SupervisionTick();
-  EXPECT_EQ(app.ControlState, kServerConnected);
+  EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
   QTest::keyClick(window.get(), Qt::Key_Return);
   EXPECT_TRUE(window->isVisible()) << "Enter does nothing";
   QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -220,20 +221,20 @@ TEST_F(MainWindowTest, TheExitAndMinimiseButtons) {
 TEST_F(MainWindowTest, TheTimerTicksTheSupervisionStep) {
   Start();
   RecordingTransport transport;
-  app.client_socket.SetTransport(&transport);
+  app.Classroom().Socket().SetTransport(&transport);
   window->Initialise();
   for (int i = 0; i < 7; ++i) window->SupervisionTick();
-  EXPECT_EQ(app.client_socket.send_backlog.Length(), 6 * 88);
+  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 6 * 88);
   EXPECT_EQ(transport.connects, 0) << "ConnectMode 0 never connects";
 }
 
 TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   Start("ConnectMode=2\n");
-  ASSERT_EQ(app.ConnectMode, 2);
+  ASSERT_EQ(app.Classroom().ConnectMode(), 2);
   RecordingTransport transport;
-  app.client_socket.SetTransport(&transport);
+  app.Classroom().Socket().SetTransport(&transport);
   window->Initialise();  // the start-up login is cancelled by the fixture
-  app.ServerLoginState = 1;  // a login was made later
+  app.Classroom().SetServerLoginState(1);  // a login was made later
   ASSERT_TRUE(window->discovery_listener().IsListening());
 
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -248,19 +249,19 @@ TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   }
   EXPECT_EQ(transport.connects, 1);
   EXPECT_EQ(transport.host_, "127.0.0.1");
-  EXPECT_EQ(app.ConnectMode, 1);
+  EXPECT_EQ(app.Classroom().ConnectMode(), 1);
 }
 
 TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {
   Start();
   window->Initialise();
-  app.ControlState = kServerConnected;
-  const int before = app.client_socket.send_backlog.Length();
+  app.Classroom().SetControlState(kServerConnected);
+  const int before = app.Classroom().Socket().send_backlog.Length();
   Command(window->home_page(), 4);
-  const int one_report = app.client_socket.send_backlog.Length() - before;
+  const int one_report = app.Classroom().Socket().send_backlog.Length() - before;
   EXPECT_GT(one_report, 88);
   Command(window->menu_page(), 8);
-  EXPECT_EQ(app.client_socket.send_backlog.Length() - before, 2 * one_report);
+  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length() - before, 2 * one_report);
 }
 
 TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
@@ -270,7 +271,7 @@ TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
     if (*ini != '\0') folder.Write("set.ini", ini);
     folder.Write("q.db", "not a database");
     AppState app;
-    app.AppFolder = Utf8ToGbk(folder.path());
+    app.SetAppFolder(Utf8ToGbk(folder.path()));
     QtScreenControl screen;
     ScriptedPrompter prompter;
     ASSERT_TRUE(app.Init(screen, prompter));

@@ -19,6 +19,8 @@
 #include "platform/prompter.h"
 
 namespace quillmoor {
+
+SettingsDialog* SettingsDialog::current_ = nullptr;
 namespace {
 
 QComboBox* List(QWidget* parent, std::initializer_list<const char*> items) {
@@ -104,8 +106,8 @@ SettingsDialog::SettingsDialog(AppState& app, Prompter& prompter, QWidget* paren
   layout->addWidget(colours);
   layout->addLayout(buttons);
 
-  int* text_fields[] = {&app_.TextNormalColor, &app_.TextFinishedColor, &app_.TextErrorColor};
-  int* back_fields[] = {&app_.TextNormalBackColor, &app_.TextFinishedBackColor, &app_.TextErrorBackColor};
+  int* text_fields[] = {&app_.UserSettings().Colours.TextNormalColor, &app_.UserSettings().Colours.TextFinishedColor, &app_.UserSettings().Colours.TextErrorColor};
+  int* back_fields[] = {&app_.UserSettings().Colours.TextNormalBackColor, &app_.UserSettings().Colours.TextFinishedBackColor, &app_.UserSettings().Colours.TextErrorBackColor};
   for (int row = 0; row < 3; ++row) {
     ColourButton* text = text_buttons_[row];
     ColourButton* back = back_buttons_[row];
@@ -122,11 +124,11 @@ SettingsDialog::SettingsDialog(AppState& app, Prompter& prompter, QWidget* paren
   });
 
   Fill();
-  app_.settings_dialog = this;
+  current_ = this;
 }
 
 SettingsDialog::~SettingsDialog() {
-  if (app_.settings_dialog == this) app_.settings_dialog = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
 void SettingsDialog::Fill() {
@@ -140,13 +142,13 @@ void SettingsDialog::Fill() {
   transparent_[0]->setChecked(form.normal_transparent);
   transparent_[1]->setChecked(form.finished_transparent);
   transparent_[2]->setChecked(form.error_transparent);
-  text_buttons_[0]->SetColour(app_.TextNormalColor);
-  back_buttons_[0]->SetColour(app_.TextNormalBackColor);
-  text_buttons_[1]->SetColour(app_.TextFinishedColor);
-  back_buttons_[1]->SetColour(app_.TextFinishedBackColor);
-  text_buttons_[2]->SetColour(app_.TextErrorColor);
-  back_buttons_[2]->SetColour(app_.TextErrorBackColor);
-  user_->setText(FromGbk(app_.LoginId));
+  text_buttons_[0]->SetColour(app_.UserSettings().Colours.TextNormalColor);
+  back_buttons_[0]->SetColour(app_.UserSettings().Colours.TextNormalBackColor);
+  text_buttons_[1]->SetColour(app_.UserSettings().Colours.TextFinishedColor);
+  back_buttons_[1]->SetColour(app_.UserSettings().Colours.TextFinishedBackColor);
+  text_buttons_[2]->SetColour(app_.UserSettings().Colours.TextErrorColor);
+  back_buttons_[2]->SetColour(app_.UserSettings().Colours.TextErrorBackColor);
+  user_->setText(FromGbk(app_.Login().LoginId));
 }
 
 void SettingsDialog::ChooseColour(ColourButton* button, int* field) {
@@ -180,10 +182,10 @@ void SettingsDialog::accept() {
 }
 
 void LaunchSettingsDialog(AppState& app, Prompter& prompter, QWidget* parent) {
-  if (app.settings_dialog != nullptr) {
-    app.settings_dialog->show();
-    app.settings_dialog->raise();
-    app.settings_dialog->activateWindow();
+  if (SettingsDialog::Current() != nullptr) {
+    SettingsDialog::Current()->show();
+    SettingsDialog::Current()->raise();
+    SettingsDialog::Current()->activateWindow();
     return;
   }
   bool relogin = false;

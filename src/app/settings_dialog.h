@@ -26,6 +26,9 @@ class Prompter;
 class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
+  // The one that exists, or null.
+  static SettingsDialog* Current() { return current_; }
+
   // Asks for a colour with `initial` (0x00BBGGRR) preselected; false when the
   // user cancels.
   using ColourChooser = std::function<bool(int initial, int* chosen)>;
@@ -57,6 +60,7 @@ class SettingsDialog : public QDialog {
   void accept() override;
 
  private:
+  static SettingsDialog* current_;
   void Fill();
   void ChooseColour(ColourButton* button, int* field);
 

@@ -24,11 +24,11 @@ class SettingsDialogTest : public ::testing::Test {
     folder.Write("set.ini",
                  "[QUILLMOOR]\nDBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\nExerciseTime=90\nContrastMode=3\n"
                  "ScrollMode=2\nPromptType=1\nTextErrorBackColor=4660\nTextSelectedColor=77\nOwnKey=keep\n");
-    app.AppFolder = Utf8ToGbk(folder.path());
+    app.SetAppFolder(Utf8ToGbk(folder.path()));
     app.LoadSettings();
-    app.LoginId = Gbk("张三");
+    app.Login().LoginId = Gbk("张三");
   }
-  int Saved(const char* key) { return ProfileFile(app.AppFolder + "set.ini").GetInt("QUILLMOOR", key, -999); }
+  int Saved(const char* key) { return ProfileFile(app.AppFolder() + "set.ini").GetInt("QUILLMOOR", key, -999); }
 
   TempFolder folder;
   AppState app;
@@ -38,7 +38,7 @@ class SettingsDialogTest : public ::testing::Test {
 TEST_F(SettingsDialogTest, OpensWithTheState) {
   SettingsDialog dialog(app, prompter);
   EXPECT_EQ(dialog.windowTitle(), QString("系统设置"));
-  EXPECT_EQ(app.settings_dialog, &dialog);
+  EXPECT_EQ(SettingsDialog::Current(), &dialog);
   EXPECT_EQ(dialog.user_edit()->text(), QString("张三"));
   EXPECT_TRUE(dialog.user_edit()->isReadOnly());
   EXPECT_EQ(dialog.minutes_edit()->text(), QString("1"));
@@ -62,7 +62,7 @@ TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
     dialog.ok_button()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
-  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_EQ(SettingsDialog::Current(), nullptr);
   EXPECT_EQ(Saved("ContrastMode"), -1);
   EXPECT_EQ(Saved("ExerciseTime"), 60);
   EXPECT_EQ(Saved("TextErrorBackColor"), -1);
@@ -108,7 +108,7 @@ TEST_F(SettingsDialogTest, BadMinutesKeepTheDialogOpen) {
   EXPECT_EQ(prompter.asked[1], Gbk("“请填入一个在1和100之间的整数。”"));
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(Saved("ExerciseTime"), 90) << "nothing saved";
-  EXPECT_EQ(app.ExerciseTime, 90);
+  EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
 
   dialog.minutes_edit()->setText("100");
   dialog.ok_button()->click();
@@ -129,17 +129,17 @@ TEST_F(SettingsDialogTest, ACancelledDialogKeepsOnlyTheChosenColours) {
     dialog.text_button(1)->click();  // 正确颜色, text
     EXPECT_EQ(offered, 255);
     EXPECT_EQ(dialog.text_button(1)->colour(), 0x123456);
-    EXPECT_EQ(app.TextFinishedColor, 0x123456) << "at once";
+    EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 0x123456) << "at once";
     dialog.SetColourChooser([](int, int*) { return false; });  // the chooser cancelled
     dialog.text_button(0)->click();
-    EXPECT_EQ(app.TextNormalColor, 255);
+    EXPECT_EQ(app.UserSettings().Colours.TextNormalColor, 255);
     dialog.minutes_edit()->setText("7");
     dialog.contrast_list()->setCurrentIndex(1);
     dialog.cancel_button()->click();
   }
-  EXPECT_EQ(app.TextFinishedColor, 0x123456);
-  EXPECT_EQ(app.ExerciseTime, 90);
-  EXPECT_EQ(app.ContrastMode, 3);
+  EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 0x123456);
+  EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
+  EXPECT_EQ(app.UserSettings().ContrastMode, 3);
   EXPECT_EQ(Saved("TextFinishedColor"), -999) << "set.ini only through OK";
 }
 
@@ -147,18 +147,18 @@ TEST_F(SettingsDialogTest, TheLauncherRunsOneDialogAtATime) {
   bool relogin_closed = false;
   WhenShown<SettingsDialog>([&](SettingsDialog* dialog) {
     LaunchSettingsDialog(app, prompter, nullptr);  // a second request shows the open one
-    relogin_closed = app.settings_dialog == dialog;
+    relogin_closed = SettingsDialog::Current() == dialog;
     dialog->relogin_button()->click();
   });
   bool login_shown = false;
   WhenShown<LoginDialog>([&](LoginDialog* login) {
-    login_shown = app.settings_dialog == nullptr;  // after the settings dialog closed
+    login_shown = SettingsDialog::Current() == nullptr;  // after the settings dialog closed
     login->reject();
   });
   LaunchSettingsDialog(app, prompter, nullptr);
   EXPECT_TRUE(relogin_closed);
   EXPECT_TRUE(login_shown);
-  EXPECT_EQ(app.settings_dialog, nullptr);
+  EXPECT_EQ(SettingsDialog::Current(), nullptr);
   EXPECT_EQ(Saved("ExerciseTime"), 90) << "重新登录 closes as if cancelled";
 }
 

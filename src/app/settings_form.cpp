@@ -36,15 +36,15 @@ bool ParseWholeNumber(const std::string& text, long* value) {
 
 SettingsForm FormFromState(const AppState& app) {
   SettingsForm form;
-  form.minutes = std::to_string(app.ExerciseTime / 60);
-  form.contrast_item = ContrastItem(app.ContrastMode);
-  form.prompt_item = app.PromptType == 1 ? 0 : 1;
-  form.scroll_item = app.ScrollMode >= 0 && app.ScrollMode < 4 ? app.ScrollMode : -1;
-  form.random = app.RandomMode != 0;
-  form.repeat = app.RepeatMode != 0;
-  form.normal_transparent = app.TextNormalBackColor == -1;
-  form.finished_transparent = app.TextFinishedBackColor == -1;
-  form.error_transparent = app.TextErrorBackColor == -1;
+  form.minutes = std::to_string(app.UserSettings().ExerciseTime / 60);
+  form.contrast_item = ContrastItem(app.UserSettings().ContrastMode);
+  form.prompt_item = app.UserSettings().PromptType == 1 ? 0 : 1;
+  form.scroll_item = app.UserSettings().ScrollMode >= 0 && app.UserSettings().ScrollMode < 4 ? app.UserSettings().ScrollMode : -1;
+  form.random = app.UserSettings().RandomMode != 0;
+  form.repeat = app.UserSettings().RepeatMode != 0;
+  form.normal_transparent = app.UserSettings().Colours.TextNormalBackColor == -1;
+  form.finished_transparent = app.UserSettings().Colours.TextFinishedBackColor == -1;
+  form.error_transparent = app.UserSettings().Colours.TextErrorBackColor == -1;
   return form;
 }
 
@@ -61,16 +61,16 @@ std::string ValidateForm(const SettingsForm& form) {
 void ApplyForm(const SettingsForm& form, AppState& app) {
   long minutes = 0;
   ParseWholeNumber(form.minutes, &minutes);
-  app.ExerciseTime = static_cast<int>(minutes) * 60;
-  app.ContrastMode =
+  app.UserSettings().ExerciseTime = static_cast<int>(minutes) * 60;
+  app.UserSettings().ContrastMode =
       form.contrast_item >= 0 && form.contrast_item < 4 ? kContrastModes[form.contrast_item] : -1;
-  app.PromptType = form.prompt_item == 0 ? 1 : 0;
-  app.ScrollMode = form.scroll_item;
-  app.RandomMode = form.random ? 1 : 0;
-  app.RepeatMode = form.repeat ? 1 : 0;
-  if (form.normal_transparent) app.TextNormalBackColor = -1;
-  if (form.finished_transparent) app.TextFinishedBackColor = -1;
-  if (form.error_transparent) app.TextErrorBackColor = -1;
+  app.UserSettings().PromptType = form.prompt_item == 0 ? 1 : 0;
+  app.UserSettings().ScrollMode = form.scroll_item;
+  app.UserSettings().RandomMode = form.random ? 1 : 0;
+  app.UserSettings().RepeatMode = form.repeat ? 1 : 0;
+  if (form.normal_transparent) app.UserSettings().Colours.TextNormalBackColor = -1;
+  if (form.finished_transparent) app.UserSettings().Colours.TextFinishedBackColor = -1;
+  if (form.error_transparent) app.UserSettings().Colours.TextErrorBackColor = -1;
 }
 
 }  // namespace quillmoor

@@ -16,7 +16,7 @@ namespace {
 
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override { app.AppFolder = Utf8ToGbk(folder.path()); }
+  void SetUp() override { app.SetAppFolder(Utf8ToGbk(folder.path())); }
   void WriteIni(const std::string& body) { folder.Write("set.ini", body); }
 
   TempFolder folder;
@@ -25,22 +25,21 @@ class Settings : public ::testing::Test {
 
 TEST_F(Settings, AMissingFileGivesTheDefaults) {
   app.LoadSettings();
-  EXPECT_EQ(app.ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder);
-  EXPECT_EQ(app.ServerIP, "");
-  EXPECT_EQ(app.ServerPort, 0);
-  EXPECT_EQ(app.ConnectMode, 0);
-  EXPECT_EQ(app.ExerciseTime, 300);
-  EXPECT_EQ(app.ContrastMode, 0);
-  EXPECT_EQ(app.ScrollMode, 0);
-  EXPECT_EQ(app.PromptType, 0);
-  EXPECT_EQ(app.RandomMode, 0);
-  EXPECT_EQ(app.RepeatMode, 0);
-  for (int colour : {app.TextNormalColor, app.TextNormalBackColor, app.TextFinishedColor,
-                     app.TextFinishedBackColor, app.TextSelectedColor, app.TextSelectedBackColor,
-                     app.TextErrorColor, app.TextErrorBackColor}) {
+  EXPECT_EQ(app.UserSettings().ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder());
+  EXPECT_EQ(app.Classroom().ServerIP(), "");
+  EXPECT_EQ(app.Classroom().ServerPort(), 0);
+  EXPECT_EQ(app.Classroom().ConnectMode(), 0);
+  EXPECT_EQ(app.UserSettings().ExerciseTime, 300);
+  EXPECT_EQ(app.UserSettings().ContrastMode, 0);
+  EXPECT_EQ(app.UserSettings().ScrollMode, 0);
+  EXPECT_EQ(app.UserSettings().PromptType, 0);
+  EXPECT_EQ(app.UserSettings().RandomMode, 0);
+  EXPECT_EQ(app.UserSettings().RepeatMode, 0);
+  for (int colour : {app.UserSettings().Colours.TextNormalColor, app.UserSettings().Colours.TextNormalBackColor, app.UserSettings().Colours.TextFinishedColor,
+                     app.UserSettings().Colours.TextFinishedBackColor, app.UserSettings().Colours.TextSelectedColor, app.UserSettings().Colours.TextSelectedBackColor,
+                     app.UserSettings().Colours.TextErrorColor, app.UserSettings().Colours.TextErrorBackColor}) {
     EXPECT_EQ(colour, 255);
   }
-  EXPECT_EQ(app.ShowKeyboard, 1);
 }
 
 TEST_F(Settings, EveryKeyIsRead) {
@@ -50,25 +49,24 @@ TEST_F(Settings, EveryKeyIsRead) {
            "TextSelectedColor=5\nTextSelectedBackColor=6\nTextErrorColor=7\nTextErrorBackColor=8\n"
            "ShowKeyboard=0\n");
   app.LoadSettings();
-  EXPECT_EQ(app.ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder + "data\\q.db");
-  EXPECT_EQ(app.ServerIP, "127.0.0.1");
-  EXPECT_EQ(app.ServerPort, 4000);
-  EXPECT_EQ(app.ConnectMode, 1);
-  EXPECT_EQ(app.ExerciseTime, 90);
-  EXPECT_EQ(app.ContrastMode, 3);
-  EXPECT_EQ(app.ScrollMode, 2);
-  EXPECT_EQ(app.PromptType, 1);
-  EXPECT_EQ(app.RandomMode, 1);
-  EXPECT_EQ(app.RepeatMode, 1);
-  EXPECT_EQ(app.TextNormalColor, 1);
-  EXPECT_EQ(app.TextNormalBackColor, -1);
-  EXPECT_EQ(app.TextFinishedColor, 3);
-  EXPECT_EQ(app.TextFinishedBackColor, 4);
-  EXPECT_EQ(app.TextSelectedColor, 5);
-  EXPECT_EQ(app.TextSelectedBackColor, 6);
-  EXPECT_EQ(app.TextErrorColor, 7);
-  EXPECT_EQ(app.TextErrorBackColor, 8);
-  EXPECT_EQ(app.ShowKeyboard, 1) << "not a key of the file";
+  EXPECT_EQ(app.UserSettings().ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder() + "data\\q.db");
+  EXPECT_EQ(app.Classroom().ServerIP(), "127.0.0.1");
+  EXPECT_EQ(app.Classroom().ServerPort(), 4000);
+  EXPECT_EQ(app.Classroom().ConnectMode(), 1);
+  EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
+  EXPECT_EQ(app.UserSettings().ContrastMode, 3);
+  EXPECT_EQ(app.UserSettings().ScrollMode, 2);
+  EXPECT_EQ(app.UserSettings().PromptType, 1);
+  EXPECT_EQ(app.UserSettings().RandomMode, 1);
+  EXPECT_EQ(app.UserSettings().RepeatMode, 1);
+  EXPECT_EQ(app.UserSettings().Colours.TextNormalColor, 1);
+  EXPECT_EQ(app.UserSettings().Colours.TextNormalBackColor, -1);
+  EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 3);
+  EXPECT_EQ(app.UserSettings().Colours.TextFinishedBackColor, 4);
+  EXPECT_EQ(app.UserSettings().Colours.TextSelectedColor, 5);
+  EXPECT_EQ(app.UserSettings().Colours.TextSelectedBackColor, 6);
+  EXPECT_EQ(app.UserSettings().Colours.TextErrorColor, 7);
+  EXPECT_EQ(app.UserSettings().Colours.TextErrorBackColor, 8);
 }
 
 TEST_F(Settings, ConnectModeWithoutAnAddressLearnsTheServer) {
@@ -83,17 +81,17 @@ TEST_F(Settings, ConnectModeWithoutAnAddressLearnsTheServer) {
   for (const Case& c : cases) {
     WriteIni(std::string("[QUILLMOOR]\nServerIP=") + c.ip + "\nConnectMode=" + c.mode + "\n");
     app.LoadSettings();
-    EXPECT_EQ(app.ConnectMode, c.expected) << "ServerIP=" << c.ip << " ConnectMode=" << c.mode;
+    EXPECT_EQ(app.Classroom().ConnectMode(), c.expected) << "ServerIP=" << c.ip << " ConnectMode=" << c.mode;
   }
 }
 
 TEST_F(Settings, JunkNumbersReadAsZero) {
   WriteIni("[QUILLMOOR]\nExerciseTime=abc\nScrollMode=\nTextErrorColor=12ab\nContrastMode= -4 \n");
   app.LoadSettings();
-  EXPECT_EQ(app.ExerciseTime, 0);
-  EXPECT_EQ(app.ScrollMode, 0);
-  EXPECT_EQ(app.TextErrorColor, 12);
-  EXPECT_EQ(app.ContrastMode, -4);
+  EXPECT_EQ(app.UserSettings().ExerciseTime, 0);
+  EXPECT_EQ(app.UserSettings().ScrollMode, 0);
+  EXPECT_EQ(app.UserSettings().Colours.TextErrorColor, 12);
+  EXPECT_EQ(app.UserSettings().ContrastMode, -4);
 }
 
 TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
@@ -102,11 +100,10 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
       "ExerciseTime=300\nCustom=keep me\n\n[Other]\nContrastMode=9\n";
   WriteIni(before);
   app.LoadSettings();
-  app.ContrastMode = -1;
-  app.ExerciseTime = 60;
-  app.TextErrorBackColor = -1;
-  app.ServerIP = "changed";
-  app.ConnectMode = 0;
+  app.UserSettings().ContrastMode = -1;
+  app.UserSettings().ExerciseTime = 60;
+  app.UserSettings().Colours.TextErrorBackColor = -1;
+  app.Classroom().SetServer(0, "changed", 0);
   app.SaveSettings();
 
   const std::string after = ReadTestFile(folder.path() + "set.ini");
@@ -117,32 +114,32 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
   EXPECT_NE(after.find("[Other]\nContrastMode=9\n"), std::string::npos) << after;
 
   AppState again;
-  again.AppFolder = app.AppFolder;
+  again.SetAppFolder(app.AppFolder());
   again.LoadSettings();
-  EXPECT_EQ(again.ContrastMode, -1);
-  EXPECT_EQ(again.ExerciseTime, 60);
-  EXPECT_EQ(again.TextErrorBackColor, -1);
-  EXPECT_EQ(again.TextSelectedColor, 255);
-  EXPECT_EQ(again.ServerIP, "127.0.0.1");
+  EXPECT_EQ(again.UserSettings().ContrastMode, -1);
+  EXPECT_EQ(again.UserSettings().ExerciseTime, 60);
+  EXPECT_EQ(again.UserSettings().Colours.TextErrorBackColor, -1);
+  EXPECT_EQ(again.UserSettings().Colours.TextSelectedColor, 255);
+  EXPECT_EQ(again.Classroom().ServerIP(), "127.0.0.1");
 }
 
 TEST_F(Settings, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
-  app.AppFolder = Utf8ToGbk(folder.path()) + "no such folder/";
-  app.ExerciseTime = 120;
+  app.SetAppFolder(Utf8ToGbk(folder.path()) + "no such folder/");
+  app.UserSettings().ExerciseTime = 120;
   app.SaveSettings();
-  EXPECT_EQ(app.ExerciseTime, 120);
+  EXPECT_EQ(app.UserSettings().ExerciseTime, 120);
   struct stat st;
   EXPECT_NE(stat((folder.path() + "no such folder/set.ini").c_str(), &st), 0);
 }
 
 TEST(SettingsForm, OpeningShowsTheState) {
   AppState app;
-  app.ExerciseTime = 90;
-  app.ContrastMode = 4;
-  app.PromptType = 1;
-  app.ScrollMode = 3;
-  app.RandomMode = 1;
-  app.TextFinishedBackColor = -1;
+  app.UserSettings().ExerciseTime = 90;
+  app.UserSettings().ContrastMode = 4;
+  app.UserSettings().PromptType = 1;
+  app.UserSettings().ScrollMode = 3;
+  app.UserSettings().RandomMode = 1;
+  app.UserSettings().Colours.TextFinishedBackColor = -1;
   SettingsForm form = FormFromState(app);
   EXPECT_EQ(form.minutes, "1");
   EXPECT_EQ(form.contrast_item, 3);
@@ -153,9 +150,9 @@ TEST(SettingsForm, OpeningShowsTheState) {
   EXPECT_FALSE(form.normal_transparent);
   EXPECT_TRUE(form.finished_transparent);
 
-  app.ContrastMode = 3;
-  app.PromptType = 0;
-  app.ScrollMode = 9;
+  app.UserSettings().ContrastMode = 3;
+  app.UserSettings().PromptType = 0;
+  app.UserSettings().ScrollMode = 9;
   form = FormFromState(app);
   EXPECT_EQ(form.contrast_item, -1);
   EXPECT_EQ(form.prompt_item, 1);
@@ -183,19 +180,19 @@ TEST(SettingsForm, TheMinuteFieldMustBeAWholeNumberFrom1To100) {
 
 TEST(SettingsForm, OkTakesTheControls) {
   AppState app;
-  app.ExerciseTime = 90;
-  app.ContrastMode = 3;
-  app.TextNormalBackColor = 77;
-  app.TextErrorBackColor = 88;
-  app.TextFinishedBackColor = -1;
+  app.UserSettings().ExerciseTime = 90;
+  app.UserSettings().ContrastMode = 3;
+  app.UserSettings().Colours.TextNormalBackColor = 77;
+  app.UserSettings().Colours.TextErrorBackColor = 88;
+  app.UserSettings().Colours.TextFinishedBackColor = -1;
   SettingsForm form = FormFromState(app);
   form.error_transparent = true;
   ApplyForm(form, app);
-  EXPECT_EQ(app.ExerciseTime, 60);
-  EXPECT_EQ(app.ContrastMode, -1);
-  EXPECT_EQ(app.TextErrorBackColor, -1);
-  EXPECT_EQ(app.TextNormalBackColor, 77);
-  EXPECT_EQ(app.TextFinishedBackColor, -1);
+  EXPECT_EQ(app.UserSettings().ExerciseTime, 60);
+  EXPECT_EQ(app.UserSettings().ContrastMode, -1);
+  EXPECT_EQ(app.UserSettings().Colours.TextErrorBackColor, -1);
+  EXPECT_EQ(app.UserSettings().Colours.TextNormalBackColor, 77);
+  EXPECT_EQ(app.UserSettings().Colours.TextFinishedBackColor, -1);
 
   form.error_transparent = false;  // clearing the box keeps -1
   form.contrast_item = 2;
@@ -203,11 +200,11 @@ TEST(SettingsForm, OkTakesTheControls) {
   form.prompt_item = 0;
   form.repeat = true;
   ApplyForm(form, app);
-  EXPECT_EQ(app.TextErrorBackColor, -1);
-  EXPECT_EQ(app.ContrastMode, 2);
-  EXPECT_EQ(app.ScrollMode, -1);
-  EXPECT_EQ(app.PromptType, 1);
-  EXPECT_EQ(app.RepeatMode, 1);
+  EXPECT_EQ(app.UserSettings().Colours.TextErrorBackColor, -1);
+  EXPECT_EQ(app.UserSettings().ContrastMode, 2);
+  EXPECT_EQ(app.UserSettings().ScrollMode, -1);
+  EXPECT_EQ(app.UserSettings().PromptType, 1);
+  EXPECT_EQ(app.UserSettings().RepeatMode, 1);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ void LoadHandCursor(AppState&) {}
 
 // The six Wubi tables below material\ of the program folder; missing files
 // leave their tables empty.
-void LoadCodeTables(AppState& app) { app.code_tables.Load(app.AppFolder); }
+void LoadCodeTables(AppState& app) { app.CodeTables().Load(app.AppFolder()); }
 
 // The skin tables and pictures come with the skin subsystem.
 void LoadSkinCatalogue(AppState& app) {
-  ProgramSkin().SetFolder(app.AppFolder, app.SkinMode);
+  ProgramSkin().SetFolder(app.AppFolder(), app.SkinMode());
   ProgramSkin().LoadButtonImageTable();
 }
 void LoadSkinPositions(AppState&) { ProgramSkin().LoadPositionTable(); }

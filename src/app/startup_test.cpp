@@ -36,7 +36,7 @@ class FakeScreen : public ScreenControl {
 
 class Startup : public ::testing::Test {
  protected:
-  void SetUp() override { app.AppFolder = Utf8ToGbk(folder.path()); }
+  void SetUp() override { app.SetAppFolder(Utf8ToGbk(folder.path())); }
   bool Init(ScreenControl& screen) {
     return app.Init(screen, prompter, [this](std::string_view step) { steps.emplace_back(step); });
   }
@@ -53,7 +53,7 @@ TEST_F(Startup, RunsItsStepsInOrder) {
       "program folder", "hand cursor",      "screen check",   "settings",         "database",
       "code tables",    "skin catalogue",   "skin positions", "radical pictures", "row window classes"};
   EXPECT_EQ(steps, expected);
-  EXPECT_EQ(app.SkinMode, 2);
+  EXPECT_EQ(app.SkinMode(), 2);
   EXPECT_EQ(screen.switches, 0);
   EXPECT_TRUE(prompter.asked.empty());
   EXPECT_EQ(ProgramDatabase(), app.Database());
@@ -63,20 +63,20 @@ TEST_F(Startup, ASmallScreenThatSwitchesRuns) {
   FakeScreen screen(800, 600, true);
   ASSERT_TRUE(Init(screen));
   EXPECT_EQ(screen.switches, 1);
-  EXPECT_EQ(app.SkinMode, 2);
+  EXPECT_EQ(app.SkinMode(), 2);
   EXPECT_TRUE(prompter.asked.empty());
 }
 
 TEST_F(Startup, ASmallScreenThatRefusesEndsBeforeLoadingAnything) {
   for (auto [w, h] : {std::pair{1023, 768}, std::pair{1024, 767}, std::pair{800, 600}}) {
     AppState fresh;
-    fresh.AppFolder = app.AppFolder;
+    fresh.SetAppFolder(app.AppFolder());
     ScriptedPrompter asked;
     FakeScreen screen(w, h, false);
     EXPECT_FALSE(fresh.Init(screen, asked)) << w << "x" << h;
     ASSERT_EQ(asked.asked.size(), 1u);
     EXPECT_EQ(asked.asked[0], Gbk("本软件需要在1024x768及以上分辨率运行"));
-    EXPECT_EQ(fresh.ExerciseTime, 0) << "settings not read";
+    EXPECT_EQ(fresh.UserSettings().ExerciseTime, 0) << "settings not read";
     EXPECT_FALSE(fresh.Database()->IsOpen());
   }
 }
@@ -103,7 +103,7 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedIsNoObstacle) {
   folder.Write("junk.db", "this is not a database");
   for (const char* name : {"missing.db", "junk.db", ""}) {
     AppState fresh;
-    fresh.AppFolder = app.AppFolder;
+    fresh.SetAppFolder(app.AppFolder());
     folder.Write("set.ini", std::string("[QUILLMOOR]\nDBName=") + name + "\n");
     FakeScreen screen(1024, 768, false);
     ScriptedPrompter quiet;

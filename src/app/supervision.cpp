@@ -6,16 +6,11 @@
 namespace quillmoor {
 
 void SupervisionStep(AppState& app) {
-  const int before = app.client_socket.silence_counter--;
-  if (before < 0) {
-    ConnectToServer(app);
-  } else {
-    SendHeartbeat(app);
-  }
-  const int fid = app.CurrentFunction.FID;
-  if (app.client_socket.connected == 0 && app.ControlState == kServerDriven &&
+  if (app.Classroom().Socket().Tick()) app.Classroom().Connect();
+  const int fid = app.CurrentFunction().FID;
+  if (app.Classroom().Socket().connected == 0 && app.Classroom().ControlState() == kServerDriven &&
       (fid <= 0 || fid == kMenuPageFid)) {
-    app.ControlState = kServerConnected;
+    app.Classroom().SetControlState(kServerConnected);
   }
 }
 

@@ -21,6 +21,7 @@ class CountingTransport : public StreamTransport {
     last_port = port;
   }
   int Send(const char*, int count) override { return -1; }  // never connected
+  int Receive(char*, int) override { return 0; }
   void Close() override { ++closes; }
   int connects = 0;
   int closes = 0;
@@ -30,18 +31,18 @@ class CountingTransport : public StreamTransport {
 
 class Supervision : public ::testing::Test {
  protected:
-  void SetUp() override { app.client_socket.SetTransport(&transport); }
+  void SetUp() override { app.Classroom().Socket().SetTransport(&transport); }
   // Runs n ticks and returns what each did: 'h' heartbeat (backlog grew by
   // one heartbeat), 'c' a connection attempt, '.' nothing.
   std::string Ticks(int n) {
     std::string trace;
     for (int i = 0; i < n; ++i) {
-      const int before_bytes = app.client_socket.send_backlog.Length();
+      const int before_bytes = app.Classroom().Socket().send_backlog.Length();
       const int before_connects = transport.connects;
       SupervisionStep(app);
       if (transport.connects != before_connects) {
         trace += 'c';
-      } else if (app.client_socket.send_backlog.Length() == before_bytes + kHeartbeatBytes) {
+      } else if (app.Classroom().Socket().send_backlog.Length() == before_bytes + kHeartbeatBytes) {
         trace += 'h';
       } else {
         trace += '.';
@@ -54,48 +55,45 @@ class Supervision : public ::testing::Test {
 };
 
 TEST_F(Supervision, WithoutAServerHeartbeatsWaitAndNothingConnects) {
-  app.ConnectMode = 0;
-  app.ServerLoginState = 1;
+  app.Classroom().SetServer(0, "", 0);
+  app.Classroom().SetServerLoginState(1);
   EXPECT_EQ(Ticks(10), "hhhhhh....");
-  EXPECT_EQ(app.client_socket.send_backlog.Length(), 6 * kHeartbeatBytes);
-  EXPECT_EQ(app.client_socket.silence_counter, -5);
+  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 6 * kHeartbeatBytes);
+  EXPECT_EQ(app.Classroom().Socket().silence_counter, -5);
   // Every heartbeat is a whole packet with the heartbeat command.
   int command = 0;
-  EXPECT_EQ(DataPacket::PeekHeader(app.client_socket.send_backlog.Data(), kHeartbeatBytes, &command),
+  EXPECT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().send_backlog.Data(), kHeartbeatBytes, &command),
             kHeartbeatBytes);
   EXPECT_EQ(command, kCmdHeartbeat);
 }
 
 TEST_F(Supervision, AFixedServerIsAskedForEverySeventhTick) {
-  app.ConnectMode = 1;
-  app.ServerIP = "127.0.0.1";
-  app.ServerPort = 4000;
-  app.ServerLoginState = 2;
+  app.Classroom().SetServer(1, "127.0.0.1", 4000);
+  app.Classroom().SetServerLoginState(2);
   EXPECT_EQ(Ticks(15), "hhhhhhchhhhhhch");
   EXPECT_EQ(transport.last_host, "127.0.0.1");
   EXPECT_EQ(transport.last_port, 4000);
-  EXPECT_EQ(app.ServerLoginState, 1) << "a fresh connection logs in again";
-  EXPECT_EQ(app.client_socket.send_backlog.Length(), kHeartbeatBytes) << "connecting empties the backlog";
-  EXPECT_EQ(app.client_socket.silence_counter, 4);
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 1) << "a fresh connection logs in again";
+  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), kHeartbeatBytes) << "connecting empties the backlog";
+  EXPECT_EQ(app.Classroom().Socket().silence_counter, 4);
 }
 
 TEST_F(Supervision, NoLoginWantedMeansNoConnection) {
-  app.ConnectMode = 1;
-  app.ServerIP = "127.0.0.1";
-  app.ServerLoginState = 0;
+  app.Classroom().SetServer(1, "127.0.0.1", 0);
+  app.Classroom().SetServerLoginState(0);
   EXPECT_EQ(Ticks(9), "hhhhhh...");
-  app.ServerLoginState = -1;  // refused
+  app.Classroom().SetServerLoginState(-1);  // refused
   EXPECT_EQ(Ticks(2), "..");
 }
 
 TEST_F(Supervision, AnAnnouncedServerIsConnectedOnTheNextAttempt) {
-  app.ConnectMode = 2;
-  app.ServerLoginState = 1;
+  app.Classroom().SetServer(2, "", 0);
+  app.Classroom().SetServerLoginState(1);
   EXPECT_EQ(Ticks(8), "hhhhhh..");
-  EXPECT_TRUE(TakeServerAnnouncement(app, "127.0.0.1"));
-  EXPECT_FALSE(TakeServerAnnouncement(app, "127.0.0.2")) << "later datagrams change nothing";
-  EXPECT_EQ(app.ServerIP, "127.0.0.1");
-  EXPECT_EQ(app.ConnectMode, 1);
+  EXPECT_TRUE(app.Classroom().TakeServerAnnouncement("127.0.0.1"));
+  EXPECT_FALSE(app.Classroom().TakeServerAnnouncement("127.0.0.2")) << "later datagrams change nothing";
+  EXPECT_EQ(app.Classroom().ServerIP(), "127.0.0.1");
+  EXPECT_EQ(app.Classroom().ConnectMode(), 1);
   EXPECT_EQ(Ticks(2), "ch");
 }
 
@@ -109,16 +107,28 @@ TEST_F(Supervision, TheServersRestrictionsEndOnlyOffAPracticePage) {
   };
   for (const Case& c : cases) {
     AppState state;
-    state.ControlState = kServerDriven;
-    state.CurrentFunction.FID = c.fid;
-    state.client_socket.connected = c.connected;
+    state.Classroom().SetControlState(kServerDriven);
+    state.CurrentFunction().FID = c.fid;
+    state.Classroom().Socket().connected = c.connected;
     SupervisionStep(state);
-    EXPECT_EQ(state.ControlState, c.expected) << "FID " << c.fid << " connected " << c.connected;
+    EXPECT_EQ(state.Classroom().ControlState(), c.expected) << "FID " << c.fid << " connected " << c.connected;
   }
   AppState free_practice;
-  free_practice.ControlState = kServerConnected;
+  free_practice.Classroom().SetControlState(kServerConnected);
   SupervisionStep(free_practice);
-  EXPECT_EQ(free_practice.ControlState, kServerConnected);
+  EXPECT_EQ(free_practice.Classroom().ControlState(), kServerConnected);
+}
+
+TEST_F(Supervision, AProgressReportWithoutAnExerciseIsAllZero) {
+  SendProgressReport(app);
+  const ByteString& sent = app.Classroom().Socket().send_backlog;
+  DataSet progress;
+  int command = 0;
+  ASSERT_EQ(DataPacket::Read(sent.Data(), sent.Length(), &progress, &command), 1);
+  EXPECT_EQ(command, kCmdProgressReport);
+  ReportRow row{1, 1, 1, 1, 1, 1};
+  ASSERT_TRUE(ReadReportRow(progress, &row));
+  EXPECT_EQ(row, ReportRow{});
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::string RangeDialog::FileOfItem(int item) {
 }
 
 void RangeDialog::accept() {
-  const std::string path = page_.App().AppFolder + page_.Param(ParamWords::Get().material_path) +
+  const std::string path = page_.Context().app_folder + page_.Config().material_path +
                            FileOfItem(range_->currentIndex());
   std::string bytes;
   ReadWholeFile(path, &bytes);

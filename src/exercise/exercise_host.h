@@ -11,6 +11,8 @@
 namespace quillmoor {
 
 class InputArea;
+class KeyTranslator;
+struct FunctionConfig;
 
 // The settings dialog the 设置 button opens, by "设置模式".
 enum class SettingsDialogKind { kSimple, kArticle, kBill, kVoucher, kWord };
@@ -56,6 +58,13 @@ class ExerciseHost {
   // Creates the keyboard and hand windows a "键盘" choice asks for, hidden;
   // their models (none where the choice has no window).
   virtual KeyboardModels CreateKeyboards(KeyboardChoice choice) { return {}; }
+  // The drill window `config` asks for ("扩展模式", or the radicals drill for
+  // "输入法" 字根), made a child of the input area and tied to the page. True
+  // when one exists: the drill then keeps the time and starts runs itself.
+  virtual bool CreateDrill(const FunctionConfig& config) { return false; }
+  // The input-method window of "输入法" 五笔; its key translation (owned by
+  // the window), or none.
+  virtual KeyTranslator* CreateInputMethod() { return nullptr; }
   // Keyboard and hand windows, once they exist.
   virtual void ShowKeyboards(bool show) = 0;
 

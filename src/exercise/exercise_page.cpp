@@ -1,29 +1,22 @@
 #include "exercise/exercise_page.h"
 
-#include <cstring>
-
-#include "app/app_state.h"
 #include "foundation/db_connection.h"
 #include "net/client_socket.h"
 #include "platform/clock.h"
 #include "store/score_store.h"
 #include "typing/scroll_view.h"
+#include "store/settings.h"
+#include "store/login_identity.h"
 
 namespace quillmoor {
 namespace {
 
 constexpr int kSaveEveryTicks = 5;  // every 2.5 s at the host's 500 ms timer
 
-int ReadLittleEndian(const std::array<uint8_t, 528>& block, int offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | block[static_cast<size_t>(offset + i)];
-  return static_cast<int>(v);
-}
-
 }  // namespace
 
-ExercisePage::ExercisePage(AppState& app, Clock& clock, Random& random)
-    : app_(app), clock_(clock), random_(random), code_table_(&app.code_tables),
+ExercisePage::ExercisePage(const PageContext& context, Clock& clock, Random& random)
+    : context_(context), clock_(clock), random_(random), code_table_(context.code_table),
       area_(&measure_, nullptr, this), session_(area_, rules_) {
   session_.SetOnFinished([this] { OnMaterialFinished(); });
   session_.SetOnResultDone([this] { UpdateKeyboardHint(); });
@@ -36,9 +29,9 @@ ExercisePage::~ExercisePage() {
 }
 
 int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_host) {
-  const ParamWords& w = ParamWords::Get();
   function_ = function;
-  params_.Load(*app_.Database(), function_.FID);
+  params_.Load(context_.database, function_.FID);
+  config_ = FunctionConfig::Parse(params_);
   analysis_.fill(0);
   CopySettings();
 
@@ -47,50 +40,49 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   host_->InitHost();
 
   CreateInputArea();
-  keyboard_hint_.SetChoice(KeyboardChoiceOf(Param(w.keyboard)));
+  keyboard_hint_.SetChoice(config_.keyboard);
   keyboard_hint_.Attach(host_->CreateKeyboards(keyboard_hint_.Choice()));
   ShowKeyboards();
-  // The keyboard, hand, drill and input-method windows join here once their
-  // subsystems exist.
-  if (!(Param(w.ime) == w.radicals && app_.ControlState == kServerDriven)) Restart(kApplyScroll);
+  has_drill_ = host_->CreateDrill(config_);
+  if (config_.ime == InputMethodKind::kWubi) session_.SetTranslator(host_->CreateInputMethod());
+  if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
+    Restart(kApplyScroll);
+  }
   return 0;
 }
 
 void ExercisePage::CopySettings() {
-  if (app_.ControlState == kServerDriven) {
-    const auto& block = app_.ServerAssignment;
-    settings_.ExerciseTime = ReadLittleEndian(block, 4);
-    settings_.ContrastMode = ReadLittleEndian(block, 8);
-    settings_.ScrollMode = ReadLittleEndian(block, 12);
-    settings_.PromptType = ReadLittleEndian(block, 16);
-    settings_.ShowKeyboard = ReadLittleEndian(block, 20);
-    settings_.RandomMode = ReadLittleEndian(block, 24);
-    settings_.RepeatMode = ReadLittleEndian(block, 28);
-    const char* name = reinterpret_cast<const char*>(block.data() + 32);
-    server_ime_.assign(name, strnlen(name, block.size() - 32));
-    material_ = ByteString(app_.ServerText);
+  if (context_.classroom.ControlState() == kServerDriven) {
+    const Assignment a = DecodeAssignment(context_.classroom.ServerAssignment());
+    settings_.ExerciseTime = a.ExerciseTime;
+    settings_.ContrastMode = a.ContrastMode;
+    settings_.ScrollMode = a.ScrollMode;
+    settings_.PromptType = a.PromptType;
+    settings_.ShowKeyboard = a.ShowKeyboard;
+    settings_.RandomMode = a.RandomMode;
+    settings_.RepeatMode = a.RepeatMode;
+    server_ime_ = a.ImeName;
+    material_ = ByteString(context_.classroom.ServerText());
   } else {
-    settings_.ExerciseTime = app_.ExerciseTime;
-    settings_.ContrastMode = app_.ContrastMode;
-    settings_.ScrollMode = app_.ScrollMode;
-    settings_.PromptType = app_.PromptType;
+    settings_.ExerciseTime = context_.settings.ExerciseTime;
+    settings_.ContrastMode = context_.settings.ContrastMode;
+    settings_.ScrollMode = context_.settings.ScrollMode;
+    settings_.PromptType = context_.settings.PromptType;
     settings_.ShowKeyboard = 1;
-    settings_.RandomMode = app_.RandomMode;
-    settings_.RepeatMode = app_.RepeatMode;
+    settings_.RandomMode = context_.settings.RandomMode;
+    settings_.RepeatMode = context_.settings.RepeatMode;
     server_ime_.clear();
   }
 }
 
 void ExercisePage::CreateInputArea() {
-  const ParamWords& w = ParamWords::Get();
-  environment_ = host_->CreateInputArea(area_, Param(w.font_size) == w.large ? 24 : 0);
+  environment_ = host_->CreateInputArea(area_, config_.large_font ? 24 : 0);
   if (environment_.measure != nullptr) measure_.target = environment_.measure;
   area_.SetDisplay(environment_.display);
-  rules_ = KeystrokeRules::FromParams([this](const std::string& name) { return Param(name); },
-                                      settings_.RepeatMode != 0);
+  rules_ = config_.Rules(settings_.RepeatMode != 0);
   session_.SetRules(rules_);
   area_.SetCompareMode(rules_.notify);
-  area_.SetLineBreakMode(Param(w.line_break) == w.enter);
+  area_.SetLineBreakMode(config_.enter_line_break);
   SetAreaLayout(LayoutType());
 }
 
@@ -109,8 +101,7 @@ void ExercisePage::SetAreaLayout(int layout_type) {
 }
 
 int ExercisePage::LayoutType() const {
-  const std::string contrast = Param(ParamWords::Get().contrast);
-  return contrast.empty() ? settings_.ContrastMode : params_.LookupInt(ParamWords::Get().contrast);
+  return config_.LayoutType(settings_.ContrastMode);
 }
 
 bool ExercisePage::CompareModeFor(int prompt_type) const {
@@ -160,7 +151,7 @@ void ExercisePage::Tick() {
     }
     PublishStats();
   }
-  if (app_.ControlState != kNoControl) SendReport(kCmdProgressReport);
+  if (context_.classroom.ControlState() != kNoControl) SendReport(kCmdProgressReport);
   // Switching the system input method for the classroom server has no
   // counterpart on this platform yet.
 }
@@ -193,11 +184,11 @@ void ExercisePage::Stop(bool quiet) {
   session_.Stats().EndingTime = clock_.NowText();
   if (active) {
     SaveScore();
-    if (app_.ControlState != kNoControl) SendReport(kCmdResultReport);
-    if (Param(ParamWords::Get().material_mode) == ParamWords::Get().generate2) SaveReadingPosition();
+    if (context_.classroom.ControlState() != kNoControl) SendReport(kCmdResultReport);
+    if (config_.material_mode == MaterialMode::kGenerate2) SaveReadingPosition();
   }
-  if (app_.ControlState == kServerDriven && app_.client_socket.connected == 0) {
-    app_.ControlState = kServerConnected;
+  if (context_.classroom.ControlState() == kServerDriven && context_.classroom.Socket().connected == 0) {
+    context_.classroom.SetControlState(kServerConnected);
   }
   // A stop by the time limit or F10 leaves no key blinking.
   UpdateKeyboardHint();
@@ -208,7 +199,7 @@ void ExercisePage::Restart(int flags) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
-  score_id_ = NextScoreId(*app_.Database());
+  score_id_ = NextScoreId(context_.database);
   tick_number_ = 0;
   LoadMaterial();
   ApplySettings(flags);
@@ -220,10 +211,8 @@ void ExercisePage::Restart(int flags) {
 }
 
 void ExercisePage::ApplySettings(int flags) {
-  const ParamWords& w = ParamWords::Get();
   if (host_ != nullptr) host_->DestroySettingsDialog();
-  const std::string mode = Param(w.settings_mode);
-  if (mode == w.complex) {
+  if (config_.settings_mode == SettingsMode::kComplex) {
     const int contrast = LayoutType();
     const int prompt = rules_.notify ? settings_.PromptType : 0;
     if (flags & kApplyContrast) {
@@ -238,10 +227,10 @@ void ExercisePage::ApplySettings(int flags) {
       area_.RecolourAll();
     }
     if (flags & kApplyScroll) area_.SetScrollMode(settings_.ScrollMode);
-  } else if (mode.empty()) {
+  } else if (config_.settings_mode == SettingsMode::kNone) {
     ShowKeyboards();
   }
-  if (Param(w.shuffle_setting) == w.set && (shuffle_ == 2 || shuffle_ == 3)) {
+  if (config_.shuffle_setting && (shuffle_ == 2 || shuffle_ == 3)) {
     shuffle_ -= 2;
     Restart(0);
   }
@@ -255,11 +244,11 @@ void ExercisePage::PublishStats() {
 void ExercisePage::SaveScore() {
   ScoreRecord record;
   record.ScoreId = score_id_;
-  record.LoginId = app_.LoginId;
+  record.LoginId = context_.login.LoginId;
   record.Function = function_;
   record.Stats = Stats();
   // A failed write is not reported: the next save tries again.
-  quillmoor::SaveScore(*app_.Database(), record);
+  quillmoor::SaveScore(context_.database, record);
 }
 
 void ExercisePage::ShowResult() {
@@ -289,7 +278,7 @@ void ExercisePage::CountKey(bool backspace) {
 ReportRow ExercisePage::CurrentReport() const {
   ReportRow row;
   row.state = static_cast<int>(state_);
-  row.fid = app_.CurrentFunction.FID;
+  row.fid = context_.current_function.FID;
   row.correct = Stats().Correct;
   row.wrong = Stats().Wrong;
   row.backspace = Stats().Backspace;
@@ -298,36 +287,35 @@ ReportRow ExercisePage::CurrentReport() const {
 }
 
 void ExercisePage::SendReport(int command) {
-  quillmoor::SendReport(app_, command, CurrentReport());
+  context_.classroom.SendReport(command, CurrentReport());
 }
 
 void ExercisePage::OpenSettings() {
-  const ParamWords& w = ParamWords::Get();
   if (host_ == nullptr) return;
-  const std::string mode = Param(w.settings_mode);
   SettingsDialogKind kind = SettingsDialogKind::kSimple;
-  if (mode == w.complex) kind = SettingsDialogKind::kArticle;
-  if (mode == w.bill) kind = SettingsDialogKind::kBill;
-  if (mode == w.voucher) kind = SettingsDialogKind::kVoucher;
-  if (mode == w.word) kind = SettingsDialogKind::kWord;
+  switch (config_.settings_mode) {
+    case SettingsMode::kComplex: kind = SettingsDialogKind::kArticle; break;
+    case SettingsMode::kBill: kind = SettingsDialogKind::kBill; break;
+    case SettingsMode::kVoucher: kind = SettingsDialogKind::kVoucher; break;
+    case SettingsMode::kWord: kind = SettingsDialogKind::kWord; break;
+    default: break;
+  }
   host_->OpenSettingsDialog(kind);
 }
 
 void ExercisePage::OpenCourseSelection() {
-  const ParamWords& w = ParamWords::Get();
   if (host_ == nullptr) return;
-  const std::string mode = Param(w.material_mode);
-  if (mode == w.generate || mode == w.generate2) return;
-  if (mode == w.generate3) {
+  const MaterialMode mode = config_.material_mode;
+  if (mode == MaterialMode::kGenerate || mode == MaterialMode::kGenerate2) return;
+  if (mode == MaterialMode::kGenerate3) {
     host_->OpenCourseDialog(CourseDialogKind::kRange, std::string());
-  } else if (mode == w.generate4) {
+  } else if (mode == MaterialMode::kGenerate4) {
     host_->OpenCourseDialog(CourseDialogKind::kRadicalZones, std::string());
-  } else if (mode == w.generate5) {
+  } else if (mode == MaterialMode::kGenerate5) {
     host_->OpenCourseDialog(CourseDialogKind::kZones, std::string());
   } else {
-    const std::string buttons = Param(w.buttons);
-    if (buttons.empty() || buttons == w.set) return;
-    std::string folder = app_.AppFolder + Param(w.material_path);
+    if (config_.buttons == FunctionButtons::kNone || config_.buttons == FunctionButtons::kSet) return;
+    std::string folder = context_.app_folder + config_.material_path;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
     host_->OpenCourseDialog(CourseDialogKind::kSelectArticle, folder);
   }

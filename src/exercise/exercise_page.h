@@ -9,6 +9,7 @@
 
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
+#include "exercise/function_config.h"
 #include "exercise/exercise_stats.h"
 #include "exercise/keystroke_rules.h"
 #include "exercise/typing_session.h"
@@ -20,10 +21,12 @@
 
 namespace quillmoor {
 
-class AppState;
 class Clock;
 class CodeTable;
+class DbConnection;
 class Random;
+struct LoginIdentity;
+struct Settings;
 
 enum class ExerciseState : int32_t { kIdle = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
 
@@ -45,6 +48,21 @@ inline constexpr int kApplyContrast = 1;
 inline constexpr int kApplyPrompt = 2;
 inline constexpr int kApplyScroll = 4;
 
+// What a page uses of the program: the database connection (not replaced
+// while a page exists), the settings file's values, the classroom, the
+// current user, the program folder (GBK, trailing separator), the function
+// the catalogue has opened and the Wubi tables for the article analysis
+// (none: no analysis). Everything here outlives the page.
+struct PageContext {
+  DbConnection& database;
+  const Settings& settings;
+  ClassroomState& classroom;
+  const LoginIdentity& login;
+  const std::string& app_folder;
+  const FunctionRecord& current_function;
+  const CodeTable* code_table = nullptr;
+};
+
 // The object behind every practice function: reads the function's
 // parameters, takes the settings, has the practice host made, owns the text
 // model of the input area, loads the material and runs the lifecycle of one
@@ -52,15 +70,15 @@ inline constexpr int kApplyScroll = 4;
 // timing and saving each run as a ScoreInfo row.
 //
 // Not a window. The host is reached through ExerciseHost and is not owned
-// (the dispatcher destroys it before the page); AppState, the clock and the
-// random generator must outlive the page. Everything runs on the user
+// (the dispatcher destroys it before the page); the context, the clock and
+// the random generator must outlive the page. Everything runs on the user
 // interface thread; the host's timer calls Tick every 500 ms.
 class ExercisePage : public InputAreaListener {
  public:
   // Makes the host window for a page, or null when it cannot be made.
   using HostFactory = std::function<ExerciseHost*(ExercisePage&)>;
 
-  ExercisePage(AppState& app, Clock& clock, Random& random);
+  ExercisePage(const PageContext& context, Clock& clock, Random& random);
   ~ExercisePage() override;
   ExercisePage(const ExercisePage&) = delete;
   ExercisePage& operator=(const ExercisePage&) = delete;
@@ -96,13 +114,13 @@ class ExercisePage : public InputAreaListener {
   // F5.
   void FlipKeyboard();
 
-  // The parameter lookup: the value of `name` (GBK), or empty text.
-  std::string Param(std::string_view name) const { return params_.Lookup(name); }
+  // The function's parameters, parsed at Build.
+  const FunctionConfig& Config() const { return config_; }
 
   // The classroom report row of this page.
   ReportRow CurrentReport() const;
 
-  // Wubi tables for the article analysis (AppState's by default; none: no
+  // Wubi tables for the article analysis (the context's by default; none: no
   // analysis).
   void SetCodeTable(const CodeTable* table) { code_table_ = table; }
 
@@ -125,7 +143,7 @@ class ExercisePage : public InputAreaListener {
   InputArea& Area() { return area_; }
   const InputArea& Area() const { return area_; }
   ExerciseHost* Host() const { return host_; }
-  AppState& App() const { return app_; }
+  const PageContext& Context() const { return context_; }
   Random& Rng() const { return random_; }
 
   // Settings as the dialogs edit them, and the shuffle choice (0 off, 1 on;
@@ -149,13 +167,14 @@ class ExercisePage : public InputAreaListener {
   std::string ResumeMaterial();
   void AnalyseMaterialCells();
 
-  AppState& app_;
+  PageContext context_;
   Clock& clock_;
   Random& random_;
   ExerciseHost* host_ = nullptr;
   bool has_drill_ = false;
   FunctionRecord function_;
   ExerciseParams params_;
+  FunctionConfig config_;
   ByteString material_;
   ExerciseSettings settings_;
   int shuffle_ = 0;

@@ -1,5 +1,4 @@
 // Where an exercise's material comes from and how it reaches the input area.
-#include "app/app_state.h"
 #include "exercise/exercise_page.h"
 #include "exercise/material.h"
 #include "platform/clock.h"
@@ -7,6 +6,8 @@
 #include "platform/random.h"
 #include "store/user_store.h"
 #include "wubi/code_table.h"
+#include "store/settings.h"
+#include "store/login_identity.h"
 
 namespace quillmoor {
 namespace {
@@ -20,15 +21,13 @@ std::string ReadMaterialFile(const std::string& gbk_path) {
 }  // namespace
 
 void ExercisePage::LoadMaterial() {
-  const ParamWords& w = ParamWords::Get();
-  if (app_.ControlState == kServerDriven) {
-    ApplyMaterialText(app_.ServerText);
+  if (context_.classroom.ControlState() == kServerDriven) {
+    ApplyMaterialText(context_.classroom.ServerText());
     return;
   }
-  const std::string mode = Param(w.material_mode);
-  if (mode == w.generate) {
+  if (config_.material_mode == MaterialMode::kGenerate) {
     ApplyMaterialText(GenerateMaterial());
-  } else if (mode == w.generate2) {
+  } else if (config_.material_mode == MaterialMode::kGenerate2) {
     ApplyMaterialText(ResumeMaterial());
   } else {
     // Material chosen in a dialog: a restart shows the article it had afresh
@@ -40,32 +39,28 @@ void ExercisePage::LoadMaterial() {
 }
 
 std::string ExercisePage::GenerateMaterial() {
-  const ParamWords& w = ParamWords::Get();
-  const bool shuffled = Param(w.shuffle_setting) == w.set && shuffle_ == 1;
-  const std::string path = Param(shuffled ? w.shuffled_path : w.material_path);
-  std::string text =
-      GenerateFromLines(ReadMaterialFile(app_.AppFolder + path), MaterialSeparator(Param(w.separator)),
-                        params_.LookupInt(w.interval), random_);
-  const std::string prefix = Param(w.prefix_path);
-  if (!prefix.empty()) text = ReadMaterialFile(app_.AppFolder + prefix) + text;
+  const bool shuffled = config_.shuffle_setting && shuffle_ == 1;
+  const std::string& path = shuffled ? config_.shuffled_path : config_.material_path;
+  std::string text = GenerateFromLines(ReadMaterialFile(context_.app_folder + path), config_.separator,
+                                       config_.interval, random_);
+  const std::string& prefix = config_.prefix_path;
+  if (!prefix.empty()) text = ReadMaterialFile(context_.app_folder + prefix) + text;
   return text;
 }
 
 std::string ExercisePage::ResumeMaterial() {
-  const std::string file = ReadMaterialFile(app_.AppFolder + Param(ParamWords::Get().material_path));
-  const int stored = ReadPosition(*app_.Database(), app_.LoginId, function_.FID);
+  const std::string file = ReadMaterialFile(context_.app_folder + config_.material_path);
+  const int stored = ReadPosition(context_.database, context_.login.LoginId, function_.FID);
   return ResumeFromPosition(file, stored < 0 ? 0 : stored, &start_offset_);
 }
 
 void ExercisePage::ApplyMaterialText(const std::string& text) {
-  const ParamWords& w = ParamWords::Get();
   material_ = ByteString(text);
   const ByteString cells = rules_.radicals ? material_ : EncodeCells(material_);
   area_.ResetArea();
 
-  const std::string mode = Param(w.material_mode);
   Arrangement how;
-  how.article = mode.empty() || mode == w.browse;
+  how.article = config_.material_mode == MaterialMode::kArticle || config_.material_mode == MaterialMode::kBrowse;
   how.practice_seconds = settings_.ExerciseTime;
   how.repeat = settings_.RepeatMode != 0;
   how.random_start = settings_.RandomMode != 0;
@@ -85,7 +80,7 @@ void ExercisePage::ApplyMaterialText(const std::string& text) {
   state_ = ExerciseState::kIdle;
   area_.SetAccepting(true);
   UpdateKeyboardHint();
-  if (Param(w.analysis) == w.analyse) AnalyseMaterialCells();
+  if (config_.analysis) AnalyseMaterialCells();
   if (host_ != nullptr) host_->DestroyCourseDialog();
 }
 
@@ -101,7 +96,7 @@ void ExercisePage::SaveReadingPosition() {
   // cells: a Chinese character is two bytes of the file.
   const int typed_cells = Stats().Correct + Stats().Wrong;
   const int pos = start_offset_ + CellsToBytes(area_.Material(), typed_cells);
-  StorePosition(*app_.Database(), app_.LoginId, function_.FID, pos);
+  StorePosition(context_.database, context_.login.LoginId, function_.FID, pos);
 }
 
 }  // namespace quillmoor

@@ -35,20 +35,22 @@ TEST_F(PageTest, FunctionWithoutParamsHasNothingToType) {
 }
 
 TEST_F(PageTest, BuildFailsWithoutHost) {
-  page = std::make_unique<ExercisePage>(app, clock, random);
+  page = std::make_unique<ExercisePage>(PageContextOf(app), clock, random);
   FunctionRecord f;
   f.FID = kFid;
   EXPECT_EQ(page->Build(f, [](ExercisePage&) { return nullptr; }), -1);
 }
 
 TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
-  app.ControlState = kServerDriven;
-  app.client_socket.connected = 1;  // a lost connection would end server control at the first stop
-  const int values[] = {kFid, 120, 1, 3, 0, 0, 0, 1};  // FID, time, contrast, scroll, prompt, kbd, random, repeat
-  for (int i = 0; i < 8; ++i) {
-    for (int b = 0; b < 4; ++b) app.ServerAssignment[static_cast<size_t>(4 * i + b)] = (values[i] >> (8 * b)) & 0xFF;
-  }
-  app.ServerText = "server text";
+  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().Socket().connected = 1;  // a lost connection would end server control at the first stop
+  Assignment assignment;
+  assignment.FID = kFid;
+  assignment.ExerciseTime = 120;
+  assignment.ContrastMode = 1;
+  assignment.ScrollMode = 3;
+  assignment.RepeatMode = 1;
+  app.Classroom().SetAssignment(EncodeAssignment(assignment), "server text");
   Params({{"语料模式", "从文件生成"}, {"语料位置", "missing.txt"}});
   ExercisePage& p = Build();
   EXPECT_EQ(p.Settings().ExerciseTime, 120);
@@ -107,7 +109,7 @@ TEST_F(PageTest, TogglePauseLeavesIdleAndStoppedAlone) {
 }
 
 TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds) {
-  app.ExerciseTime = 60;
+  app.UserSettings().ExerciseTime = 60;
   ExercisePage& p = BuildArticle("abcdefghij");
   Type("a");
   std::vector<int> saved_times;
@@ -136,7 +138,7 @@ TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds
 }
 
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
-  app.ExerciseTime = 600;
+  app.UserSettings().ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");
   Type("a");
   const int id = p.ScoreId();
@@ -170,8 +172,8 @@ TEST_F(PageTest, MaterialEndDoesNotStopSilentOrRepeatingRuns) {
   for (const Case& c : cases) {
     page.reset();
     Db().Execute("DELETE FROM [FunctionParams]");
-    app.RepeatMode = c.repeat;
-    app.ExerciseTime = 60;
+    app.UserSettings().RepeatMode = c.repeat;
+    app.UserSettings().ExerciseTime = 60;
     ExercisePage& p = BuildArticle("ab", c.params);
     const int cells = p.Stats().MaterialChars;
     std::string all;
@@ -318,7 +320,7 @@ TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
   ExercisePage& p = BuildArticle("abcdef");
   Ticks(3);
   EXPECT_TRUE(SentCommands().empty());
-  app.ControlState = kServerConnected;
+  app.Classroom().SetControlState(kServerConnected);
   Ticks(2);  // Idle ticks report too
   Type("a");
   p.TogglePause();
@@ -330,9 +332,9 @@ TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
 
 TEST_F(PageTest, ServerDrivenStopFallsBackWhenTheConnectionIsGone) {
   ExercisePage& p = BuildArticle("abc");
-  app.ControlState = kServerDriven;
+  app.Classroom().SetControlState(kServerDriven);
   p.Stop(true);
-  EXPECT_EQ(app.ControlState, kServerConnected);
+  EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
 }
 
 TEST_F(PageTest, DialogsByParameter) {
@@ -357,7 +359,7 @@ TEST_F(PageTest, DialogsByParameter) {
   Build();
   EXPECT_TRUE(host.course_open);  // the build's material load asks for an article
   EXPECT_EQ(host.course_kind, CourseDialogKind::kSelectArticle);
-  EXPECT_EQ(host.course_folder, app.AppFolder + "material\\article\\english\\");
+  EXPECT_EQ(host.course_folder, app.AppFolder() + "material\\article\\english\\");
   page.reset();
   Db().Execute("DELETE FROM [FunctionParams]");
   Params({{"语料模式", "从文件生成3"}});
@@ -373,7 +375,7 @@ TEST_F(PageTest, ResumedMaterialStoresThePositionInBytes) {
   EXPECT_EQ(CellAt(p.Area().Material(), 0), CellAt(EncodeCells(ByteString(Gbk("一"))), 0));
   Type("一二x");
   p.Stop(true);
-  EXPECT_EQ(ReadPosition(Db(), app.LoginId, kFid), 8);  // three characters of two bytes
+  EXPECT_EQ(ReadPosition(Db(), app.Login().LoginId, kFid), 8);  // three characters of two bytes
   p.Restart(0);
   EXPECT_EQ(p.StartOffset(), 8);
   EXPECT_EQ(CellAt(p.Area().Material(), 0), CellAt(EncodeCells(ByteString(Gbk("四"))), 0));
@@ -398,7 +400,7 @@ TEST_F(PageTest, ArticleAnalysisCountsTheMaterial) {
 TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {
   files.Write("t.txt", "abcdefghij");
   Params({{"语料模式", "从文件生成2"}, {"语料位置", "t.txt"}});
-  StorePosition(Db(), app.LoginId, kFid, 23);
+  StorePosition(Db(), app.Login().LoginId, kFid, 23);
   ExercisePage& p = Build();
   EXPECT_EQ(p.StartOffset(), 3);
   EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'd'));

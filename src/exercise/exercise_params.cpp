@@ -41,22 +41,19 @@ int ExerciseParams::LookupInt(std::string_view name) const {
   return std::atoi(Lookup(name).c_str());
 }
 
-const ParamWords& ParamWords::Get() {
-  static const ParamWords words = [] {
-    ParamWords w;
+const ParamNames& ParamNames::Get() {
+  static const ParamNames names = [] {
+    ParamNames n;
     for (std::string* s :
-         {&w.settings_mode, &w.shuffle_setting, &w.material_mode, &w.material_path,
-          &w.shuffled_path, &w.separator, &w.interval, &w.prefix_path, &w.contrast, &w.notify,
-          &w.font_size, &w.line_break, &w.ignore, &w.case_limit, &w.ime, &w.net_ime, &w.keyboard,
-          &w.extension, &w.extension_param, &w.analysis, &w.buttons, &w.complex, &w.bill,
-          &w.voucher, &w.word, &w.set, &w.generate, &w.generate2, &w.generate3, &w.generate4,
-          &w.generate5, &w.browse, &w.silent, &w.large, &w.enter, &w.wubi, &w.radicals,
-          &w.control, &w.bill_drill, &w.analyse, &w.course, &w.course_and_set}) {
+         {&n.settings_mode, &n.shuffle_setting, &n.material_mode, &n.material_path, &n.shuffled_path,
+          &n.separator, &n.interval, &n.prefix_path, &n.contrast, &n.notify, &n.font_size, &n.line_break,
+          &n.ignore, &n.case_limit, &n.ime, &n.net_ime, &n.keyboard, &n.extension, &n.extension_param,
+          &n.analysis, &n.buttons}) {
       *s = Gbk(*s);
     }
-    return w;
+    return n;
   }();
-  return words;
+  return names;
 }
 
 }  // namespace quillmoor

@@ -29,10 +29,9 @@ class ExerciseParams {
   DataSet rows_;
 };
 
-// The names of the parameter vocabulary and the fixed values they are
-// compared with, converted to GBK once.
-struct ParamWords {
-  // Names.
+// The names of the parameter vocabulary, converted to GBK once. Their values
+// are read by FunctionConfig::Parse.
+struct ParamNames {
   std::string settings_mode = "设置模式";
   std::string shuffle_setting = "乱序设置";
   std::string material_mode = "语料模式";
@@ -54,31 +53,9 @@ struct ParamWords {
   std::string extension_param = "扩展模式参数";
   std::string analysis = "文章分析";
   std::string buttons = "功能按钮";
-  // Values.
-  std::string complex = "复杂";
-  std::string bill = "BILL";
-  std::string voucher = "传票";
-  std::string word = "单词";
-  std::string set = "设置";
-  std::string generate = "从文件生成";
-  std::string generate2 = "从文件生成2";
-  std::string generate3 = "从文件生成3";
-  std::string generate4 = "从文件生成4";
-  std::string generate5 = "从文件生成5";
-  std::string browse = "浏览";
-  std::string silent = "不通知";
-  std::string large = "大号";
-  std::string enter = "回车";
-  std::string wubi = "五笔";
-  std::string radicals = "字根";
-  std::string control = "控制";
-  std::string bill_drill = "票据";
-  std::string analyse = "分析";
-  std::string course = "课程选择";
-  std::string course_and_set = "课程选择和设置";
 
   // The one instance, every text in GBK.
-  static const ParamWords& Get();
+  static const ParamNames& Get();
 };
 
 }  // namespace quillmoor

@@ -97,13 +97,13 @@ class PageTest : public ::testing::Test {
   PageTest() {
     db_path_ = database_.path();
     app.SetDatabase(database_.Release());
-    app.AppFolder = Utf8ToGbk(files.path());
-    app.LoginId = Gbk("学员");
-    app.CurrentFunction.FID = kFid;
-    app.ExerciseTime = 300;
-    app.ContrastMode = 0;
-    app.ScrollMode = 2;
-    app.PromptType = 1;
+    app.SetAppFolder(Utf8ToGbk(files.path()));
+    app.Login().LoginId = Gbk("学员");
+    app.CurrentFunction().FID = kFid;
+    app.UserSettings().ExerciseTime = 300;
+    app.UserSettings().ContrastMode = 0;
+    app.UserSettings().ScrollMode = 2;
+    app.UserSettings().PromptType = 1;
     clock.SetTickCount(100000);
   }
 
@@ -122,7 +122,7 @@ class PageTest : public ::testing::Test {
     f.FID = kFid;
     CopyToField(Gbk("测试练习"), f.Name, FunctionRecord::kShortText);
     CopyToField(Gbk("测试"), f.ShortName, FunctionRecord::kShortText);
-    page = std::make_unique<ExercisePage>(app, clock, random);
+    page = std::make_unique<ExercisePage>(PageContextOf(app), clock, random);
     EXPECT_EQ(page->Build(f, [this](ExercisePage&) { return &host; }), 0);
     return *page;
   }
@@ -176,7 +176,7 @@ class PageTest : public ::testing::Test {
   // Command codes of the packets the classroom socket holds.
   std::vector<int> SentCommands() {
     std::vector<int> commands;
-    const ByteString& bytes = app.client_socket.send_backlog;
+    const ByteString& bytes = app.Classroom().Socket().send_backlog;
     int at = 0;
     while (at < bytes.Length()) {
       int command = 0;

@@ -23,16 +23,7 @@ struct KeystrokeRules {
   bool repeat = false;    // 文章循环
   bool radicals = false;  // "输入法" is "字根"
   bool wubi = false;      // "输入法" is "五笔"
-
-  // From the page's parameter lookup (GBK name -> GBK value, empty when absent)
-  // and its repeat setting.
-  static KeystrokeRules FromParams(const std::function<std::string(const std::string&)>& lookup,
-                                   bool repeat_mode);
 };
-
-// GBK parameter values to the enums; anything else is kNone.
-IgnoreChar ParseIgnoreChar(const std::string& value);
-CaseLimit ParseCaseLimit(const std::string& value);
 
 // The input method's key translation ("五笔"): the text a typed byte yields,
 // empty while a code is being composed.

@@ -181,32 +181,5 @@ TEST(MaterialFinishedTest, Conditions) {
   }
 }
 
-TEST(KeystrokeRulesTest, FromParams) {
-  std::map<std::string, std::string> params = {
-      {Gbk("忽略字符"), Gbk("空格")},
-      {Gbk("大小写限制"), Gbk("小写")},
-      {Gbk("通知模式"), Gbk("不通知")},
-      {Gbk("输入法"), Gbk("字根")},
-  };
-  auto lookup = [&](const std::string& name) {
-    auto it = params.find(name);
-    return it == params.end() ? std::string() : it->second;
-  };
-  KeystrokeRules r = KeystrokeRules::FromParams(lookup, true);
-  EXPECT_EQ(r.ignore, IgnoreChar::kSpace);
-  EXPECT_EQ(r.case_limit, CaseLimit::kLower);
-  EXPECT_FALSE(r.notify);
-  EXPECT_TRUE(r.radicals);
-  EXPECT_FALSE(r.wubi);
-  EXPECT_TRUE(r.repeat);
-
-  KeystrokeRules empty = KeystrokeRules::FromParams([](const std::string&) { return ""; }, false);
-  EXPECT_EQ(empty.ignore, IgnoreChar::kNone);
-  EXPECT_EQ(empty.case_limit, CaseLimit::kNone);
-  EXPECT_TRUE(empty.notify);
-  EXPECT_EQ(ParseIgnoreChar(Gbk("回车")), IgnoreChar::kEnter);
-  EXPECT_EQ(ParseCaseLimit(Gbk("大写")), CaseLimit::kUpper);
-}
-
 }  // namespace
 }  // namespace quillmoor

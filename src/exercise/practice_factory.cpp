@@ -16,18 +16,18 @@ OpenedPractice::~OpenedPractice() = default;
 void OpenedPractice::Close(AppState& app) {
   delete host;
   host = nullptr;
-  if (app.CurrentExercise == page.get()) app.CurrentExercise = nullptr;
+  if (app.CurrentExercise() == page.get()) app.SetCurrentExercise(nullptr);
   page.reset();
 }
 
 int OpenPracticeFunction(AppState& app, const SkinCatalogue& skin, Prompter& prompter, PageActions& actions,
                          QWidget* main_window, const FunctionRecord& function, OpenedPractice* out) {
   out->Close(app);
-  out->page = std::make_unique<ExercisePage>(app, SystemClock(), SystemRandom());
-  app.CurrentExercise = out->page.get();
+  out->page = std::make_unique<ExercisePage>(PageContextOf(app), SystemClock(), SystemRandom());
+  app.SetCurrentExercise(out->page.get());
   const int built = out->page->Build(function, [&](ExercisePage& page) -> ExerciseHost* {
-    auto* host = new PracticeHost(page, app, skin, prompter, actions, main_window);
-    const Rect& r = app.MainClientRect;
+    auto* host = new PracticeHost(page, skin, prompter, actions, main_window);
+    const Rect& r = app.MainClientRect();
     host->setGeometry(r.Width() > 0 ? QRect(r.left, r.top, r.Width(), r.Height())
                                     : (main_window != nullptr ? main_window->rect() : QRect(0, 0, 1024, 768)));
     out->host = host;

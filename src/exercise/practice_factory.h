@@ -32,7 +32,7 @@ struct OpenedPractice {
 
 // What the main window's practice slot does to open a practice function:
 // creates the exercise page and builds it with a PracticeHost over the
-// main window's client area; the page becomes app.CurrentExercise. Returns
+// main window's client area; the page becomes app.CurrentExercise(). Returns
 // Build's result; on failure nothing is left open.
 int OpenPracticeFunction(AppState& app, const SkinCatalogue& skin, Prompter& prompter, PageActions& actions,
                          QWidget* main_window, const FunctionRecord& function, OpenedPractice* out);

@@ -21,6 +21,8 @@
 #include "skin/skin_catalogue.h"
 #include "store/navigation.h"
 #include "typing/input_area_widget.h"
+#include "store/settings.h"
+#include "store/login_identity.h"
 
 namespace quillmoor {
 namespace {
@@ -40,20 +42,13 @@ QRect RectBetween(const SkinCatalogue& skin, const std::string& from, const std:
 }
 
 // The function bar's mode by "功能按钮": 1 课程选择, 2 设置, 3 both, else 0.
-int FunctionBarMode(const ExercisePage& page) {
-  const ParamWords& w = ParamWords::Get();
-  const std::string value = page.Param(w.buttons);
-  if (value == w.course) return 1;
-  if (value == w.set) return 2;
-  if (value == w.course_and_set) return 3;
-  return 0;
-}
+int FunctionBarMode(const ExercisePage& page) { return static_cast<int>(page.Config().buttons); }
 
 }  // namespace
 
-PracticeHost::PracticeHost(ExercisePage& page, AppState& app, const SkinCatalogue& skin, Prompter& prompter,
+PracticeHost::PracticeHost(ExercisePage& page, const SkinCatalogue& skin, Prompter& prompter,
                            PageActions& actions, QWidget* parent)
-    : QWidget(parent), page_(page), app_(app), skin_(skin), prompter_(prompter), actions_(actions),
+    : QWidget(parent), page_(page), skin_(skin), prompter_(prompter), actions_(actions),
       buttons_(this, [this](int id) { RunCommand(id); }) {
   hide();
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -177,10 +172,10 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
 
   p.setFont(PointFont("宋体", 12, *this));
   const QFontMetrics metrics(p.font());
-  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), FromGbk(app_.LoginId));
+  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), FromGbk(page_.Context().login.LoginId));
 
   const auto& a = page_.Analysis();
-  if (page_.Param(ParamWords::Get().analysis) == ParamWords::Get().analyse && a[0] > 0) {
+  if (page_.Config().analysis && a[0] > 0) {
     const QString text = QStringLiteral("总字数：%1\n汉字数：%2\n一级简码：%3\n二级简码：%4\n三级简码：%5\n四码：%6")
                              .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
     p.drawText(QRect(QPoint(20, 120), QPoint(149, 399)), Qt::AlignLeft | Qt::AlignTop, text);
@@ -210,7 +205,7 @@ bool PracticeHost::Ask(const char* utf8_question) {
 }
 
 void PracticeHost::RunCommand(int command) {
-  if (app_.ControlState == kServerDriven && command != 0) return;
+  if (page_.Context().classroom.ControlState() == kServerDriven && command != 0) return;
   switch (command) {
     case 0:
       actions_.ShowAboutBox();
@@ -277,7 +272,7 @@ bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
 bool PracticeHost::HookKey(int key, bool system_key) {
   const bool function_key = key == Qt::Key_Escape || key == Qt::Key_F2 || key == Qt::Key_F4 ||
                             key == Qt::Key_F5 || key == Qt::Key_F10;
-  if (app_.ControlState == kServerDriven) {
+  if (page_.Context().classroom.ControlState() == kServerDriven) {
     if (!function_key && !system_key) page_.CountKey(key == Qt::Key_Backspace);
     return false;
   }

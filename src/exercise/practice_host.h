@@ -13,7 +13,6 @@
 
 namespace quillmoor {
 
-class AppState;
 class ExercisePage;
 class InputAreaWidget;
 class PageActions;
@@ -29,11 +28,11 @@ class SkinCatalogue;
 // counting); and the three dialog slots (settings, course, result).
 //
 // A child of the main window over its client area. Owns its child windows
-// and dialogs; the page, AppState, skin, prompter and actions must outlive it.
+// and dialogs; the page, skin, prompter and actions must outlive it.
 class PracticeHost : public QWidget, public ExerciseHost {
   Q_OBJECT
  public:
-  PracticeHost(ExercisePage& page, AppState& app, const SkinCatalogue& skin, Prompter& prompter,
+  PracticeHost(ExercisePage& page, const SkinCatalogue& skin, Prompter& prompter,
                PageActions& actions, QWidget* parent);
   ~PracticeHost() override;
 
@@ -87,7 +86,6 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void Drop(QDialog** slot);
 
   ExercisePage& page_;
-  AppState& app_;
   const SkinCatalogue& skin_;
   Prompter& prompter_;
   PageActions& actions_;

@@ -13,6 +13,8 @@
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
 #include "typing/input_area_widget.h"
+#include "store/settings.h"
+#include "store/login_identity.h"
 
 namespace quillmoor {
 namespace {
@@ -41,9 +43,9 @@ AreaLayoutValues ValuesOf(const TextLayoutRecord& r) {
 AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) {
   const TextLayoutRecord record = GetTextLayout(skin_.SkinMode());
   InputAreaLook look;
-  look.colours = {app_.TextNormalBackColor,   app_.TextNormalColor,   app_.TextFinishedBackColor,
-                  app_.TextFinishedColor,     app_.TextSelectedBackColor, app_.TextSelectedColor,
-                  app_.TextErrorBackColor,    app_.TextErrorColor};
+  look.colours = {page_.Context().settings.Colours.TextNormalBackColor,   page_.Context().settings.Colours.TextNormalColor,   page_.Context().settings.Colours.TextFinishedBackColor,
+                  page_.Context().settings.Colours.TextFinishedColor,     page_.Context().settings.Colours.TextSelectedBackColor, page_.Context().settings.Colours.TextSelectedColor,
+                  page_.Context().settings.Colours.TextErrorBackColor,    page_.Context().settings.Colours.TextErrorColor};
   look.values = ValuesOf(record);
   if (font_height > 0) look.values.FontHeight = font_height;
   look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;

@@ -146,8 +146,8 @@ TEST_F(HostTest, ServerControlIgnoresFunctionKeysAndCommands) {
   Open();
   Page().ApplyMaterialText("abcdef");
   Settle();
-  app.ControlState = kServerDriven;
-  app.client_socket.connected = 1;
+  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().Socket().connected = 1;
   Type("a");
   Key(Qt::Key_Escape);
   Key(Qt::Key_F4);

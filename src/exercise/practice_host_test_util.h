@@ -70,19 +70,19 @@ class HostTest : public ::testing::Test {
 
   HostTest() {
     app.SetDatabase(database_.Release());
-    app.AppFolder = Utf8ToGbk(files.path());
-    app.LoginId = Gbk("张三");
-    app.ExerciseTime = 300;
-    app.PromptType = 1;
-    app.TextNormalBackColor = -1;
-    app.TextNormalColor = 0x000000;
-    app.TextFinishedBackColor = -1;
-    app.TextFinishedColor = 0x008000;
-    app.TextSelectedBackColor = 0x000000;
-    app.TextSelectedColor = 0xFFFFFF;
-    app.TextErrorBackColor = -1;
-    app.TextErrorColor = 0x0000FF;
-    app.MainClientRect = Rect{0, 0, 1024, 768};
+    app.SetAppFolder(Utf8ToGbk(files.path()));
+    app.Login().LoginId = Gbk("张三");
+    app.UserSettings().ExerciseTime = 300;
+    app.UserSettings().PromptType = 1;
+    app.UserSettings().Colours.TextNormalBackColor = -1;
+    app.UserSettings().Colours.TextNormalColor = 0x000000;
+    app.UserSettings().Colours.TextFinishedBackColor = -1;
+    app.UserSettings().Colours.TextFinishedColor = 0x008000;
+    app.UserSettings().Colours.TextSelectedBackColor = 0x000000;
+    app.UserSettings().Colours.TextSelectedColor = 0xFFFFFF;
+    app.UserSettings().Colours.TextErrorBackColor = -1;
+    app.UserSettings().Colours.TextErrorColor = 0x0000FF;
+    app.SetMainClientRect(Rect{0, 0, 1024, 768});
     window.resize(1024, 768);
   }
 
@@ -102,7 +102,7 @@ class HostTest : public ::testing::Test {
     f.RootId = root;
     CopyToField(Gbk(short_name), f.Name, FunctionRecord::kShortText);
     CopyToField(Gbk(short_name), f.ShortName, FunctionRecord::kShortText);
-    app.CurrentFunction = f;
+    app.CurrentFunction() = f;
     window.show();
     EXPECT_EQ(OpenPracticeFunction(app, TestSkin(), prompter, actions, &window, f, &practice), 0);
     window.activateWindow();

@@ -48,8 +48,8 @@ TEST_F(ShotTest, EnglishArticleInFourLayouts) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
   for (int type : {0, 1, 2, 4}) {
     practice.Close(app);
-    app.ContrastMode = type;
-    app.ScrollMode = 0;
+    app.UserSettings().ContrastMode = type;
+    app.UserSettings().ScrollMode = 0;
     Open("英文文章");
     Page().ApplyMaterialText(Article());
     Settle();
@@ -64,7 +64,7 @@ TEST_F(ShotTest, EnglishArticleInFourLayouts) {
 
 TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
-  app.ContrastMode = 0;
+  app.UserSettings().ContrastMode = 0;
   Open("中文文章", 2);
   std::string text;
   std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
@@ -123,8 +123,8 @@ TEST_F(KillTest, TypesUntilKilled) {
   CreateSchema(*db);
   app.SetDatabase(std::move(db));
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
-  app.ExerciseTime = 600;
-  app.RepeatMode = 1;
+  app.UserSettings().ExerciseTime = 600;
+  app.UserSettings().RepeatMode = 1;
   Open();
   Page().ApplyMaterialText(std::string(200, 'a'));
   Settle();

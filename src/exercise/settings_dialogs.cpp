@@ -63,8 +63,7 @@ SimpleSettingsDialog::SimpleSettingsDialog(ExercisePage& page, Prompter& prompte
   grid->addWidget(new QLabel(QStringLiteral("分钟"), this), 1, 2);
   shuffle_ = new QCheckBox(QStringLiteral("乱序"), this);
   shuffle_->setChecked(page_.Shuffle() == 1);
-  const ParamWords& w = ParamWords::Get();
-  if (page_.Param(w.shuffle_setting) != w.set) {
+  if (!page_.Config().shuffle_setting) {
     shuffle_->setEnabled(false);
     shuffle_->hide();
   }

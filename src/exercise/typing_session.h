@@ -43,6 +43,9 @@ class TypingSession : public InputAreaListener {
   bool Started() const { return started_; }
   bool Finished() const { return finished_; }
   const KeystrokeRules& Rules() const { return rules_; }
+  // The input method's key translation typed bytes go through while the
+  // rules say "五笔" (none: bytes as typed). Not owned.
+  void SetTranslator(KeyTranslator* ime) { ime_ = ime; }
 
  private:
   InputArea& area_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -326,20 +327,30 @@ int DataPacket::Copy(const DataSet& from, DataSet* to) {
   return Read(bytes, to);
 }
 
-CutResult CutPacket(ByteString* buffer, DataSet* set, int* command, int* read_result) {
-  PacketHeader h;
-  if (!DataPacket::ParseHeader(buffer->Data(), buffer->Length(), &h)) return CutResult::kNeedMore;
+CutResult CutPacketAt(const char* bytes, int length, int max_length, DataSet* set, PacketHeader* header,
+                      int* read_result) {
+  if (!DataPacket::ParseHeader(bytes, length, header)) return CutResult::kNeedMore;
   // Such a header never becomes a packet however many bytes follow; waiting
   // would stall the stream for good, and taking 0 bytes would loop.
-  if (h.header_length < kPacketHeaderSize || h.packet_length < h.header_length) {
-    *buffer = ByteString();
+  if (header->header_length < kPacketHeaderSize || header->packet_length < header->header_length ||
+      header->packet_length > max_length) {
     return CutResult::kCorrupt;
   }
-  if (buffer->Length() < h.packet_length) return CutResult::kNeedMore;
-  int result = DataPacket::Read(buffer->Data(), h.packet_length, set, command);
+  if (length < header->packet_length) return CutResult::kNeedMore;
+  const int result = DataPacket::Read(bytes, header->packet_length, set);
   if (read_result != nullptr) *read_result = result;
-  *buffer = buffer->Mid(h.packet_length, buffer->Length() - h.packet_length);
   return CutResult::kPacket;
+}
+
+CutResult CutPacket(ByteString* buffer, DataSet* set, int* command, int* read_result) {
+  PacketHeader h;
+  const CutResult cut =
+      CutPacketAt(buffer->Data(), buffer->Length(), std::numeric_limits<int>::max(), set, &h, read_result);
+  if (cut == CutResult::kCorrupt) *buffer = ByteString();
+  if (cut != CutResult::kPacket) return cut;
+  if (command != nullptr) *command = h.command;
+  *buffer = buffer->Mid(h.packet_length, buffer->Length() - h.packet_length);
+  return cut;
 }
 
 }  // namespace quillmoor

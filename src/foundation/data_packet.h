@@ -101,11 +101,19 @@ enum class CutResult {
               // emptied, since the stream is out of step
 };
 
-// Peeks at the front of *buffer; when it holds a whole packet of length P,
-// reads those P bytes into *set, removes them and returns kPacket with
-// *command the command code and *read_result the reader's result (rows read
-// or a negative code: the packet is removed even when it fails). Call again
-// until it returns kNeedMore.
+// Looks at the packet at the front of a stream's received bytes without
+// removing anything. *header receives the header once 44 bytes are there.
+// kNeedMore: no whole packet yet. kCorrupt: the header can never describe a
+// packet (see above) or its length field is above `max_length`. kPacket: the
+// first header->packet_length bytes were read into *set, *read_result is the
+// reader's result (rows read or a negative code); the caller removes them.
+CutResult CutPacketAt(const char* bytes, int length, int max_length, DataSet* set, PacketHeader* header,
+                      int* read_result);
+
+// CutPacketAt on the front of *buffer without a length limit, removing what
+// it cuts: a packet's bytes (even when it fails to read) on kPacket, the whole
+// buffer on kCorrupt. *command receives the command code. Call again until it
+// returns kNeedMore.
 CutResult CutPacket(ByteString* buffer, DataSet* set, int* command, int* read_result);
 
 }  // namespace quillmoor

@@ -62,7 +62,7 @@ void ZoneDialog::accept() {
     return;
   }
   std::string bytes;
-  ReadWholeFile(page_.App().AppFolder + page_.Param(ParamWords::Get().material_path), &bytes);
+  ReadWholeFile(page_.Context().app_folder + page_.Config().material_path, &bytes);
   Random& random = page_.Rng();
   SeedFromClock(random, SystemClock());
   // Setting the material closes this dialog.

@@ -1,48 +1,55 @@
 #include "net/classroom.h"
 
-#include "app/app_state.h"
-#include "exercise/exercise_page.h"
+#include <utility>
+
 #include "foundation/data_set.h"
 
 namespace quillmoor {
 
-void ConnectToServer(AppState& app) {
-  std::lock_guard<std::mutex> hold(app.lock);
-  if (app.ServerLoginState <= 0 || app.ConnectMode != 1 || app.ServerIP.empty()) return;
-  DisconnectFromServer(app);
-  app.client_socket.Open(app.ServerIP, app.ServerPort);
+void ClassroomState::SetServer(int connect_mode, const std::string& server_ip, int server_port) {
+  std::lock_guard<std::mutex> hold(lock_);
+  connect_mode_ = connect_mode;
+  server_ip_ = server_ip;
+  server_port_ = server_port;
 }
 
-void DisconnectFromServer(AppState& app) {
-  app.client_socket.Close();
-  app.ServerLoginState = app.ServerLoginState > 0 ? 1 : 0;
+int ClassroomState::ConnectMode() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return connect_mode_;
 }
 
-int SendHeartbeat(AppState& app) {
-  DataSet empty;
-  return app.client_socket.Send(kCmdHeartbeat, empty);
+std::string ClassroomState::ServerIP() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return server_ip_;
 }
 
-ReportRow CurrentReportRow(const AppState& app) {
-  // Without an open exercise (home page, a menu page) every figure is 0.
-  return app.CurrentExercise != nullptr ? app.CurrentExercise->CurrentReport() : ReportRow{};
+bool ClassroomState::TakeServerAnnouncement(const std::string& sender) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (connect_mode_ != 2 || !server_ip_.empty()) return false;
+  server_ip_ = sender;
+  connect_mode_ = 1;
+  return true;
 }
 
-int SendReport(AppState& app, int command, const ReportRow& row) {
-  DataSet set;
-  DataRow cells(6);
-  cells.SetInt(0, row.state);
-  cells.SetInt(1, row.fid);
-  cells.SetInt(2, row.correct);
-  cells.SetInt(3, row.wrong);
-  cells.SetInt(4, row.backspace);
-  cells.SetInt(5, row.total_time);
-  set.InsertRow(cells);
-  return app.client_socket.Send(command, set);
+void ClassroomState::Connect() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (server_login_state_ <= 0 || connect_mode_ != 1 || server_ip_.empty()) return;
+  Disconnect();
+  socket_.Open(server_ip_, server_port_);
 }
 
-int SendProgressReport(AppState& app) {
-  return SendReport(app, kCmdProgressReport, CurrentReportRow(app));
+void ClassroomState::Disconnect() {
+  socket_.Close();
+  server_login_state_ = server_login_state_ > 0 ? 1 : 0;
+}
+
+int ClassroomState::SendReport(int command, const ReportRow& row) {
+  return socket_.Send(command, ReportMessage(row));
+}
+
+void ClassroomState::SetAssignment(const AssignmentBlock& block, std::string text) {
+  server_assignment_ = block;
+  server_text_ = std::move(text);
 }
 
 }  // namespace quillmoor

@@ -1,43 +1,75 @@
 #pragma once
 
+#include <mutex>
+#include <string>
+
+#include "net/client_socket.h"
+#include "net/protocol.h"
+
 namespace quillmoor {
 
-class AppState;
+// The program's side of the classroom: where the server is, the connection
+// to it, the login and control states and the last assignment. One per
+// process. Everything runs on the user-interface thread except the server's
+// address (ConnectMode and ServerIP), which the discovery listener also
+// changes; the class holds its lock around every read and change of those two
+// and around the connect operation.
+class ClassroomState {
+ public:
+  ClassroomState() = default;
+  ClassroomState(const ClassroomState&) = delete;
+  ClassroomState& operator=(const ClassroomState&) = delete;
 
-// The six figures of a progress or result report: exercise state (0 not
-// started, 1 running, 2 paused, 3 stopped), FID of CurrentFunction, Correct,
-// Wrong, Backspace and TotalTime in milliseconds.
-struct ReportRow {
-  int state = 0;
-  int fid = 0;
-  int correct = 0;
-  int wrong = 0;
-  int backspace = 0;
-  int total_time = 0;
+  // Where the server is, as the settings give it (ConnectMode 0 none, 1 at
+  // ServerIP:ServerPort, 2 to be learnt from its announcement).
+  void SetServer(int connect_mode, const std::string& server_ip, int server_port);
+  int ConnectMode() const;
+  std::string ServerIP() const;
+  int ServerPort() const { return server_port_; }
+
+  // One announcement from `sender` (dotted decimal): with ConnectMode 2 and
+  // no ServerIP yet, the sender becomes the server and ConnectMode 1. True
+  // when that happened; false when the announcement changed nothing. Safe on
+  // any thread.
+  bool TakeServerAnnouncement(const std::string& sender);
+
+  // The connect operation: only while a server login is wanted
+  // (ServerLoginState > 0), ConnectMode is 1 and ServerIP is set, it drops the
+  // old connection and opens a fresh one to ServerIP:ServerPort (buffers
+  // emptied, silence counter 5). Otherwise it does nothing.
+  void Connect();
+  // Closes the connection; a login that was wanted or made (ServerLoginState
+  // above 0) becomes wanted again (1), anything else 0.
+  void Disconnect();
+  // `row` as a report message with kCmdProgressReport or kCmdResultReport.
+  // Returns the socket's result.
+  int SendReport(int command, const ReportRow& row);
+
+  // kNoControl, kServerConnected or kServerDriven.
+  int ControlState() const { return control_state_; }
+  void SetControlState(int state) { control_state_ = state; }
+  // 0 no server login wanted, 1 wanted or sent, 2 accepted, -1 refused.
+  int ServerLoginState() const { return server_login_state_; }
+  void SetServerLoginState(int state) { server_login_state_ = state; }
+
+  ClientSocket& Socket() { return socket_; }
+  const ClientSocket& Socket() const { return socket_; }
+
+  // The last assignment: its block and its material text (GBK).
+  const AssignmentBlock& ServerAssignment() const { return server_assignment_; }
+  const std::string& ServerText() const { return server_text_; }
+  void SetAssignment(const AssignmentBlock& block, std::string text);
+
+ private:
+  mutable std::mutex lock_;
+  int connect_mode_ = 0;    // under lock_
+  std::string server_ip_;   // under lock_
+  int server_port_ = 0;
+  int control_state_ = kNoControl;
+  int server_login_state_ = 0;
+  ClientSocket socket_;
+  AssignmentBlock server_assignment_{};
+  std::string server_text_;
 };
-
-// The connect operation, under app.lock: only while a server login is wanted
-// (ServerLoginState > 0), ConnectMode is 1 and ServerIP is set, it drops the
-// old connection and opens a fresh one to ServerIP:ServerPort (buffers
-// emptied, silence counter 5). Otherwise it does nothing.
-void ConnectToServer(AppState& app);
-
-// Closes the connection; a login that was wanted or made (ServerLoginState
-// above 0) becomes wanted again (1), anything else 0.
-void DisconnectFromServer(AppState& app);
-
-// Heartbeat: command 0x01000000 with an empty set. Returns the socket's result.
-int SendHeartbeat(AppState& app);
-
-// The report row for the open exercise; all zero without one.
-ReportRow CurrentReportRow(const AppState& app);
-
-// Sends `row` as one row of six 4-byte integer cells (column types 0, so the
-// integers travel in this machine's byte order) with kCmdProgressReport or
-// kCmdResultReport. Returns the socket's result.
-int SendReport(AppState& app, int command, const ReportRow& row);
-
-// SendReport(kCmdProgressReport, CurrentReportRow).
-int SendProgressReport(AppState& app);
 
 }  // namespace quillmoor

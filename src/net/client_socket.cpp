@@ -2,12 +2,13 @@
 
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
+#include "net/protocol.h"
+#include "net/server_orders.h"
 
 namespace quillmoor {
 
 void ClientSocket::Open(const std::string& host, int port) {
   Close();
-  receive_buffer = ByteString();
   send_backlog = ByteString();
   silence_counter = kSilenceTicks;
   if (transport_ != nullptr) transport_->Connect(host, port);
@@ -16,6 +17,8 @@ void ClientSocket::Open(const std::string& host, int port) {
 void ClientSocket::Close() {
   if (transport_ != nullptr) transport_->Close();
   connected = 0;
+  receive_buffer = ByteString();
+  ++epoch_;
 }
 
 int ClientSocket::Send(int command, const DataSet& set) {
@@ -33,5 +36,28 @@ int ClientSocket::Send(int command, const DataSet& set) {
   }
   return taken;
 }
+
+bool ClientSocket::Tick() {
+  if (silence_counter-- < 0) return true;
+  Send(kCmdHeartbeat, DataSet());
+  return false;
+}
+
+void ClientSocket::OnConnected(bool ok) {
+  if (!ok) {
+    Close();
+    return;
+  }
+  connected = 1;
+  if (orders_ != nullptr) orders_->Connected();
+}
+
+void ClientSocket::OnWritable() {
+  if (send_backlog.IsEmpty() || transport_ == nullptr) return;
+  const int taken = transport_->Send(send_backlog.Data(), send_backlog.Length());
+  if (taken > 0) send_backlog = send_backlog.Mid(taken, send_backlog.Length() - taken);
+}
+
+void ClientSocket::OnClosed() { Close(); }
 
 }  // namespace quillmoor

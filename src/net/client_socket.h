@@ -8,36 +8,42 @@ namespace quillmoor {
 
 class DataSet;
 
-// Command codes of the classroom protocol.
-inline constexpr int kCmdHeartbeat = 0x01000000;
-inline constexpr int kCmdLogin = 0x01020001;
-inline constexpr int kCmdControl = 0x01010001;
-inline constexpr int kCmdAssignment = 0x01010002;
-inline constexpr int kCmdProgressReport = 0x01010003;
-inline constexpr int kCmdResultReport = 0x01010004;
-inline constexpr int kCmdQuit = 0x01010006;
-inline constexpr int kCmdLogOut = 0x01010007;
-
 // The byte stream under a ClientSocket: a TCP connection whose notifications
-// (connected, readable, writable, closed) arrive on the user-interface thread.
-// The window layer implements it; a ClientSocket without one is never
-// connected and keeps everything it sends in its backlog.
+// (connected, readable, writable, closed) arrive on the user-interface thread
+// and are handed to the ClientSocket's On... operations. The window layer
+// implements it on a real socket; tests use a scripted one. A ClientSocket
+// without one is never connected and keeps everything it sends in its backlog.
 class StreamTransport {
  public:
   virtual ~StreamTransport() = default;
-  // Drops any connection and starts connecting to host:port.
+  // Drops any connection and starts connecting to host:port; the outcome
+  // arrives later as OnConnected.
   virtual void Connect(const std::string& host, int port) = 0;
   // Hands bytes to the socket. Returns how many it took (possibly fewer than
   // count), or -1 when it would block or failed.
   virtual int Send(const char* bytes, int count) = 0;
+  // Reads at most `capacity` bytes of what has arrived. Returns the bytes
+  // read, 0 when nothing more is there for now, -1 when the server closed the
+  // connection or it failed.
+  virtual int Receive(char* buffer, int capacity) = 0;
   virtual void Close() = 0;
 };
 
+class ServerOrders;
+
 // The stream connection to the classroom server, one per program (held by
-// AppState). Runs on the user-interface thread only.
+// ClassroomState). Keeps the connection's bookkeeping (connected, received
+// bytes, the silence counter, the send backlog), cuts the received bytes into
+// packets and hands each server order, decoded, to its ServerOrders. Runs on
+// the user-interface thread only. Neither the transport nor the orders are
+// owned.
 class ClientSocket {
  public:
   static constexpr int kSilenceTicks = 5;
+  // Bytes asked of the transport per read.
+  static constexpr int kReceivePiece = 2000;
+  // A packet announcing more bytes than this closes the connection.
+  static constexpr int kMaxPacketLength = 2000000;
 
   // 1 between a successful connect and the close.
   int connected = 0;
@@ -48,15 +54,19 @@ class ClientSocket {
   // Bytes of sent packets that the socket has not taken yet.
   ByteString send_backlog;
 
-  // The transport is not owned and may be null.
+  // The transport may be null.
   void SetTransport(StreamTransport* transport) { transport_ = transport; }
   StreamTransport* transport() const { return transport_; }
+  // Who hears the connection coming up and the server's orders; may be null
+  // (then the packets are cut and dropped).
+  void SetOrders(ServerOrders* orders) { orders_ = orders; }
 
   // A fresh connection to host:port: closes the old one, empties the receive
   // buffer and the send backlog, sets the silence counter to 5 and starts
   // connecting.
   void Open(const std::string& host, int port);
-  // Closes the connection; connected becomes 0.
+  // Closes the connection; connected becomes 0 and the received bytes not
+  // yet handled are dropped.
   void Close();
 
   // Writes the set as one packet (all sections) with `command` and hands it to
@@ -66,8 +76,40 @@ class ClientSocket {
   // backlog, -1 when the socket refused it or there is none.
   int Send(int command, const DataSet& set);
 
+  // One supervision tick: counts the silence counter down and, while it had
+  // not run out, sends a heartbeat. True when it had run out (below 0 before
+  // the count): the caller asks the connect operation.
+  bool Tick();
+
+  // Transport notifications.
+  // The connect attempt ended: on success connected := 1 and the orders hear
+  // Connected (the login request); a failure closes the socket.
+  void OnConnected(bool ok);
+  // Data arrived: silence counter 5, read everything there in pieces of up to
+  // kReceivePiece bytes and handle every whole packet in order. A server that
+  // closed, a packet announcing more than kMaxPacketLength bytes, a header
+  // that can never make a packet, or a packet that does not read whole (an
+  // error, or fewer rows than its header says) closes the connection; what
+  // follows it is not handled. Safe to re-enter from an order that runs a
+  // modal loop: the inner call leaves the reading to the outer one.
+  void OnReadable();
+  // The socket takes bytes again: as much of the backlog as it takes goes.
+  void OnWritable();
+  // The server closed the connection.
+  void OnClosed();
+
  private:
+  enum class ReadEnd { kDrained, kBufferFull, kPeerClosed };
+  ReadEnd ReadAvailable();
+  void CutPackets();
+
   StreamTransport* transport_ = nullptr;
+  ServerOrders* orders_ = nullptr;
+  // Counts Open and Close, so that cutting notices an order that closed or
+  // reopened the connection.
+  unsigned epoch_ = 0;
+  bool in_receive_ = false;
+  bool more_arrived_ = false;
 };
 
 }  // namespace quillmoor

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
 #include "net/classroom.h"
@@ -22,6 +21,7 @@ class LimitedTransport : public StreamTransport {
     taken.append(bytes, static_cast<size_t>(n));
     return n;
   }
+  int Receive(char*, int) override { return 0; }
   void Close() override {}
   int take = 1 << 20;
   std::string taken;
@@ -67,10 +67,10 @@ TEST(ClientSocket, WhatTheSocketDoesNotTakeKeepsItsOrder) {
 }
 
 TEST(ClientSocket, AReportIsOneRowOfSixIntegers) {
-  AppState app;
+  ClassroomState classroom;
   LimitedTransport transport;
-  app.client_socket.SetTransport(&transport);
-  ASSERT_GT(SendReport(app, kCmdResultReport, ReportRow{3, 2101, 40, 2, 5, 61000}), 0);
+  classroom.Socket().SetTransport(&transport);
+  ASSERT_GT(classroom.SendReport(kCmdResultReport, ReportRow{3, 2101, 40, 2, 5, 61000}), 0);
   DataSet set;
   int command = 0;
   ASSERT_EQ(DataPacket::Read(transport.taken.data(), static_cast<int>(transport.taken.size()), &set, &command), 1);
@@ -83,16 +83,6 @@ TEST(ClientSocket, AReportIsOneRowOfSixIntegers) {
     EXPECT_EQ(value, expected[c]) << c;
     EXPECT_EQ(set.ColumnType(c), 0);
   }
-  // Without an open exercise every figure of a progress report is 0.
-  transport.taken.clear();
-  SendProgressReport(app);
-  DataSet progress;
-  ASSERT_EQ(DataPacket::Read(transport.taken.data(), static_cast<int>(transport.taken.size()), &progress, &command),
-            1);
-  EXPECT_EQ(command, kCmdProgressReport);
-  int fid = -1;
-  progress.GetInt(0, 1, &fid);
-  EXPECT_EQ(fid, 0);
 }
 
 }  // namespace

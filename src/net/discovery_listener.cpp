@@ -7,19 +7,11 @@
 
 #include <cerrno>
 
-#include "app/app_state.h"
+#include "net/classroom.h"
 
 namespace quillmoor {
 
-bool TakeServerAnnouncement(AppState& app, const std::string& sender) {
-  std::lock_guard<std::mutex> hold(app.lock);
-  if (app.ConnectMode != 2 || !app.ServerIP.empty()) return false;
-  app.ServerIP = sender;
-  app.ConnectMode = 1;
-  return true;
-}
-
-bool DiscoveryListener::Start(AppState& app, std::function<void()> notify, int port) {
+bool DiscoveryListener::Start(ClassroomState& classroom, std::function<void()> notify, int port) {
   Stop();
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -41,7 +33,7 @@ bool DiscoveryListener::Start(AppState& app, std::function<void()> notify, int p
   notify_ = std::move(notify);
   stopping_ = false;
   listening_ = true;
-  thread_ = std::thread(&DiscoveryListener::Run, this, &app);
+  thread_ = std::thread(&DiscoveryListener::Run, this, &classroom);
   return true;
 }
 
@@ -57,7 +49,7 @@ void DiscoveryListener::Stop() {
   port_ = 0;
 }
 
-void DiscoveryListener::Run(AppState* app) {
+void DiscoveryListener::Run(ClassroomState* classroom) {
   char datagram[kDiscoveryDatagramSize];
   for (;;) {
     sockaddr_in sender{};
@@ -70,7 +62,7 @@ void DiscoveryListener::Run(AppState* app) {
     if (n < 0 || stopping_) break;
     char text[INET_ADDRSTRLEN] = {};
     if (inet_ntop(AF_INET, &sender.sin_addr, text, sizeof(text)) == nullptr) continue;
-    if (TakeServerAnnouncement(*app, text) && notify_) notify_();
+    if (classroom->TakeServerAnnouncement(text) && notify_) notify_();
   }
   listening_ = false;
 }

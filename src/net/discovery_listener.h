@@ -7,25 +7,19 @@
 
 namespace quillmoor {
 
-class AppState;
+class ClassroomState;
 
 // The classroom server announces itself with any datagram to this UDP port.
 inline constexpr int kDiscoveryPort = 12376;
 inline constexpr int kDiscoveryDatagramSize = 300;
 
-// What one announcement from `sender` (dotted decimal) does, under app.lock:
-// with ConnectMode 2 and no ServerIP yet, the sender becomes the server and
-// ConnectMode 1. Returns true when that happened, so that the main window is
-// told; false when the announcement changed nothing.
-bool TakeServerAnnouncement(AppState& app, const std::string& sender);
-
 // The discovery listener: one thread that waits for datagrams on a UDP port
 // (all local addresses, broadcasts allowed) and hands each sender to
-// TakeServerAnnouncement; when that reports a change it calls `notify` (on the
+// ClassroomState::TakeServerAnnouncement; when that reports a change it calls `notify` (on the
 // listener's thread; the main window posts itself its server-found notice).
 // The datagram's content is not looked at. A port that cannot be bound or a
 // receive error ends the listener quietly. Stop (also run by the destructor)
-// closes the socket and waits for the thread; it must run before the AppState
+// closes the socket and waits for the thread; it must run before the ClassroomState
 // goes away.
 class DiscoveryListener {
  public:
@@ -36,7 +30,7 @@ class DiscoveryListener {
 
   // Binds `port` (0: any free port, for tests) and starts the thread. Returns
   // false, with nothing started, when the socket cannot be made or bound.
-  bool Start(AppState& app, std::function<void()> notify, int port = kDiscoveryPort);
+  bool Start(ClassroomState& classroom, std::function<void()> notify, int port = kDiscoveryPort);
   void Stop();
 
   // True while the thread is waiting for datagrams.
@@ -45,7 +39,7 @@ class DiscoveryListener {
   int Port() const { return port_; }
 
  private:
-  void Run(AppState* app);
+  void Run(ClassroomState* classroom);
 
   std::thread thread_;
   std::function<void()> notify_;

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/app_state.h"
+#include "net/classroom.h"
 
 namespace quillmoor {
 namespace {
@@ -35,28 +35,20 @@ bool WaitFor(F done) {
   return done();
 }
 
-std::string ServerIP(AppState& app) {
-  std::lock_guard<std::mutex> hold(app.lock);
-  return app.ServerIP;
-}
-
 TEST(DiscoveryListener, TheFirstDatagramNamesTheServer) {
-  AppState app;
-  app.ConnectMode = 2;
+  ClassroomState classroom;
+  classroom.SetServer(2, "", 0);
   std::atomic<int> notices{0};
   DiscoveryListener listener;
-  ASSERT_TRUE(listener.Start(app, [&] { ++notices; }, 0));
+  ASSERT_TRUE(listener.Start(classroom, [&] { ++notices; }, 0));
   ASSERT_GT(listener.Port(), 0);
   EXPECT_TRUE(listener.IsListening());
 
   SendDatagram(listener.Port(), "");  // content is not looked at, an empty one counts
   ASSERT_TRUE(WaitFor([&] { return notices.load() == 1; }));
-  EXPECT_EQ(ServerIP(app), "127.0.0.1");
-  {
-    std::lock_guard<std::mutex> hold(app.lock);
-    EXPECT_EQ(app.ConnectMode, 1);
-    app.ServerIP.clear();  // a later datagram must not act even with the address gone
-  }
+  EXPECT_EQ(classroom.ServerIP(), "127.0.0.1");
+  EXPECT_EQ(classroom.ConnectMode(), 1);
+  classroom.SetServer(1, "", 0);  // a later datagram must not act even with the address gone
   SendDatagram(listener.Port(), std::string(1000, 'x'));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(notices.load(), 1);
@@ -68,41 +60,40 @@ TEST(DiscoveryListener, TheFirstDatagramNamesTheServer) {
 
 TEST(DiscoveryListener, OtherModesIgnoreAnnouncements) {
   for (int mode : {0, 1}) {
-    AppState app;
-    app.ConnectMode = mode;
+    ClassroomState classroom;
+    classroom.SetServer(mode, "", 0);
     std::atomic<int> notices{0};
     DiscoveryListener listener;
-    ASSERT_TRUE(listener.Start(app, [&] { ++notices; }, 0));
+    ASSERT_TRUE(listener.Start(classroom, [&] { ++notices; }, 0));
     SendDatagram(listener.Port(), "server");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(notices.load(), 0);
-    EXPECT_EQ(ServerIP(app), "");
+    EXPECT_EQ(classroom.ServerIP(), "");
   }
-  AppState fixed;
-  fixed.ConnectMode = 2;
-  fixed.ServerIP = "127.0.0.9";
-  EXPECT_FALSE(TakeServerAnnouncement(fixed, "127.0.0.1"));
-  EXPECT_EQ(fixed.ServerIP, "127.0.0.9");
+  ClassroomState fixed;
+  fixed.SetServer(2, "127.0.0.9", 0);
+  EXPECT_FALSE(fixed.TakeServerAnnouncement("127.0.0.1"));
+  EXPECT_EQ(fixed.ServerIP(), "127.0.0.9");
 }
 
 TEST(DiscoveryListener, APortThatIsTakenEndsItQuietly) {
-  AppState app;
+  ClassroomState classroom;
   DiscoveryListener first;
-  ASSERT_TRUE(first.Start(app, [] {}, 0));
+  ASSERT_TRUE(first.Start(classroom, [] {}, 0));
   DiscoveryListener second;
-  EXPECT_FALSE(second.Start(app, [] {}, first.Port()));
+  EXPECT_FALSE(second.Start(classroom, [] {}, first.Port()));
   EXPECT_FALSE(second.IsListening());
   second.Stop();  // harmless
 }
 
 TEST(DiscoveryListener, StoppingWakesTheWaitingThread) {
-  AppState app;
+  ClassroomState classroom;
   DiscoveryListener listener;
-  ASSERT_TRUE(listener.Start(app, [] {}, 0));
+  ASSERT_TRUE(listener.Start(classroom, [] {}, 0));
   listener.Stop();  // returns although no datagram ever came
   EXPECT_FALSE(listener.IsListening());
   listener.Stop();
-  ASSERT_TRUE(listener.Start(app, [] {}, 0)) << "can start again";
+  ASSERT_TRUE(listener.Start(classroom, [] {}, 0)) << "can start again";
 }
 
 }  // namespace

@@ -37,10 +37,10 @@ void HomePage::Build() {
     DrawTransparent(painter, picture, origin_.x, origin_.y);
   }
   buttons_ = SkinButtonLayer(this, [this](int id) { ButtonCommand(id); });
-  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, app_.CurrentFunction.FID, id, origin_.x, origin_.y);
+  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, app_.CurrentFunction().FID, id, origin_.x, origin_.y);
 }
 
-void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, app_.ControlState), actions_); }
+void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, app_.Classroom().ControlState()), actions_); }
 
 void HomePage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);

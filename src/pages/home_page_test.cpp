@@ -39,7 +39,7 @@ class Home : public ::testing::Test {
     s.Buttons(buttons);
     skin.SetFolder(s.AppFolder(), 2);
     skin.LoadButtonImageTable();
-    app.CurrentFunction.FID = 0;
+    app.CurrentFunction().FID = 0;
     parent.resize(1000, 700);
   }
   std::unique_ptr<HomePage> Open() {
@@ -113,7 +113,7 @@ TEST_F(Home, EveryButtonAndTheClassroomRestriction) {
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about", "minimise", "terminate", "open 1000001/1",
                                                    "open 1000001/2", "scores", "settings"}));
   actions.log.clear();
-  app.ControlState = kServerDriven;
+  app.Classroom().SetControlState(kServerDriven);
   for (int id : {0, 1, 2, 4, 5, 6, 7}) Click(*page, id);
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about"}));
 }

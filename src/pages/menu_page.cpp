@@ -47,7 +47,7 @@ void MenuPage::CreateMenuPage(int node_fid) {
   const int blank = skin_.NamedPosition("BOTTOM_BLANK").y;
   const int sh = skin_.FramePieceSize("S").height;
   const int quit = skin_.NamedPosition("QUIT_BUTTON_HEIGHT").y;
-  const int group = app_.CurrentFunction.FID;
+  const int group = app_.CurrentFunction().FID;
   for (int id : {0, 1, 2}) buttons_.Load(skin_, group, id, w - ctrl.x, ctrl.y);
   for (int id : {4, 5, 6, 7}) buttons_.Load(skin_, group, id, bar_origin_.x, bar_origin_.y);
   buttons_.Load(skin_, group, 8, 0, h + blank - sh - quit);
@@ -87,7 +87,7 @@ void MenuPage::ShowNode(int fid) {
 }
 
 void MenuPage::ButtonCommand(int id) {
-  RunPageCommand(MenuPageCommand(id, model_.Node(), app_.ControlState), actions_);
+  RunPageCommand(MenuPageCommand(id, model_.Node(), app_.Classroom().ControlState()), actions_);
 }
 
 void MenuPage::PostOpenFunction(int fid) {
@@ -119,7 +119,7 @@ void MenuPage::paintEvent(QPaintEvent* event) {
   painter.setPen(Qt::black);
   const QFontMetrics metrics(login_font);
   painter.drawText(logo_corner_.x + 20, logo_corner_.y - metrics.height() + metrics.ascent(),
-                   FromGbk(app_.LoginId));
+                   FromGbk(app_.Login().LoginId));
 
   PaintItems(painter, area);
 }
@@ -164,7 +164,7 @@ void MenuPage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MenuPage::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && MenuEscapeRunsBack(app_.ControlState)) {
+  if (event->key() == Qt::Key_Escape && MenuEscapeRunsBack(app_.Classroom().ControlState())) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [page = QPointer<MenuPage>(this)] {

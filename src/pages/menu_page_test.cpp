@@ -70,8 +70,8 @@ class Menu : public ::testing::Test {
     AddNode(*t.db, 24, "Fourth", 2, 2, 1);
     AddNode(*t.db, 221, "Two", 22, 2, 1);
     app.SetDatabase(t.Release());
-    app.CurrentFunction.FID = kMenuPageFid;
-    app.LoginId = Gbk("张三");
+    app.CurrentFunction().FID = kMenuPageFid;
+    app.Login().LoginId = Gbk("张三");
     parent.resize(1024, 768);
   }
   std::unique_ptr<MenuPage> Open(int node) {
@@ -177,13 +177,13 @@ TEST_F(Menu, TopNodeGoesBackHomeAlsoByEscape) {
 
 TEST_F(Menu, ClassroomModeLeavesAboutBackAndItems) {
   auto page = Open(2);
-  app.ControlState = kServerDriven;
+  app.Classroom().SetControlState(kServerDriven);
   EXPECT_FALSE(Escape(*page));  // goes on to the main window, which refuses it too
   for (int i = 0; i < 8; ++i) ClickButton(*page, i);
   Click(*page, Middle(page->Model().ItemRect(0)));
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about", "open 0/0", "function 21"}));
   actions.log.clear();
-  app.ControlState = kNoControl;
+  app.Classroom().SetControlState(kNoControl);
   for (int i = 0; i < 7; ++i) ClickButton(*page, i);
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about", "minimise", "terminate", "open 1000001/1",
                                                    "open 1000001/2", "scores", "settings"}));

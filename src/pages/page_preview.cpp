@@ -57,7 +57,7 @@ class PreviewWindow : public QWidget, public PageActions {
   void MinimiseMainWindow() override { showMinimized(); }
   void TerminateNow() override { QApplication::quit(); }
   void Navigate(NavigationTarget target) override {
-    app_.CurrentFunction = ReadPageNode(*app_.Database(), target.fid);
+    app_.CurrentFunction() = ReadPageNode(*app_.Database(), target.fid);
     if (target.fid == kMenuPageFid) {
       OpenMenu(target.kind);
     } else {
@@ -73,14 +73,14 @@ class PreviewWindow : public QWidget, public PageActions {
 
   QWidget* OpenHome() {
     page_.reset();
-    app_.CurrentFunction = ReadPageNode(*app_.Database(), kHomePageFid);
+    app_.CurrentFunction() = ReadPageNode(*app_.Database(), kHomePageFid);
     page_ = std::make_unique<HomePage>(app_, skin_, *this, this);
     page_->show();
     return page_.get();
   }
   MenuPage* OpenMenu(int node) {
     page_.reset();
-    app_.CurrentFunction = ReadPageNode(*app_.Database(), kMenuPageFid);
+    app_.CurrentFunction() = ReadPageNode(*app_.Database(), kMenuPageFid);
     auto menu = std::make_unique<MenuPage>(app_, skin_, *this, this);
     menu->CreateMenuPage(node);
     MenuPage* result = menu.get();
@@ -148,12 +148,12 @@ int main(int argc, char** argv) {
   InstallFontSubstitutes();
 
   AppState app;
-  app.AppFolder = Utf8ToGbk(folder);
-  app.SkinMode = 2;
+  app.SetAppFolder(Utf8ToGbk(folder));
+  app.SetSkinMode(2);
   app.LoadSettings();
   app.SetDatabase(std::make_unique<DbConnection>());
-  app.Database()->Open(app.ConnectionString);
-  SkinCatalogue skin(app.AppFolder, app.SkinMode);
+  app.Database()->Open(app.UserSettings().ConnectionString);
+  SkinCatalogue skin(app.AppFolder(), app.SkinMode());
   skin.LoadButtonImageTable();
   skin.LoadPositionTable();
   ProgramScreenPictures().LoadRadicalPictures(skin);
@@ -161,8 +161,8 @@ int main(int argc, char** argv) {
   PreviewWindow window(app, skin);
   window.setGeometry(0, 0, 1024, 768);
   window.show();
-  app.MainClientRect = Rect{0, 0, window.width(), window.height()};
-  ProgramScreenPictures().BuildLayoutBackgrounds(skin, PracticeRect(app.MainClientRect, skin));
+  app.SetMainClientRect(Rect{0, 0, window.width(), window.height()});
+  ProgramScreenPictures().BuildLayoutBackgrounds(skin, PracticeRect(app.MainClientRect(), skin));
   if (timing) std::printf("skin loaded %.1f ms after start\n", MsSince(start));
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--backgrounds") != 0) continue;

@@ -23,7 +23,7 @@ std::string FieldLimitMessage(std::string_view gbk, int limit) {
   return Gbk("“请填入不多于") + std::to_string(limit) + Gbk("个的字符。”");
 }
 
-void BeginLogin(AppState& app) { app.ServerLoginState = 0; }
+void BeginLogin(AppState& app) { app.Classroom().SetServerLoginState(0); }
 
 bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::string& login_code,
                  const std::string& login_id) {
@@ -40,10 +40,10 @@ bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::str
     return false;
   }
   RecordLogin(*app.Database(), login_code, login_id, clock.NowText());
-  app.LoginId = login_id;
-  app.LoginCode = login_code;
-  app.ServerLoginState = 1;
-  ConnectToServer(app);
+  app.Login().LoginId = login_id;
+  app.Login().LoginCode = login_code;
+  app.Classroom().SetServerLoginState(1);
+  app.Classroom().Connect();
   return true;
 }
 

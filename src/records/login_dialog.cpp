@@ -19,6 +19,8 @@
 #include "skin/fonts.h"
 
 namespace quillmoor {
+
+LoginDialog* LoginDialog::current_ = nullptr;
 namespace {
 
 
@@ -85,8 +87,8 @@ LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clo
     auto* item = new QListWidgetItem(FromGbk(line.text), list_);
     item->setSizeHint(QSize(0, line_height));
   }
-  SetLimitedText(code_, FromGbk(app_.LoginCode), kLoginCodeLimit);
-  SetLimitedText(name_, FromGbk(app_.LoginId), kLoginIdLimit);
+  SetLimitedText(code_, FromGbk(app_.Login().LoginCode), kLoginCodeLimit);
+  SetLimitedText(name_, FromGbk(app_.Login().LoginId), kLoginIdLimit);
 
   connect(list_, &QListWidget::currentRowChanged, this, &LoginDialog::FillFromLine);
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -97,11 +99,11 @@ LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clo
   connect(login_, &QPushButton::clicked, this, &LoginDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-  app_.login_dialog = this;
+  current_ = this;
 }
 
 LoginDialog::~LoginDialog() {
-  if (app_.login_dialog == this) app_.login_dialog = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
 void LoginDialog::FillFromLine(int line) {
@@ -135,10 +137,10 @@ void LoginDialog::accept() {
 }
 
 bool LoginDialog::Show(AppState& app, QWidget* parent, Prompter* prompter) {
-  if (app.login_dialog != nullptr) {
-    app.login_dialog->show();
-    app.login_dialog->raise();
-    app.login_dialog->activateWindow();
+  if (LoginDialog::Current() != nullptr) {
+    LoginDialog::Current()->show();
+    LoginDialog::Current()->raise();
+    LoginDialog::Current()->activateWindow();
     return false;
   }
   BeginLogin(app);

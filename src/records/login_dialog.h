@@ -25,6 +25,9 @@ class QtPrompter;
 class LoginDialog : public QDialog {
   Q_OBJECT
  public:
+  // The one that exists, or null.
+  static LoginDialog* Current() { return current_; }
+
   // `prompter` (null: message boxes over this dialog) and `clock` must
   // outlive the dialog.
   LoginDialog(AppState& app, QWidget* parent = nullptr, Prompter* prompter = nullptr, Clock* clock = nullptr);
@@ -47,6 +50,7 @@ class LoginDialog : public QDialog {
   void accept() override;
 
  private:
+  static LoginDialog* current_;
   void FillFromLine(int line);
   void ForgetSelected();
 

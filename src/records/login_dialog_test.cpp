@@ -41,7 +41,7 @@ class LoginDialogTest : public ::testing::Test {
     RecordLogin(*t.db, "1002", "", "t");
     RecordLogin(*t.db, "1003", Gbk("丙"), "t");
     app.SetDatabase(t.Release());
-    app.ServerLoginState = 2;
+    app.Classroom().SetServerLoginState(2);
   }
   TestDatabase t;
   AppState app;
@@ -53,8 +53,8 @@ TEST_F(LoginDialogTest, ChoosingDeletingAndLoggingIn) {
   WhenShown<LoginDialog>([&](LoginDialog* d) {
     checked = true;
     EXPECT_EQ(d->windowTitle(), Q("登录"));
-    EXPECT_EQ(app.login_dialog, d);
-    EXPECT_EQ(app.ServerLoginState, 0) << "no reconnection while choosing";
+    EXPECT_EQ(LoginDialog::Current(), d);
+    EXPECT_EQ(app.Classroom().ServerLoginState(), 0) << "no reconnection while choosing";
     EXPECT_EQ(Items(d->history_list()), (QStringList{Q("1001    甲"), Q("1003    丙")}));
     EXPECT_EQ(d->code_edit()->text(), Q("匿名用户"));
 
@@ -81,10 +81,10 @@ TEST_F(LoginDialogTest, ChoosingDeletingAndLoggingIn) {
   });
   EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
   ASSERT_TRUE(checked);
-  EXPECT_EQ(app.login_dialog, nullptr);
-  EXPECT_EQ(app.LoginCode, "2006001");
-  EXPECT_EQ(app.LoginId, Gbk("一二三四五六七八"));
-  EXPECT_EQ(app.ServerLoginState, 1);
+  EXPECT_EQ(LoginDialog::Current(), nullptr);
+  EXPECT_EQ(app.Login().LoginCode, "2006001");
+  EXPECT_EQ(app.Login().LoginId, Gbk("一二三四五六七八"));
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 1);
   DataSet history;
   EXPECT_EQ(ReadLoginHistory(*app.Database(), &history), 3) << "1003 forgotten, 2006001 recorded";
 }
@@ -97,8 +97,8 @@ TEST_F(LoginDialogTest, DoubleClickLogsInWithTheLine) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
   });
   EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
-  EXPECT_EQ(app.LoginCode, "1001");
-  EXPECT_EQ(app.LoginId, Gbk("甲"));
+  EXPECT_EQ(app.Login().LoginCode, "1001");
+  EXPECT_EQ(app.Login().LoginId, Gbk("甲"));
 }
 
 TEST_F(LoginDialogTest, CancelChangesNothingAndASecondRequestShowsTheOpenDialog) {
@@ -109,10 +109,10 @@ TEST_F(LoginDialogTest, CancelChangesNothingAndASecondRequestShowsTheOpenDialog)
   });
   EXPECT_FALSE(LoginDialog::Show(app, nullptr, &prompter));
   EXPECT_FALSE(second);
-  EXPECT_EQ(app.LoginId, Gbk("匿名用户"));
-  EXPECT_EQ(app.LoginCode, Gbk("匿名用户"));
-  EXPECT_EQ(app.ServerLoginState, 0);
-  EXPECT_EQ(app.login_dialog, nullptr);
+  EXPECT_EQ(app.Login().LoginId, Gbk("匿名用户"));
+  EXPECT_EQ(app.Login().LoginCode, Gbk("匿名用户"));
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
+  EXPECT_EQ(LoginDialog::Current(), nullptr);
 }
 
 TEST_F(LoginDialogTest, AStoredValueOverTheLimitIsShownWholeAndRefusedOnLogin) {
@@ -134,7 +134,7 @@ TEST_F(LoginDialogTest, AStoredValueOverTheLimitIsShownWholeAndRefusedOnLogin) {
     d->login_button()->click();
   });
   EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
-  EXPECT_EQ(app.LoginCode, std::string(18, '5'));
+  EXPECT_EQ(app.Login().LoginCode, std::string(18, '5'));
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ TEST_F(Login, SameContestNumberThreeTimesKeepsOneRowAndOneLine) {
 
   LoginHistory history;
   EXPECT_EQ(Lines(history), std::vector<std::string>{Gbk("1001    丙")});
-  EXPECT_EQ(app.LoginId, Gbk("丙"));
-  EXPECT_EQ(app.LoginCode, "1001");
-  EXPECT_EQ(app.ServerLoginState, 1);
+  EXPECT_EQ(app.Login().LoginId, Gbk("丙"));
+  EXPECT_EQ(app.Login().LoginCode, "1001");
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 1);
 }
 
 TEST_F(Login, LinesSkipRowsWithAnEmptyValueAndKeepMappingToTheirRows) {
@@ -109,9 +109,9 @@ TEST_F(Login, IncompleteOrTooLongFieldsKeepTheDialogOpen) {
     EXPECT_FALSE(SubmitLogin(app, clock, prompter, c.code, c.name));
     EXPECT_EQ(prompter.asked, std::vector<std::string>{c.message}) << GbkToUtf8(c.code) << "/" << GbkToUtf8(c.name);
   }
-  EXPECT_EQ(app.LoginId, Gbk("匿名用户"));
-  EXPECT_EQ(app.LoginCode, Gbk("匿名用户"));
-  EXPECT_EQ(app.ServerLoginState, 0);
+  EXPECT_EQ(app.Login().LoginId, Gbk("匿名用户"));
+  EXPECT_EQ(app.Login().LoginCode, Gbk("匿名用户"));
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
   LoginHistory history;
   EXPECT_TRUE(Lines(history).empty());
 
@@ -124,24 +124,22 @@ TEST_F(Login, WithoutADatabaseTheUserStillChanges) {
   LoginHistory history;
   EXPECT_TRUE(Lines(history).empty());
   EXPECT_TRUE(SubmitLogin(app, clock, prompter, "7", "x"));
-  EXPECT_EQ(app.LoginId, "x");
-  EXPECT_EQ(app.LoginCode, "7");
+  EXPECT_EQ(app.Login().LoginId, "x");
+  EXPECT_EQ(app.Login().LoginCode, "7");
 }
 
 TEST_F(Login, LoggingInStartsTheServerConnectionWhenTheSettingsAllowIt) {
   BeginLogin(app);
-  EXPECT_EQ(app.ServerLoginState, 0);
-  app.client_socket.silence_counter = -3;
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
+  app.Classroom().Socket().silence_counter = -3;
   ASSERT_TRUE(SubmitLogin(app, clock, prompter, "1", "a"));
-  EXPECT_EQ(app.client_socket.silence_counter, -3) << "ConnectMode 0: no connection";
+  EXPECT_EQ(app.Classroom().Socket().silence_counter, -3) << "ConnectMode 0: no connection";
 
-  app.ConnectMode = 1;
-  app.ServerIP = "127.0.0.1";
-  app.ServerPort = 1;
+  app.Classroom().SetServer(1, "127.0.0.1", 1);
   BeginLogin(app);
   ASSERT_TRUE(SubmitLogin(app, clock, prompter, "1", "a"));
-  EXPECT_EQ(app.ServerLoginState, 1);
-  EXPECT_EQ(app.client_socket.silence_counter, ClientSocket::kSilenceTicks) << "a fresh connection was opened";
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 1);
+  EXPECT_EQ(app.Classroom().Socket().silence_counter, ClientSocket::kSilenceTicks) << "a fresh connection was opened";
 }
 
 TEST(CharacterCount, CountsTwoByteCharactersOnce) {

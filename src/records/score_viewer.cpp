@@ -21,6 +21,8 @@
 #include "skin/fonts.h"
 
 namespace quillmoor {
+
+ScoreViewer* ScoreViewer::current_ = nullptr;
 namespace {
 
 
@@ -108,11 +110,11 @@ ScoreViewer::ScoreViewer(AppState& app, QWidget* parent, Prompter* prompter)
   connect(delete_, &QPushButton::clicked, this, &ScoreViewer::DeleteAll);
   connect(export_, &QPushButton::clicked, this, &ScoreViewer::Export);
 
-  app_.score_viewer = this;
+  current_ = this;
 }
 
 ScoreViewer::~ScoreViewer() {
-  if (app_.score_viewer == this) app_.score_viewer = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
 void ScoreViewer::keyPressEvent(QKeyEvent* event) {
@@ -158,10 +160,10 @@ void ScoreViewer::Export() {
 }
 
 void ScoreViewer::Show(AppState& app, QWidget* parent, Prompter* prompter) {
-  if (app.score_viewer != nullptr) {
-    app.score_viewer->show();
-    app.score_viewer->raise();
-    app.score_viewer->activateWindow();
+  if (ScoreViewer::Current() != nullptr) {
+    ScoreViewer::Current()->show();
+    ScoreViewer::Current()->raise();
+    ScoreViewer::Current()->activateWindow();
     return;
   }
   ScoreViewer viewer(app, parent, prompter);

@@ -27,6 +27,9 @@ class ScoreGraphWidget;
 class ScoreViewer : public QDialog {
   Q_OBJECT
  public:
+  // The one that exists, or null.
+  static ScoreViewer* Current() { return current_; }
+
   // Asks for the export file; false when the user cancels. The path is UTF-8.
   using FileChooser = std::function<bool(std::string* path)>;
 
@@ -54,6 +57,7 @@ class ScoreViewer : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  static ScoreViewer* current_;
   void ShowScores();
   void SwitchMode();
   void DeleteAll();

@@ -20,7 +20,7 @@ void ScoreViewerModel::Open() {
 
 void ScoreViewerModel::Load(int fid) {
   scores_ = DataSet();
-  if (SelectFunctionScores(*app_.Database(), app_.LoginId, fid, &scores_) < 0) scores_ = DataSet();
+  if (SelectFunctionScores(*app_.Database(), app_.Login().LoginId, fid, &scores_) < 0) scores_ = DataSet();
   graph_.SetRows(scores_);
 }
 
@@ -38,7 +38,7 @@ bool ScoreViewerModel::DeleteAll() {
   static const std::string kQuestion = Gbk("是否要删除所有的成绩？");
   static const std::string kDeleted = Gbk("删除成功");
   if (prompter_.Ask(kQuestion, Prompter::Buttons::kYesNo) != Prompter::Answer::kYes) return false;
-  if (DeleteUserScores(*app_.Database(), app_.LoginId) != 1) return false;
+  if (DeleteUserScores(*app_.Database(), app_.Login().LoginId) != 1) return false;
   Load(kHomePageFid);
   prompter_.Ask(kDeleted, Prompter::Buttons::kOk);
   return true;
@@ -48,7 +48,7 @@ int ScoreViewerModel::Export(const std::string& path) {
   static const std::string kFailed = Gbk("导出失败");
   static const std::string kDone = Gbk("导出成功");
   DataSet all;
-  int result = SelectUserScores(*app_.Database(), app_.LoginId, &all) < 0 ? -1 : WriteExportFile(path, all);
+  int result = SelectUserScores(*app_.Database(), app_.Login().LoginId, &all) < 0 ? -1 : WriteExportFile(path, all);
   prompter_.Ask(result == 1 ? kDone : kFailed, Prompter::Buttons::kOk);
   return result;
 }

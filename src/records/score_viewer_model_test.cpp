@@ -21,7 +21,7 @@ class Viewer : public ::testing::Test {
   void SetUp() override {
     db = t.db.get();
     app.SetDatabase(t.Release());
-    app.LoginId = Gbk("张三");
+    app.Login().LoginId = Gbk("张三");
   }
 
   std::vector<std::string> TreeTexts() {
@@ -129,7 +129,7 @@ TEST_F(Viewer, ExportWritesEveryScoreOfTheUserOldestFirst) {
 }
 
 TEST_F(Viewer, ExportQuotesFieldsThatWouldBreakTheColumns) {
-  app.LoginId = "Li, Wei";
+  app.Login().LoginId = "Li, Wei";
   AddScore(*db, 1, "Li, Wei", 12, "\"快\"打,练习", 60, 0, 60000, "2026-12-18 08:00:00");
   const std::string path = t.folder().path() + "comma.csv";
   ASSERT_EQ(model.Export(path), 1);

@@ -39,7 +39,7 @@ class ScoreViewerTest : public ::testing::Test {
     AddScore(*t.db, 45, Gbk("张三"), 5, "单词一", 30, 0, 30000);
     AddScore(*t.db, 46, Gbk("李四"), 5, "单词一", 30, 0, 30000);
     app.SetDatabase(t.Release());
-    app.LoginId = Gbk("张三");
+    app.Login().LoginId = Gbk("张三");
   }
   TestDatabase t;
   AppState app;
@@ -50,7 +50,7 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   ScoreViewer viewer(app, nullptr, &prompter);
   viewer.show();
   EXPECT_EQ(viewer.windowTitle(), Q("成绩查看"));
-  EXPECT_EQ(app.score_viewer, &viewer);
+  EXPECT_EQ(ScoreViewer::Current(), &viewer);
   QListWidget* tree = viewer.tree_list();
   ASSERT_EQ(tree->count(), 3);
   EXPECT_EQ(tree->item(0)->text(), Q("英文文章"));
@@ -125,12 +125,12 @@ TEST_F(ScoreViewerTest, ShowRunsOneViewerModally) {
     ScoreViewer::Show(app, nullptr, &prompter);  // shows the open one
     int viewers = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) viewers += qobject_cast<ScoreViewer*>(w) != nullptr;
-    second_was_refused = app.score_viewer == v && viewers == 1;
+    second_was_refused = ScoreViewer::Current() == v && viewers == 1;
     QTest::keyClick(v->tree_list(), Qt::Key_Return);  // Enter closes it, as Esc does
   });
   ScoreViewer::Show(app, nullptr, &prompter);
   EXPECT_TRUE(second_was_refused);
-  EXPECT_EQ(app.score_viewer, nullptr);
+  EXPECT_EQ(ScoreViewer::Current(), nullptr);
 }
 
 }  // namespace

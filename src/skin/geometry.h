@@ -2,9 +2,17 @@
 
 #include <array>
 
-#include "app/app_state.h"  // Rect
-
 namespace quillmoor {
+
+// A rectangle in window coordinates, right and bottom exclusive.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
 
 // A point or a pair of values from the skin (x, y), in pixels.
 struct Point {

@@ -139,25 +139,25 @@ TEST_F(Navigation, EachKindOfNodeOpensItsPage) {
   std::vector<std::string> expected = CloseAllThen(kCloseAll);
   expected.push_back("home " + Gbk("首页"));
   EXPECT_EQ(slots.calls, expected) << "-1 closes, then opens node 0";
-  EXPECT_EQ(app.CurrentFunction.FID, 0);
+  EXPECT_EQ(app.CurrentFunction().FID, 0);
 
   slots.calls.clear();
-  const FunctionRecord before = app.CurrentFunction;
+  const FunctionRecord before = app.CurrentFunction();
   const FunctionRecord previous = OpenTarget(app, slots, {kMenuPageFid, 2});
   EXPECT_EQ(previous.FID, before.FID);
   EXPECT_EQ(slots.calls, CloseAllThen({"menu 2"}));
-  EXPECT_EQ(app.CurrentFunction.FID, kMenuPageFid);
+  EXPECT_EQ(app.CurrentFunction().FID, kMenuPageFid);
 
   slots.calls.clear();
   OpenFunction(app, slots, ReadNode(*app.Database(), 12), 0);
   EXPECT_EQ(slots.calls, CloseAllThen({"practice 12"}));
-  EXPECT_EQ(app.CurrentFunction.FID, 12);
+  EXPECT_EQ(app.CurrentFunction().FID, 12);
 }
 
 TEST_F(Navigation, UnknownNodesAndFailedBuildsShowTheHomePage) {
   OpenFunction(app, slots, ReadNode(*app.Database(), 4242), 0);
   EXPECT_EQ(slots.calls.back(), "home " + Gbk("首页"));
-  EXPECT_EQ(app.CurrentFunction.FID, 0);
+  EXPECT_EQ(app.CurrentFunction().FID, 0);
 
   slots.calls.clear();
   slots.build_result = -1;
@@ -166,25 +166,25 @@ TEST_F(Navigation, UnknownNodesAndFailedBuildsShowTheHomePage) {
   expected.insert(expected.end(), kCloseAll.begin(), kCloseAll.end());
   expected.push_back("home " + Gbk("首页"));
   EXPECT_EQ(slots.calls, expected);
-  EXPECT_EQ(app.CurrentFunction.FID, 0);
+  EXPECT_EQ(app.CurrentFunction().FID, 0);
 }
 
 TEST_F(Navigation, EveryNavigationReportsOnceWhileTheServerIsInUse) {
   OpenTarget(app, slots, {0, 0});
-  EXPECT_EQ(app.client_socket.send_backlog.Length(), 0) << "ControlState 0 sends nothing";
+  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 0) << "ControlState 0 sends nothing";
 
-  app.ControlState = kServerConnected;
+  app.Classroom().SetControlState(kServerConnected);
   OpenTarget(app, slots, {0, 0});
-  const int report_bytes = app.client_socket.send_backlog.Length();
+  const int report_bytes = app.Classroom().Socket().send_backlog.Length();
   int command = 0;
-  ASSERT_EQ(DataPacket::PeekHeader(app.client_socket.send_backlog.Data(), report_bytes, &command), report_bytes)
+  ASSERT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().send_backlog.Data(), report_bytes, &command), report_bytes)
       << "one whole packet";
   EXPECT_EQ(command, kCmdProgressReport);
   OpenFunction(app, slots, FunctionRecord{}, 0);  // -1 leads to node 0: still one report
-  EXPECT_EQ(app.client_socket.send_backlog.Length(), 2 * report_bytes);
+  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 2 * report_bytes);
   slots.build_result = -1;
   OpenFunction(app, slots, ReadNode(*app.Database(), 11), 0);
-  EXPECT_EQ(app.client_socket.send_backlog.Length(), 3 * report_bytes);
+  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 3 * report_bytes);
 }
 
 TEST(NavigationTable, RequestsLeadToTheirTargets) {

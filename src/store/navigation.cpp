@@ -16,9 +16,9 @@ void CloseAllPages(PageSlots& slots) {
 }
 
 FunctionRecord OpenFunction(AppState& app, PageSlots& slots, const FunctionRecord& record, int kind) {
-  const FunctionRecord previous = app.CurrentFunction;
+  const FunctionRecord previous = app.CurrentFunction();
   CloseAllPages(slots);
-  app.CurrentFunction = record;
+  app.CurrentFunction() = record;
   if (record.FID == kNoFunction) {
     OpenFunction(app, slots, ReadPageNode(*app.Database(), kHomePageFid), 0);
     return previous;
@@ -31,7 +31,7 @@ FunctionRecord OpenFunction(AppState& app, PageSlots& slots, const FunctionRecor
     OpenFunction(app, slots, ReadPageNode(*app.Database(), kHomePageFid), 0);
     return previous;
   }
-  if (app.ControlState != kNoControl) SendProgressReport(app);
+  if (app.Classroom().ControlState() != kNoControl) SendProgressReport(app);
   return previous;
 }
 
@@ -60,7 +60,7 @@ bool HomeButtonAllowed(int button, int control_state) {
 }
 
 bool ConfirmLeaveExercise(const AppState& app, Prompter& prompter) {
-  if (app.ControlState == kServerDriven) return false;
+  if (app.Classroom().ControlState() == kServerDriven) return false;
   return prompter.Ask(Gbk("是否真的要退出?"), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
 }
 

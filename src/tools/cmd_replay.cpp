@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exercise/figures.h"
+#include "exercise/function_config.h"
 #include "exercise/typing_session.h"
 #include "platform/gbk.h"
 #include "tools/json_text.h"

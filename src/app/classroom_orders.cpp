@@ -1,0 +1,95 @@
+#include "app/classroom_orders.h"
+
+#include "app/app_state.h"
+#include "exercise/exercise_page.h"
+#include "foundation/db_connection.h"
+#include "net/protocol.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "store/catalogue.h"
+#include "store/navigation.h"
+
+namespace quillmoor {
+namespace {
+
+void OpenHome(AppState& app, PageSlots& slots) {
+  SaveRunningExercise(app);
+  OpenFunction(app, slots, ReadPageNode(*app.Database(), kHomePageFid), 0);
+}
+
+}  // namespace
+
+ControlChange ControlTransition(int from, int to) {
+  const bool known = (from >= kNoControl && from <= kServerDriven) && (to >= kNoControl && to <= kServerDriven);
+  if (!known || from == to) return {};
+  // Only the change between 0 and 1 leaves the page as it is.
+  return {true, from == kServerDriven || to == kServerDriven};
+}
+
+void SetControlState(AppState& app, PageSlots& slots, int state) {
+  const ControlChange change = ControlTransition(app.Classroom().ControlState(), state);
+  if (!change.allowed) return;
+  app.Classroom().SetControlState(state);
+  if (change.open_home) OpenHome(app, slots);
+}
+
+void SaveRunningExercise(AppState& app) {
+  ExercisePage* page = app.CurrentExercise();
+  if (page == nullptr) return;
+  if (page->State() == ExerciseState::kRunning || page->State() == ExerciseState::kPaused) page->Stop(true);
+}
+
+std::string LoginRefusalMessage(int flag, const std::string& other_address) {
+  if (flag == kLoginNameInUse) {
+    return Gbk("IP为") + other_address + Gbk("的用户已经使用该ID登录，与服务器的连接断开");
+  }
+  return Gbk("登录服务器失败,请更换用户名重新登录");
+}
+
+void ClassroomOrders::Connected() {
+  ClassroomState& room = app_.Classroom();
+  room.Socket().Send(kCmdLogin, LoginRequest(app_.Login().LoginCode, app_.Login().LoginId));
+  room.SetServerLoginState(1);
+}
+
+void ClassroomOrders::LoginReply(int flag, const std::string& other_address) {
+  ClassroomState& room = app_.Classroom();
+  if (flag >= 0) {
+    room.SetServerLoginState(2);
+    return;
+  }
+  // Closed before the message, so that nothing more from this server is
+  // handled while the message waits for the user.
+  room.SetServerLoginState(-1);
+  room.Disconnect();
+  prompter_.Ask(LoginRefusalMessage(flag, other_address), Prompter::Buttons::kOk);
+}
+
+void ClassroomOrders::Control(int state) {
+  if (state == kServerDriven) window_.MaximiseMainWindow();
+  SetControlState(app_, slots_, state);
+}
+
+void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string& text) {
+  app_.Classroom().SetAssignment(block, text);
+  window_.MaximiseMainWindow();
+  SaveRunningExercise(app_);
+  OpenFunction(app_, slots_, ReadNode(*app_.Database(), DecodeAssignment(block).FID), 0);
+  SendProgressReport(app_);
+}
+
+void ClassroomOrders::ReportRequest() { SendProgressReport(app_); }
+
+void ClassroomOrders::Quit() {
+  SaveRunningExercise(app_);
+  window_.EndProgram();
+}
+
+void ClassroomOrders::LogOut() {
+  SaveRunningExercise(app_);  // its result report still reaches the server
+  app_.Classroom().Disconnect();
+  OpenHome(app_, slots_);
+  window_.ShowLoginDialog();
+}
+
+}  // namespace quillmoor

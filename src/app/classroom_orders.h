@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+
+#include "net/server_orders.h"
+
+namespace quillmoor {
+
+class AppState;
+class PageSlots;
+class Prompter;
+
+// What the classroom's orders ask of the windows; the main window implements it.
+class ClassroomWindow {
+ public:
+  virtual ~ClassroomWindow() = default;
+  virtual void MaximiseMainWindow() = 0;
+  // The login dialog, modal (the one that exists is shown instead).
+  virtual void ShowLoginDialog() = 0;
+  // Ends the process at once with exit code 0, after handing what the socket
+  // still holds to the system.
+  virtual void EndProgram() = 0;
+};
+
+// One row of the table of allowed ControlState changes: whether the change is
+// made and whether the home page opens with it.
+struct ControlChange {
+  bool allowed = false;
+  bool open_home = false;
+};
+// From state `from` to `to`: 0→1 and 1→0 keep the page; 0→2, 1→2, 2→0 and
+// 2→1 open the home page; the same state or any other value changes nothing.
+ControlChange ControlTransition(int from, int to);
+
+// Makes `state` the ControlState when the table allows it, opening the home
+// page where it says so.
+void SetControlState(AppState& app, PageSlots& slots, int state);
+
+// A running or paused exercise is stopped quietly, which saves its score
+// (and reports the result while the classroom is in use), so that nothing
+// the server orders loses the learner's current run.
+void SaveRunningExercise(AppState& app);
+
+// The program's answers to the classroom server. Login reply: accepted
+// (ServerLoginState 2) or refused (-1, the connection closed, then the
+// message; no reconnection until the next login). Control: 2 maximises the
+// main window, then SetControlState. Assignment: kept with its text, the
+// window maximised, its function opened, a progress report sent. Report
+// request: a progress report. Quit: the running exercise saved, the program
+// ended. Log out: the running exercise saved, disconnected, the home page,
+// the login dialog. Every navigation first saves the running exercise.
+class ClassroomOrders : public ServerOrders {
+ public:
+  ClassroomOrders(AppState& app, PageSlots& pages, Prompter& prompter, ClassroomWindow& window)
+      : app_(app), slots_(pages), prompter_(prompter), window_(window) {}
+
+  void Connected() override;
+  void LoginReply(int flag, const std::string& other_address) override;
+  void Control(int state) override;
+  void Assignment(const AssignmentBlock& block, const std::string& text) override;
+  void ReportRequest() override;
+  void Quit() override;
+  void LogOut() override;
+
+ private:
+  AppState& app_;
+  PageSlots& slots_;
+  Prompter& prompter_;
+  ClassroomWindow& window_;
+};
+
+// The messages of a refused login (GBK): -2 names the other client's address.
+std::string LoginRefusalMessage(int flag, const std::string& other_address);
+
+}  // namespace quillmoor

@@ -1,0 +1,244 @@
+// The program against a classroom server socket of the test on 127.0.0.1:
+// the real main window, pages, exercise page and TCP socket. Supervision
+// ticks are driven by the test, not by the 5 s timer.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <string>
+
+#include "app/classroom_orders.h"
+#include "app/main_window.h"
+#include "app/ui_test_fixture.h"
+#include "exercise/exercise_page.h"
+#include "exercise/practice_host.h"
+#include "net/protocol.h"
+#include "net/test_classroom_server.h"
+#include "pages/home_page.h"
+#include "platform/fake_clock.h"
+#include "records/login.h"
+#include "records/login_dialog.h"
+#include "store/catalogue.h"
+
+namespace quillmoor {
+namespace {
+
+using testing::TestClassroomServer;
+
+class ClassroomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeProgramFolder(folder, "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" +
+                                  std::to_string(server.Port()) + "\n");
+    app.SetAppFolder(Utf8ToGbk(folder.path()));
+    ASSERT_TRUE(app.Init(screen, prompter));
+    window = std::make_unique<MainWindow>(app, prompter);
+    window->SetDiscoveryPort(0);
+    window->SetTerminate([this] { ++terminations; });
+    window->Initialise();  // the start-up login dialog is cancelled by the fixture
+  }
+  // Logs in as the login dialog's 登录 does and answers the request with `flag`.
+  void LogIn(int flag = 0, const std::string& other = {}) {
+    ASSERT_TRUE(SubmitLogin(app, clock, prompter, "1001", Gbk("学员")));
+    ASSERT_TRUE(server.Accept());
+    DataSet request;
+    ASSERT_TRUE(server.WaitFor(kCmdLogin, &request));
+    std::string code, id;
+    ASSERT_TRUE(ReadLoginRequest(request, &code, &id));
+    EXPECT_EQ(code, "1001");
+    EXPECT_EQ(id, Gbk("学员"));
+    server.Send(kCmdLogin, LoginReply(flag, other));
+  }
+  bool WaitUntil(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, TestClassroomServer::kWaitMs);
+  }
+  ReportRow NextReport(int command = kCmdProgressReport) {
+    DataSet set;
+    ReportRow row;
+    EXPECT_TRUE(server.WaitFor(command, &set));
+    EXPECT_TRUE(ReadReportRow(set, &row));
+    return row;
+  }
+  void Assign(const Assignment& assignment, const std::string& text) {
+    server.Send(kCmdAssignment, AssignmentMessage(assignment, text));
+  }
+  void Type(const std::string& ascii) {
+    ASSERT_NE(app.CurrentExercise(), nullptr);
+    for (char c : ascii) app.CurrentExercise()->Area().KeyInput(static_cast<unsigned char>(c));
+  }
+
+  TestClassroomServer server;
+  LoginCanceller login_canceller;
+  TempFolder folder;
+  AppState app;
+  QtScreenControl screen;
+  ScriptedPrompter prompter;
+  FakeClock clock;
+  std::unique_ptr<MainWindow> window;
+  int terminations = 0;
+};
+
+TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {
+  LogIn(0);
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ServerLoginState() == 2; }));
+  const QTcpSocket* connection = window->classroom_transport().socket();
+  // A heartbeat every fourth tick (20 s) keeps the connection.
+  for (int tick = 1; tick <= 16; ++tick) {
+    if (tick % 4 == 0) {
+      server.Send(kCmdHeartbeat, DataSet());
+      ASSERT_TRUE(WaitUntil([this] { return app.Classroom().Socket().silence_counter == 5; }));
+    }
+    window->SupervisionTick();
+  }
+  EXPECT_EQ(window->classroom_transport().socket(), connection);
+  DataSet beat;
+  EXPECT_TRUE(server.WaitFor(kCmdHeartbeat, &beat)) << "the client beats too";
+  // Silence: the seventh tick after the last packet (the 16th tick was the
+  // first) connects anew and logs in again.
+  for (int tick = 1; tick <= 5; ++tick) window->SupervisionTick();
+  EXPECT_EQ(window->classroom_transport().socket(), connection);
+  window->SupervisionTick();
+  EXPECT_NE(window->classroom_transport().socket(), connection);
+  ASSERT_TRUE(server.Accept());
+  DataSet request;
+  EXPECT_TRUE(server.WaitFor(kCmdLogin, &request));
+}
+
+TEST_F(ClassroomTest, ARefusedLoginSaysWhyAndIsNotRetried) {
+  struct Case {
+    int flag;
+    std::string other;
+    std::string message;
+  } cases[] = {
+      {kLoginNameInUse, "127.0.0.9", "IP为127.0.0.9的用户已经使用该ID登录，与服务器的连接断开"},
+      {-5, "", "登录服务器失败,请更换用户名重新登录"},
+  };
+  for (const Case& c : cases) {
+    prompter.asked.clear();
+    LogIn(c.flag, c.other);
+    ASSERT_TRUE(WaitUntil([this] { return !prompter.asked.empty(); })) << c.flag;
+    EXPECT_EQ(prompter.asked[0], Gbk(c.message));
+    EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
+    EXPECT_TRUE(server.WaitForClose());
+    for (int tick = 0; tick < 15; ++tick) window->SupervisionTick();
+    EXPECT_EQ(window->classroom_transport().socket(), nullptr) << "no reconnection after a refusal";
+  }
+}
+
+TEST_F(ClassroomTest, TheServerTakesOverTheRoomAndAssignsWork) {
+  LogIn(0);
+  OpenFunction(app, *window, ReadNode(*app.Database(), 111), 0);
+  ASSERT_NE(window->practice_host(), nullptr);
+  // Two packets in one write: the room is locked (home page), then an
+  // assignment of only a FID opens that function with zero parameters.
+  server.SendBytes(TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(kServerDriven)) +
+                   TestClassroomServer::PacketBytes(kCmdAssignment, [] {
+                     DataSet set(2);
+                     DataRow row(2);
+                     row.SetBytes(0, std::string("\x6f\0\0\0", 4));  // FID 111
+                     set.InsertRow(row);
+                     return set;
+                   }()));
+  ASSERT_TRUE(WaitUntil([this] { return app.CurrentExercise() != nullptr && app.CurrentFunction().FID == 111 &&
+                                        app.Classroom().ControlState() == kServerDriven; }));
+  const ExerciseSettings& s = app.CurrentExercise()->Settings();
+  EXPECT_EQ(s.ExerciseTime, 0);
+  EXPECT_EQ(s.ContrastMode, 0);
+  EXPECT_EQ(s.ShowKeyboard, 0);
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_FALSE(window->close()) << "the window stays while the server drives";
+  // The home page of the control order reported first, then the assignment.
+  EXPECT_EQ(NextReport().fid, 0);
+  EXPECT_EQ(NextReport().fid, 111);
+}
+
+TEST_F(ClassroomTest, AnAssignedArticleReportsItsProgressAndResult) {
+  LogIn(0);
+  server.Send(kCmdControl, ControlMessage(kServerDriven));
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == kServerDriven; }));
+  Assignment a;
+  a.FID = 12;
+  a.ExerciseTime = 120;
+  const std::string assignment = TestClassroomServer::PacketBytes(kCmdAssignment, AssignmentMessage(a, "hello world"));
+  // Split over three writes: handled once the last byte is there.
+  server.SendBytes(assignment.substr(0, 50));
+  server.SendBytes(assignment.substr(50, 500));
+  ASSERT_TRUE(WaitUntil([this, &assignment] {
+    return app.Classroom().Socket().receive_buffer.Length() == 550;
+  }));
+  EXPECT_NE(app.CurrentFunction().FID, 12);
+  server.SendBytes(assignment.substr(550));
+  ASSERT_TRUE(WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
+  EXPECT_EQ(std::string(app.CurrentExercise()->MaterialText().View()), "hello world");
+  EXPECT_EQ(app.CurrentExercise()->Settings().ExerciseTime, 120);
+
+  Type("helo");
+  server.Send(kCmdReportRequest, DataSet());
+  ReportRow row;
+  do {
+    row = NextReport();
+  } while (row.correct + row.wrong < 4);
+  EXPECT_EQ(row, (ReportRow{1, 12, 3, 1, 0, row.total_time}));
+
+  app.CurrentExercise()->Stop(true);
+  const ReportRow result = NextReport(kCmdResultReport);
+  EXPECT_EQ(result.state, 3);
+  EXPECT_EQ(result.fid, 12);
+  EXPECT_EQ(result.correct, 3);
+  EXPECT_EQ(result.wrong, 1);
+}
+
+int StoredScores(AppState& app) {
+  DataSet set;
+  app.Database()->Select("SELECT Correct FROM ScoreInfo", &set, 0, -1, 0);
+  int correct = -1;
+  if (set.RowCount() == 1) set.GetInt(0, 0, &correct);
+  return correct;
+}
+
+TEST_F(ClassroomTest, QuitSavesTheRunningScoreFirst) {
+  LogIn(0);
+  server.Send(kCmdControl, ControlMessage(kServerDriven));
+  Assignment a;
+  a.FID = 12;
+  Assign(a, "abcdef");
+  ASSERT_TRUE(WaitUntil([this] { return app.CurrentFunction().FID == 12; }));
+  Type("abc");
+  ASSERT_EQ(StoredScores(app), -1) << "no periodic save yet";
+  server.Send(kCmdQuit, DataSet());
+  ASSERT_TRUE(WaitUntil([this] { return terminations == 1; }));
+  EXPECT_EQ(StoredScores(app), 3);
+  EXPECT_EQ(NextReport(kCmdResultReport).correct, 3);
+}
+
+TEST_F(ClassroomTest, LogOutShowsTheLoginDialog) {
+  LogIn(0);
+  OpenFunction(app, *window, ReadNode(*app.Database(), 111), 0);
+  // Seen at once, before the fixture cancels the dialog.
+  bool shown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || LoginDialog::Current() != nullptr; });
+  watch.start(0);
+  server.Send(kCmdLogOut, DataSet());
+  ASSERT_TRUE(WaitUntil([&] { return shown; }));
+  EXPECT_TRUE(server.WaitForClose());
+  EXPECT_EQ(app.CurrentFunction().FID, 0);
+  EXPECT_NE(window->home_page(), nullptr);
+}
+
+TEST_F(ClassroomTest, UntrustworthyPacketsCloseTheConnection) {
+  std::string oversize = TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(kServerDriven));
+  oversize.replace(32, 4, std::string("\x00\x1e\x84\x81", 4));  // 2 000 001 bytes
+  std::string lying = TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(kServerDriven));
+  lying.replace(lying.size() - 8, 4, std::string("\0\0\0\x09", 4));  // a cell longer than its row
+  for (const std::string& bad : {oversize, lying}) {
+    LogIn(0);
+    server.SendBytes(bad);
+    EXPECT_TRUE(server.WaitForClose());
+    EXPECT_EQ(app.Classroom().Socket().connected, 0);
+    EXPECT_EQ(app.Classroom().ControlState(), kNoControl);
+  }
+}
+
+}  // namespace
+}  // namespace quillmoor

@@ -1,0 +1,93 @@
+#pragma once
+
+// Pieces for classroom tests: packets built from cells, a connection whose
+// arriving bytes the test supplies, and orders written down as lines.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/data_packet.h"
+#include "foundation/data_set.h"
+#include "net/client_socket.h"
+#include "net/protocol.h"
+#include "net/server_orders.h"
+
+namespace quillmoor::testing {
+
+// A connection whose arriving bytes the test supplies.
+class ScriptedTransport : public StreamTransport {
+ public:
+  void Connect(const std::string&, int) override { ++connects; }
+  int Send(const char* bytes, int count) override {
+    const int n = std::min(count, take);
+    sent.append(bytes, static_cast<size_t>(n));
+    return n;
+  }
+  int Receive(char* buffer, int capacity) override {
+    largest_ask = std::max(largest_ask, capacity);
+    if (arrived.empty()) return peer_closed ? -1 : 0;
+    const int n = std::min(capacity, static_cast<int>(arrived.size()));
+    arrived.copy(buffer, static_cast<size_t>(n));
+    arrived.erase(0, static_cast<size_t>(n));
+    return n;
+  }
+  void Close() override { ++closes; }
+
+  std::string arrived;
+  bool peer_closed = false;
+  int take = 1 << 30;
+  std::string sent;
+  int connects = 0;
+  int closes = 0;
+  int largest_ask = 0;
+};
+
+// Writes down every order as one line.
+class RecordingOrders : public ServerOrders {
+ public:
+  void Connected() override { Note("connected"); }
+  void LoginReply(int flag, const std::string& address) override {
+    Note("login " + std::to_string(flag) + " " + address);
+  }
+  void Control(int state) override { Note("control " + std::to_string(state)); }
+  void Assignment(const AssignmentBlock& block, const std::string& text) override {
+    Note("assignment " + std::to_string(block.size()) + " fid " + std::to_string(DecodeAssignment(block).FID) +
+         " zeros " + std::to_string(std::count(block.begin() + 4, block.end(), 0)) + " text " +
+         std::to_string(text.size()));
+  }
+  void ReportRequest() override { Note("report"); }
+  void Quit() override { Note("quit"); }
+  void LogOut() override { Note("logout"); }
+
+  void Note(const std::string& line) {
+    log.push_back(line);
+    if (after) after(line);
+  }
+  std::vector<std::string> log;
+  std::function<void(const std::string&)> after;  // runs after each order is noted
+};
+
+// A packet of one row of byte cells.
+inline std::string Packet(int command, const std::vector<std::string>& cells = {}, int flag = 0) {
+  DataSet set(static_cast<int>(cells.size()));
+  if (!cells.empty()) {
+    DataRow row(static_cast<int>(cells.size()));
+    for (size_t i = 0; i < cells.size(); ++i) row.SetBytes(static_cast<int>(i), cells[i]);
+    set.InsertRow(row);
+  }
+  set.SetReturnFlag(flag);
+  ByteString bytes;
+  DataPacket::Write(set, command, &bytes);
+  return std::string(bytes.View());
+}
+
+inline std::string BigEndian(int v) {
+  const auto u = static_cast<uint32_t>(v);
+  return {static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8), static_cast<char>(u)};
+}
+
+inline void Put(std::string* packet, size_t offset, int value) { packet->replace(offset, 4, BigEndian(value)); }
+
+}  // namespace quillmoor::testing

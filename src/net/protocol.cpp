@@ -1,0 +1,152 @@
+#include "net/protocol.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillmoor {
+namespace {
+
+// The block's integer fields in block order, for the encoder and the decoder alike.
+constexpr std::pair<size_t, int Assignment::*> kAssignmentInts[] = {
+    {kAssignFid, &Assignment::FID},
+    {kAssignExerciseTime, &Assignment::ExerciseTime},
+    {kAssignContrastMode, &Assignment::ContrastMode},
+    {kAssignScrollMode, &Assignment::ScrollMode},
+    {kAssignPromptType, &Assignment::PromptType},
+    {kAssignShowKeyboard, &Assignment::ShowKeyboard},
+    {kAssignRandomMode, &Assignment::RandomMode},
+    {kAssignRepeatMode, &Assignment::RepeatMode},
+};
+
+constexpr int kReportCells = 6;
+
+int ReadLittleEndian(const AssignmentBlock& block, size_t offset) {
+  uint32_t v = 0;
+  for (size_t i = 4; i-- > 0;) v = (v << 8) | block[offset + i];
+  return static_cast<int>(v);
+}
+
+void WriteLittleEndian(AssignmentBlock& block, size_t offset, int value) {
+  const auto v = static_cast<uint32_t>(value);
+  for (size_t i = 0; i < 4; ++i) block[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+std::string CellText(const DataSet& set, int row, int column) {
+  ByteString text;
+  if (set.GetText(row, column, &text) < 0) return std::string();
+  return std::string(text.View());
+}
+
+}  // namespace
+
+AssignmentBlock EncodeAssignment(const Assignment& assignment) {
+  AssignmentBlock block{};
+  for (const auto& [offset, field] : kAssignmentInts) WriteLittleEndian(block, offset, assignment.*field);
+  const size_t n = std::min(assignment.ImeName.size(), kAssignImeNameSize - 1);
+  std::memcpy(block.data() + kAssignImeName, assignment.ImeName.data(), n);
+  return block;
+}
+
+Assignment DecodeAssignment(const AssignmentBlock& block) {
+  Assignment assignment;
+  for (const auto& [offset, field] : kAssignmentInts) assignment.*field = ReadLittleEndian(block, offset);
+  const char* name = reinterpret_cast<const char*>(block.data() + kAssignImeName);
+  assignment.ImeName.assign(name, strnlen(name, kAssignImeNameSize));
+  return assignment;
+}
+
+AssignmentBlock AssignmentBlockOf(std::string_view bytes) {
+  AssignmentBlock block{};
+  std::memcpy(block.data(), bytes.data(), std::min(bytes.size(), block.size()));
+  return block;
+}
+
+DataSet ReportMessage(const ReportRow& row) {
+  DataSet set;
+  DataRow cells(kReportCells);
+  const int values[kReportCells] = {row.state, row.fid, row.correct, row.wrong, row.backspace, row.total_time};
+  for (int i = 0; i < kReportCells; ++i) cells.SetInt(i, values[i]);
+  set.InsertRow(cells);
+  return set;
+}
+
+bool ReadReportRow(const DataSet& set, ReportRow* row) {
+  int values[kReportCells] = {};
+  for (int i = 0; i < kReportCells; ++i) {
+    if (set.GetInt(0, i, &values[i]) != 4) return false;
+  }
+  *row = ReportRow{values[0], values[1], values[2], values[3], values[4], values[5]};
+  return true;
+}
+
+DataSet LoginRequest(std::string_view login_code, std::string_view login_id) {
+  DataSet set;
+  DataRow cells(2);
+  cells.SetBytes(0, login_code);
+  cells.SetBytes(1, login_id);
+  set.InsertRow(cells);
+  return set;
+}
+
+bool ReadLoginRequest(const DataSet& set, std::string* login_code, std::string* login_id) {
+  if (set.CellLength(0, 0) < 0 || set.CellLength(0, 1) < 0) return false;
+  *login_code = CellText(set, 0, 0);
+  *login_id = CellText(set, 0, 1);
+  return true;
+}
+
+DataSet LoginReply(int flag, std::string_view other_address) {
+  DataSet set;
+  set.SetReturnFlag(flag);
+  if (flag == kLoginNameInUse) {
+    DataRow cells(1);
+    cells.SetBytes(0, other_address);
+    set.InsertRow(cells);
+  }
+  return set;
+}
+
+std::string LoginReplyAddress(const DataSet& set) {
+  std::string text = CellText(set, 0, 0);
+  text = text.substr(0, std::min(text.find('\0'), static_cast<size_t>(kLoginAddressLimit)));
+  return text;
+}
+
+DataSet ControlMessage(int control_state) {
+  const auto v = static_cast<uint32_t>(control_state);
+  const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                         static_cast<char>(v)};
+  DataSet set;
+  DataRow cells(1);
+  cells.SetBytes(0, std::string_view(bytes, 4));
+  set.InsertRow(cells);
+  return set;
+}
+
+bool ReadControlMessage(const DataSet& set, int* control_state) {
+  if (set.CellLength(0, 0) < 0) return false;
+  unsigned char bytes[4] = {};
+  set.GetBytes(0, 0, reinterpret_cast<char*>(bytes), 4);
+  *control_state = static_cast<int>((uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
+                                    (uint32_t{bytes[2]} << 8) | bytes[3]);
+  return true;
+}
+
+DataSet AssignmentMessage(const Assignment& assignment, std::string_view text) {
+  const AssignmentBlock block = EncodeAssignment(assignment);
+  DataSet set;
+  DataRow cells(2);
+  cells.SetBytes(0, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+  cells.SetBytes(1, text);
+  set.InsertRow(cells);
+  return set;
+}
+
+bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text) {
+  if (set.CellLength(0, 0) < 0) return false;
+  *block = AssignmentBlockOf(CellText(set, 0, 0));
+  *text = CellText(set, 0, 1);
+  return true;
+}
+
+}  // namespace quillmoor

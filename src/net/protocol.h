@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/data_set.h"
+
+// The classroom protocol, shared by the client in the program and the
+// teacher's server: every message is one data packet whose command code says
+// what it is. Integers inside cells travel in the client's byte order (least
+// significant byte first) unless said otherwise.
+namespace quillmoor {
+
+// Command codes. Some codes mean one thing in each direction.
+inline constexpr int kCmdHeartbeat = 0x01000000;       // both ways, no rows
+inline constexpr int kCmdLogin = 0x01020001;           // request: code, id; reply: return flag
+inline constexpr int kCmdControl = 0x01010001;         // to the client: the new ControlState
+inline constexpr int kCmdAssignment = 0x01010002;      // to the client: block and material text
+inline constexpr int kCmdReportRequest = 0x01010003;   // to the client: send a progress report
+inline constexpr int kCmdProgressReport = 0x01010003;  // to the server: a report row
+inline constexpr int kCmdResultReport = 0x01010004;    // to the server: a report row at a stop
+inline constexpr int kCmdNoAction = 0x01010005;        // to the client: ignored
+inline constexpr int kCmdQuit = 0x01010006;            // to the client: end the program
+inline constexpr int kCmdLogOut = 0x01010007;          // to the client: log out
+
+// Values of ControlState.
+inline constexpr int kNoControl = 0;
+inline constexpr int kServerConnected = 1;
+inline constexpr int kServerDriven = 2;
+
+// Login reply flags: 0 or more is accepted; this one says the name is in use
+// on another client (whose address text is cell 0,0); anything else refuses.
+inline constexpr int kLoginNameInUse = -2;
+// Bytes of that address text the client shows.
+inline constexpr int kLoginAddressLimit = 19;
+
+// The assignment block: what the server has the client practise.
+inline constexpr size_t kAssignmentSize = 528;
+using AssignmentBlock = std::array<uint8_t, kAssignmentSize>;
+// Byte offsets of its fields: eight integers, then the input method's name.
+inline constexpr size_t kAssignFid = 0;
+inline constexpr size_t kAssignExerciseTime = 4;
+inline constexpr size_t kAssignContrastMode = 8;
+inline constexpr size_t kAssignScrollMode = 12;
+inline constexpr size_t kAssignPromptType = 16;
+inline constexpr size_t kAssignShowKeyboard = 20;
+inline constexpr size_t kAssignRandomMode = 24;  // before RepeatMode
+inline constexpr size_t kAssignRepeatMode = 28;
+inline constexpr size_t kAssignImeName = 32;  // NUL-terminated within 496 bytes
+inline constexpr size_t kAssignImeNameSize = kAssignmentSize - kAssignImeName;
+
+// The block's fields. ExerciseTime in seconds; ImeName (GBK) describes the
+// system input method to switch to.
+struct Assignment {
+  int FID = 0;
+  int ExerciseTime = 0;
+  int ContrastMode = 0;
+  int ScrollMode = 0;
+  int PromptType = 0;
+  int ShowKeyboard = 0;
+  int RandomMode = 0;
+  int RepeatMode = 0;
+  std::string ImeName;
+  bool operator==(const Assignment&) const = default;
+};
+
+// A name longer than 495 bytes is cut so that its terminator fits.
+AssignmentBlock EncodeAssignment(const Assignment& assignment);
+// The name ends at the first NUL or at the end of the block.
+Assignment DecodeAssignment(const AssignmentBlock& block);
+// The block from received bytes: the first 528 of them, missing bytes 0.
+AssignmentBlock AssignmentBlockOf(std::string_view bytes);
+
+// The six figures of a progress or result report: exercise state (0 not
+// started, 1 running, 2 paused, 3 stopped), FID of the current function,
+// Correct, Wrong, Backspace and TotalTime in milliseconds.
+struct ReportRow {
+  int state = 0;
+  int fid = 0;
+  int correct = 0;
+  int wrong = 0;
+  int backspace = 0;
+  int total_time = 0;
+  bool operator==(const ReportRow&) const = default;
+};
+
+// Messages as the sets their packets carry.
+
+// One row of six 4-byte integer cells (column types 0).
+DataSet ReportMessage(const ReportRow& row);
+// Row 0 of a report; false when the set has no row of six 4-byte cells.
+bool ReadReportRow(const DataSet& set, ReportRow* row);
+
+// One row of two text cells, the contest number then the login name (no
+// terminators).
+DataSet LoginRequest(std::string_view login_code, std::string_view login_id);
+bool ReadLoginRequest(const DataSet& set, std::string* login_code, std::string* login_id);
+// The reply: `flag` as the return flag; with kLoginNameInUse the other
+// client's address as cell 0,0.
+DataSet LoginReply(int flag, std::string_view other_address = {});
+// The address text of a name-in-use reply, at most kLoginAddressLimit bytes.
+std::string LoginReplyAddress(const DataSet& set);
+
+// Cell 0,0: the new ControlState, 4 bytes, most significant byte first.
+DataSet ControlMessage(int control_state);
+// False when the set has no cell 0,0 (a shorter cell reads as if padded with 0).
+bool ReadControlMessage(const DataSet& set, int* control_state);
+
+// Cell 0,0 the encoded block, cell 0,1 the material text (GBK).
+DataSet AssignmentMessage(const Assignment& assignment, std::string_view text);
+// False without a cell 0,0; a missing text cell reads empty.
+bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text);
+
+}  // namespace quillmoor

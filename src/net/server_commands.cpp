@@ -1,0 +1,41 @@
+#include "net/server_commands.h"
+
+#include <string>
+
+#include "foundation/data_set.h"
+#include "net/protocol.h"
+#include "net/server_orders.h"
+
+namespace quillmoor {
+
+void DispatchServerCommand(int command, const DataSet& set, ServerOrders& orders) {
+  switch (command) {
+    case kCmdLogin:
+      orders.LoginReply(set.ReturnFlag(), LoginReplyAddress(set));
+      break;
+    case kCmdControl: {
+      int state = 0;
+      if (ReadControlMessage(set, &state)) orders.Control(state);
+      break;
+    }
+    case kCmdAssignment: {
+      AssignmentBlock block{};
+      std::string text;
+      if (ReadAssignmentMessage(set, &block, &text)) orders.Assignment(block, text);
+      break;
+    }
+    case kCmdReportRequest:
+      orders.ReportRequest();
+      break;
+    case kCmdQuit:
+      orders.Quit();
+      break;
+    case kCmdLogOut:
+      orders.LogOut();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace quillmoor

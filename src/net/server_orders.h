@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "net/protocol.h"
+
+namespace quillmoor {
+
+// What the program does when the classroom connection comes up and when the
+// server gives an order. The ClientSocket has cut and decoded the packet; the
+// program implements this (the login state, navigation, the exercise page,
+// the windows). Every call arrives on the user-interface thread, from inside
+// ClientSocket::OnConnected or OnReadable; a call may close the connection,
+// after which the rest of what was received is dropped. Texts are GBK.
+class ServerOrders {
+ public:
+  virtual ~ServerOrders() = default;
+
+  // The connection is up: the login request goes out now.
+  virtual void Connected() = 0;
+  // The login reply: `flag` is the packet's return flag (0 or more accepted,
+  // -2 the name is in use at `other_address`, anything else refused).
+  // `other_address` is cell (0,0) cut to at most 19 bytes, empty without one.
+  virtual void LoginReply(int flag, const std::string& other_address) = 0;
+  // The new ControlState the server asks for (not yet checked against the
+  // allowed changes).
+  virtual void Control(int state) = 0;
+  // An assignment: the block (missing bytes 0) and the material.
+  virtual void Assignment(const AssignmentBlock& block, const std::string& text) = 0;
+  virtual void ReportRequest() = 0;
+  virtual void Quit() = 0;
+  virtual void LogOut() = 0;
+};
+
+}  // namespace quillmoor
