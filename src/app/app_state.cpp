@@ -75,8 +75,9 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
 }
 
 PageContext PageContextOf(AppState& app) {
-  return PageContext{*app.Database(), app.UserSettings(), app.Classroom(), app.Login(),
-                     app.AppFolder(),  app.CurrentFunction(), &app.CodeTables()};
+  return PageContext{*app.Database(),       app.UserSettings(),       app.Classroom(),
+                     app.Login(),           app.AppFolder(),          app.CurrentFunction(),
+                     &app.CodeTables(),     &app.LocalDrillSettings(), &app.ServerDrillSettings()};
 }
 
 ReportRow CurrentReportRow(const AppState& app) {

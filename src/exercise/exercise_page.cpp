@@ -321,4 +321,11 @@ void ExercisePage::OpenCourseSelection() {
   }
 }
 
+const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context) {
+  static const DrillSettingsBlocks kInitial;
+  const DrillSettingsBlocks* blocks =
+      context.classroom.ControlState() == kServerDriven ? context.server_drills : context.local_drills;
+  return blocks != nullptr ? *blocks : kInitial;
+}
+
 }  // namespace quillmoor
