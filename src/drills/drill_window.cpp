@@ -70,9 +70,15 @@ void DrillWindow::TextAt(QPainter& painter, int x, int y, const QString& text) {
   painter.drawText(x, y + painter.fontMetrics().ascent(), text);
 }
 
+bool DrillWindow::FilterHostKey(int qt_key, bool system_key) {
+  const std::optional<DrillKey> key = FunctionKeyOf(qt_key);
+  if (!key || (system_key && *key == DrillKey::kEscape)) return false;
+  return drill_.FilterKey(*key);
+}
+
 bool DrillWindow::FilterFunctionKey(QKeyEvent* event) {
-  const std::optional<DrillKey> key = FunctionKeyOf(event->key());
-  return key && drill_.FilterKey(*key);
+  if (filtered_by_host_) return false;
+  return FilterHostKey(event->key(), (event->modifiers() & Qt::AltModifier) != 0);
 }
 
 void DrillWindow::timerEvent(QTimerEvent* event) {

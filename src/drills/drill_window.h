@@ -31,6 +31,13 @@ class DrillWindow : public QWidget, public DrillView {
 
   const QImage& Background() const { return background_; }
 
+  // With the host filtering: the host's key hook runs FilterHostKey, and a
+  // key reaching this window is only dispatched (by default both run here).
+  void SetKeysFilteredByHost(bool on) { filtered_by_host_ = on; }
+  // A key the host hooks: the function keys (Alt ones too, but Alt+Esc) go
+  // to the drill's filter. True when consumed.
+  bool FilterHostKey(int qt_key, bool system_key);
+
   // The function key of a Qt key, or none.
   static std::optional<DrillKey> FunctionKeyOf(int qt_key);
 
@@ -51,8 +58,8 @@ class DrillWindow : public QWidget, public DrillView {
   // `text` with its top-left corner at (x, y) in the painter's font.
   static void TextAt(QPainter& painter, int x, int y, const QString& text);
 
-  // A function key goes to the drill's filter (also with Alt); true when
-  // the drill consumed it.
+  // A key reaching the window: unless the host filters, a function key goes
+  // to the drill's filter; true when the drill consumed it.
   bool FilterFunctionKey(QKeyEvent* event);
 
   void timerEvent(QTimerEvent* event) override;
@@ -64,6 +71,7 @@ class DrillWindow : public QWidget, public DrillView {
   DrillRun& drill_;
   QBasicTimer clock_;
   QImage background_;
+  bool filtered_by_host_ = false;
 };
 
 }  // namespace quillmoor
