@@ -63,7 +63,7 @@ void BM_KeystrokeToTypedRowRepainted(benchmark::State& state) {
   SkinCatalogue skin(folder, 2);
   skin.LoadButtonImageTable();
   skin.LoadPositionTable();
-  ProgramScreenPictures().BuildLayoutBackgrounds(skin, PracticeRect(Rect{0, 0, 1024, 768}, skin));
+  ProgramScreenPictures().PrepareLayoutBackgrounds(skin, PracticeRect(Rect{0, 0, 1024, 768}, skin));
   std::vector<FolderEntry> articles = ListFolder(folder + "material\\article\\english\\", ".txt");
   std::string text;
   if (!articles.empty()) ReadWholeFile(folder + "material\\article\\english\\" + articles.front().name, &text);

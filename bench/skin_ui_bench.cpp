@@ -34,7 +34,7 @@ void BM_LoadSkinTablesAndRadicals(benchmark::State& state) {
     skin.LoadButtonImageTable();
     skin.LoadPositionTable();
     ScreenPictures pictures;
-    pictures.LoadRadicalPictures(skin);
+    pictures.PrepareRadicalPictures(skin);
     benchmark::DoNotOptimize(pictures.Radicals().size());
     state.counters["buttons"] = skin.ButtonImageTable().RowCount();
     state.counters["positions"] = skin.PositionTable().RowCount();
@@ -43,6 +43,8 @@ void BM_LoadSkinTablesAndRadicals(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSkinTablesAndRadicals)->Unit(benchmark::kMillisecond);
 
+// All ten backgrounds, as the program drew them at start-up before they were
+// made on first use.
 void BM_BuildLayoutBackgrounds(benchmark::State& state) {
   Qt();
   SkinCatalogue skin(Folder(), 2);
@@ -50,8 +52,8 @@ void BM_BuildLayoutBackgrounds(benchmark::State& state) {
   const Rect practice = PracticeRect({0, 0, 1024, 768}, skin);
   for (auto _ : state) {
     ScreenPictures pictures;
-    pictures.BuildLayoutBackgrounds(skin, practice);
-    benchmark::DoNotOptimize(pictures.Background(0).constBits());
+    pictures.PrepareLayoutBackgrounds(skin, practice);
+    for (int k = 0; k < kLayoutBackgroundCount; ++k) benchmark::DoNotOptimize(pictures.Background(k).constBits());
   }
 }
 BENCHMARK(BM_BuildLayoutBackgrounds)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@ PACKAGES=(
   rime-data-wubi
   fonts-arphic-uming fonts-wqy-zenhei
   xvfb xauth xdotool imagemagick x11-utils
+  libx11-dev libxtst-dev libxdamage-dev
   poppler-utils
 )
 

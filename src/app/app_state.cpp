@@ -7,6 +7,7 @@
 #include "platform/app_folder.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "platform/system_input_method.h"
 
 namespace quillmoor {
 
@@ -61,8 +62,6 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   SetProgramDatabase(database_.get());
   database_->Open(settings_.ConnectionString);  // a database that fails to open leaves every query empty
   done("database");
-  LoadCodeTables(*this);
-  done("code tables");
   LoadSkinCatalogue(*this);
   done("skin catalogue");
   LoadSkinPositions(*this);
@@ -77,7 +76,8 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
 PageContext PageContextOf(AppState& app) {
   return PageContext{*app.Database(),       app.UserSettings(),       app.Classroom(),
                      app.Login(),           app.AppFolder(),          app.CurrentFunction(),
-                     &app.CodeTables(),     &app.LocalDrillSettings(), &app.ServerDrillSettings()};
+                     &app.CodeTables(),     &ProgramInputMethod(),    &app.LocalDrillSettings(),
+                     &app.ServerDrillSettings()};
 }
 
 ReportRow CurrentReportRow(const AppState& app) {

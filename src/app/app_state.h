@@ -11,7 +11,7 @@
 #include "store/function_record.h"
 #include "store/login_identity.h"
 #include "store/settings.h"
-#include "wubi/code_table.h"
+#include "wubi/code_table_loader.h"
 
 namespace quillmoor {
 
@@ -65,9 +65,10 @@ class AppState {
   const ClassroomState& Classroom() const { return classroom_; }
   LoginIdentity& Login() { return login_; }
   const LoginIdentity& Login() const { return login_; }
-  // Wubi code tables, loaded at start-up.
-  CodeTable& CodeTables() { return code_tables_; }
-  const CodeTable& CodeTables() const { return code_tables_; }
+  // Wubi code tables, loaded in the background once the main window is up;
+  // CodeTables().Wait() gives them, waiting while the load is under way.
+  CodeTableLoader& CodeTables() { return code_tables_; }
+  const CodeTableLoader& CodeTables() const { return code_tables_; }
 
   // The drills' initial settings blocks: the local ones and the ones used
   // while the classroom server drives the practice.
@@ -94,7 +95,7 @@ class AppState {
   Settings settings_;
   ClassroomState classroom_;
   LoginIdentity login_;
-  CodeTable code_tables_;
+  CodeTableLoader code_tables_;
   DrillSettingsBlocks local_drills_;
   DrillSettingsBlocks server_drills_;
   FunctionRecord current_function_;

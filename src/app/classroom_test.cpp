@@ -3,6 +3,9 @@
 // ticks are driven by the test, not by the 5 s timer.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -68,7 +71,7 @@ class ClassroomTest : public ::testing::Test {
   }
 
   TestClassroomServer server;
-  LoginCanceller login_canceller;
+  std::unique_ptr<LoginCanceller> login_canceller = std::make_unique<LoginCanceller>();
   TempFolder folder;
   AppState app;
   QtScreenControl screen;
@@ -224,6 +227,35 @@ TEST_F(ClassroomTest, LogOutShowsTheLoginDialog) {
   EXPECT_TRUE(server.WaitForClose());
   EXPECT_EQ(app.CurrentFunction().FID, 0);
   EXPECT_NE(window->home_page(), nullptr);
+}
+
+TEST_F(ClassroomTest, TheLoginDialogShowsTheConnectionUntilTheServerAccepts) {
+  login_canceller.reset();
+  LoginDialog dialog(app, window.get(), &prompter, &clock);
+  dialog.show();
+  const QString address = QString("127.0.0.1:%1").arg(server.Port());
+  EXPECT_EQ(dialog.server_line()->text(), "教室服务器：" + address);
+  dialog.code_edit()->setText("1001");
+  dialog.name_edit()->setText("abc");
+  for (const int flag : {-5, 0}) {
+    dialog.login_button()->click();
+    EXPECT_TRUE(dialog.isVisible()) << "waits for the server";
+    EXPECT_FALSE(dialog.login_button()->isEnabled());
+    EXPECT_EQ(dialog.cancel_button()->text(), QString("不等待"));
+    ASSERT_TRUE(server.Accept());
+    DataSet request;
+    ASSERT_TRUE(server.WaitFor(kCmdLogin, &request));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.server_line()->text().startsWith("已连接 " + address); }));
+    server.Send(kCmdLogin, LoginReply(flag));
+    if (flag < 0) {
+      ASSERT_TRUE(WaitUntil([&] { return dialog.login_button()->isEnabled(); }));
+      EXPECT_EQ(dialog.server_line()->text(), QString("服务器没有接受登录，请更换用户名重新登录"));
+      EXPECT_EQ(prompter.asked.size(), 1u);
+    }
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 2);
 }
 
 TEST_F(ClassroomTest, UntrustworthyPacketsCloseTheConnection) {

@@ -1,11 +1,14 @@
 // quillmoor: the typing-practice program. Runs from its program folder (the
 // executable's folder), where it finds set.ini and the database.
 //
-//   quillmoor [--startup-timing]
+//   quillmoor [--startup-timing] [--classroom HOST:PORT]
 //
 // --startup-timing prints the milliseconds from the start of main to the end
-// of each start-up step and to the main window's first picture on the screen
-// (stderr), then ends the program.
+// of each start-up step, to the main window's and the login dialog's first
+// pictures on the screen and to the end of the code tables' background load
+// (stderr), then ends the program once that first screen is up.
+// --classroom connects to the classroom server at HOST:PORT after the login,
+// whatever set.ini says (for a teacher trying out a room; not saved).
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -21,7 +24,9 @@
 #include "app/main_window.h"
 #include "app/qt_screen.h"
 #include "app/termination.h"
+#include "net/server_address.h"
 #include "platform/qt_prompter.h"
+#include "records/login_dialog.h"
 #include "skin/fonts.h"
 
 namespace quillmoor {
@@ -35,37 +40,55 @@ using SteadyClock = std::chrono::steady_clock;
 
 class StartupTiming : public QObject {
  public:
-  explicit StartupTiming(SteadyClock::time_point start) : start_(start) {}
+  StartupTiming(SteadyClock::time_point start, const CodeTableLoader& tables)
+      : start_(start), tables_(tables) {}
 
-  double Elapsed() const {
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start_).count();
+  double Elapsed(SteadyClock::time_point at = SteadyClock::now()) const {
+    return std::chrono::duration<double, std::milli>(at - start_).count();
   }
   void Step(std::string_view step) {
     std::fprintf(stderr, "%8.1f ms  %.*s\n", Elapsed(), static_cast<int>(step.size()), step.data());
   }
-  // Reports once the window's first expose has been handled, which is when
-  // its pages have been painted and flushed to the screen.
-  void WatchFirstPicture(QWidget* window) {
-    window_ = window;
-    if (window->windowHandle() != nullptr) window->windowHandle()->installEventFilter(this);
-  }
+  // Watches every window of the program (installed on the application): the
+  // first expose of the main window and then of the login dialog is when
+  // each has been painted and flushed to the screen.
+  void Watch(QWidget* main_window) { main_window_ = main_window; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && !reported_ && window_->windowHandle()->isExposed()) {
-      reported_ = true;
-      QTimer::singleShot(0, this, [this] {
-        std::fprintf(stderr, "%8.1f ms  main window shown\n", Elapsed());
-        window_->close();
-      });
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (event->type() == QEvent::Expose && window != nullptr && window->isExposed() && main_window_ != nullptr) {
+      const bool is_main = window == main_window_->windowHandle();
+      const QWidget* login = LoginDialog::Current();
+      const bool is_login = login != nullptr && window == login->windowHandle();
+      if (is_main && !main_reported_) {
+        main_reported_ = true;
+        QTimer::singleShot(0, this, [this] { Step("main window shown"); });
+      } else if (is_login && !login_reported_) {
+        login_reported_ = true;
+        QTimer::singleShot(0, this, [this] { Finish(); });
+      }
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  // The first screen is up: the code tables' load is reported (waiting for
+  // it if it is still under way) and the program ends.
+  void Finish() {
+    Step("login dialog shown");
+    const CodeTableLoader::Times load = tables_.LoadTimes();
+    std::fprintf(stderr, "%8.1f ms  code tables loaded in the background (started at %.1f ms)\n",
+                 Elapsed(load.end), Elapsed(load.start));
+    std::fflush(stderr);
+    TerminateNow();
+  }
+
   SteadyClock::time_point start_;
-  QWidget* window_ = nullptr;
-  bool reported_ = false;
+  const CodeTableLoader& tables_;
+  QWidget* main_window_ = nullptr;
+  bool main_reported_ = false;
+  bool login_reported_ = false;
 };
 
 }  // namespace
@@ -75,8 +98,22 @@ int main(int argc, char** argv) {
   using namespace quillmoor;
   const auto start = SteadyClock::now();
   bool timing = false;
+  const char* classroom = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--startup-timing") == 0) timing = true;
+    if (std::strcmp(argv[i], "--startup-timing") == 0) {
+      timing = true;
+    } else if (std::strcmp(argv[i], "--classroom") == 0) {
+      classroom = i + 1 < argc ? argv[++i] : "";
+    } else if (std::strncmp(argv[i], "--classroom=", 12) == 0) {
+      classroom = argv[i] + 12;
+    }
+  }
+  std::string server_host;
+  int server_port = 0;
+  if (classroom != nullptr && !ParseServerAddress(classroom, &server_host, &server_port)) {
+    std::fprintf(stderr, "quillmoor: --classroom wants HOST:PORT (a port from 1 to 65535), not \"%s\"\n",
+                 classroom);
+    return 2;
   }
   QApplication qt(argc, argv);
   InstallFontSubstitutes();
@@ -86,7 +123,7 @@ int main(int argc, char** argv) {
   if (qt_texts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     qt.installTranslator(&qt_texts);
   }
-  StartupTiming timer(start);
+  StartupTiming timer(start, g_app.CodeTables());
   AppState::StepHook hook;
   if (timing) hook = [&timer](std::string_view step) { timer.Step(step); };
   if (timing) timer.Step("application");
@@ -95,10 +132,11 @@ int main(int argc, char** argv) {
   MainWindow window(g_app, prompter);
   QtScreenControl screen;
   if (!g_app.Init(screen, prompter, hook)) TerminateNow();
+  if (classroom != nullptr) g_app.Classroom().SetServer(1, server_host, server_port);
   prompter.SetParent(&window);
   if (timing) {
-    window.winId();  // the native window exists before it is shown, so its expose can be watched
-    timer.WatchFirstPicture(&window);
+    timer.Watch(&window);
+    qt.installEventFilter(&timer);
   }
   window.Run(hook);
   return 0;

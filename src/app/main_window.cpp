@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include "app/app_state.h"
 #include "exercise/practice_host.h"
 #include "app/settings_dialog.h"
+#include "app/startup_steps.h"
 #include "app/supervision.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
@@ -61,6 +63,17 @@ void MainWindow::EndProgram() {
   terminate_();
 }
 
+namespace {
+
+// Paints the window's contents once into an image before it is shown, which
+// loads the fonts, glyphs and pictures its first picture on the screen needs.
+void PaintAhead(QWidget* window) {
+  QImage ahead(window->size(), QImage::Format_ARGB32_Premultiplied);
+  window->render(&ahead);
+}
+
+}  // namespace
+
 void MainWindow::Initialise(const StepHook& hook) {
   auto done = [&hook](std::string_view step) {
     if (hook) hook(step);
@@ -71,14 +84,21 @@ void MainWindow::Initialise(const StepHook& hook) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen != nullptr) setGeometry(screen->availableGeometry());
   setWindowState(Qt::WindowMaximized);
-  show();
-  done("shown");
+  // The window's size is known before it is shown, so the home page is built
+  // and painted first: the window never stands empty on the screen.
   app_.SetMainClientRect(Rect{0, 0, width(), height()});
   done("client rect");
   PrepareScreenPictures(app_);
   done("screen pictures");
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
+  PaintAhead(this);
   done("home page");
+  show();
+  done("shown");
+  // Only the Wubi functions and the article analysis read the code tables;
+  // they wait for the load if they come before it has finished.
+  StartCodeTables(app_);
+  done("code tables started");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
   discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },

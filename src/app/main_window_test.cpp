@@ -85,17 +85,21 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
   bool shown_before_login = false;
   bool home_before_login = false;
   bool quiet_before_login = false;
+  bool home_before_shown = false;
   window->Initialise([&](std::string_view step) {
     steps.emplace_back(step);
+    if (step == "home page") home_before_shown = window->home_page() != nullptr && !window->isVisible();
     if (step == "login dialog") {
       shown_before_login = window->isVisible();
       home_before_login = window->home_page() != nullptr;
       quiet_before_login = !window->discovery_listener().IsListening() && !window->supervision_timer().isActive();
     }
   });
-  const std::vector<std::string> expected = {"icon",      "shown",        "client rect",        "screen pictures",
-                                             "home page", "login dialog", "discovery listener", "supervision timer"};
+  const std::vector<std::string> expected = {
+      "icon",  "client rect",         "screen pictures", "home page",          "shown",
+      "code tables started", "login dialog", "discovery listener", "supervision timer"};
   EXPECT_EQ(steps, expected);
+  EXPECT_TRUE(home_before_shown);
   EXPECT_TRUE(shown_before_login);
   EXPECT_TRUE(home_before_login);
   EXPECT_TRUE(quiet_before_login);

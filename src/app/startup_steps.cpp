@@ -10,7 +10,7 @@ void LoadHandCursor(AppState&) {}
 
 // The six Wubi tables below material\ of the program folder; missing files
 // leave their tables empty.
-void LoadCodeTables(AppState& app) { app.CodeTables().Load(app.AppFolder()); }
+void StartCodeTables(AppState& app) { app.CodeTables().StartLoad(app.AppFolder()); }
 
 // The skin tables and pictures come with the skin subsystem.
 void LoadSkinCatalogue(AppState& app) {

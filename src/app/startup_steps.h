@@ -8,7 +8,9 @@ class AppState;
 // by AppState::Init in its place of the sequence; those whose subsystem does
 // not exist yet do nothing.
 void LoadHandCursor(AppState& app);
-void LoadCodeTables(AppState& app);
+// Starts loading the Wubi code tables in the background (called by the main
+// window once it is shown; whoever needs the tables waits for them).
+void StartCodeTables(AppState& app);
 void LoadSkinCatalogue(AppState& app);
 void LoadSkinPositions(AppState& app);
 void LoadRadicalPictures(AppState& app);

@@ -51,7 +51,7 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   ASSERT_TRUE(Init(screen));
   const std::vector<std::string> expected = {
       "program folder", "hand cursor",      "screen check",   "settings",         "database",
-      "code tables",    "skin catalogue",   "skin positions", "radical pictures", "row window classes"};
+      "skin catalogue",   "skin positions", "radical pictures", "row window classes"};
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(app.SkinMode(), 2);
   EXPECT_EQ(screen.switches, 0);

@@ -12,8 +12,8 @@ namespace quillmoor {
 
 void PrepareScreenPictures(AppState& app) {
   ScreenPictures& pictures = ProgramScreenPictures();
-  pictures.LoadRadicalPictures(ProgramSkin());
-  pictures.BuildLayoutBackgrounds(ProgramSkin(), PracticeRect(app.MainClientRect(), ProgramSkin()));
+  pictures.PrepareRadicalPictures(ProgramSkin());
+  pictures.PrepareLayoutBackgrounds(ProgramSkin(), PracticeRect(app.MainClientRect(), ProgramSkin()));
 }
 void ShowLoginDialog(AppState& app, QWidget* parent) { LoginDialog::Show(app, parent); }
 void ShowScoreViewer(AppState& app, QWidget* parent) { ScoreViewer::Show(app, parent); }

@@ -3,10 +3,11 @@
 #include "foundation/db_connection.h"
 #include "net/client_socket.h"
 #include "platform/clock.h"
-#include "store/score_store.h"
-#include "typing/scroll_view.h"
-#include "store/settings.h"
+#include "platform/system_input_method.h"
 #include "store/login_identity.h"
+#include "store/score_store.h"
+#include "store/settings.h"
+#include "typing/scroll_view.h"
 
 namespace quillmoor {
 namespace {
@@ -16,7 +17,7 @@ constexpr int kSaveEveryTicks = 5;  // every 2.5 s at the host's 500 ms timer
 }  // namespace
 
 ExercisePage::ExercisePage(const PageContext& context, Clock& clock, Random& random)
-    : context_(context), clock_(clock), random_(random), code_table_(context.code_table),
+    : context_(context), clock_(clock), random_(random),
       area_(&measure_, nullptr, this), session_(area_, rules_) {
   session_.SetOnFinished([this] { OnMaterialFinished(); });
   session_.SetOnResultDone([this] { UpdateKeyboardHint(); });
@@ -48,6 +49,7 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
   }
+  SwitchServerInputMethod(false);
   return 0;
 }
 
@@ -152,8 +154,13 @@ void ExercisePage::Tick() {
     PublishStats();
   }
   if (context_.classroom.ControlState() != kNoControl) SendReport(kCmdProgressReport);
-  // Switching the system input method for the classroom server has no
-  // counterpart on this platform yet.
+  SwitchServerInputMethod(true);
+}
+
+void ExercisePage::SwitchServerInputMethod(bool on_tick) {
+  if (context_.input_method == nullptr || !config_.server_ime) return;
+  if (context_.classroom.ControlState() != kServerDriven) return;
+  context_.input_method->Switch(server_ime_, on_tick);
 }
 
 void ExercisePage::UpdateTime() {

@@ -24,7 +24,9 @@ namespace quillmoor {
 
 class Clock;
 class CodeTable;
+class CodeTableLoader;
 class DbConnection;
+class ServerInputMethod;
 class Random;
 struct LoginIdentity;
 struct Settings;
@@ -52,8 +54,10 @@ inline constexpr int kApplyScroll = 4;
 // What a page uses of the program: the database connection (not replaced
 // while a page exists), the settings file's values, the classroom, the
 // current user, the program folder (GBK, trailing separator), the function
-// the catalogue has opened and the Wubi tables for the article analysis
-// (none: no analysis). Everything here outlives the page.
+// the catalogue has opened and the Wubi tables for the article analysis and
+// the input method (none: no analysis). The tables may still be loading when
+// a page opens: whoever reads them first waits for them (CodeTables()).
+// Everything here outlives the page.
 struct PageContext {
   DbConnection& database;
   const Settings& settings;
@@ -61,7 +65,9 @@ struct PageContext {
   const LoginIdentity& login;
   const std::string& app_folder;
   const FunctionRecord& current_function;
-  const CodeTable* code_table = nullptr;
+  const CodeTableLoader* code_tables = nullptr;
+  // Switches the system input method the classroom server names; null: none.
+  ServerInputMethod* input_method = nullptr;
   // The drills' initial settings blocks (none: the initial values).
   const DrillSettingsBlocks* local_drills = nullptr;
   const DrillSettingsBlocks* server_drills = nullptr;
@@ -130,7 +136,9 @@ class ExercisePage : public InputAreaListener {
 
   // Wubi tables for the article analysis (the context's by default; none: no
   // analysis).
-  void SetCodeTable(const CodeTable* table) { code_table_ = table; }
+  // The Wubi code tables, waiting while they are still loading; null without
+  // tables (a page made without them).
+  const CodeTable* CodeTables() const;
 
   // InputAreaListener: the host's input filter and its relay of results.
   void KeyInput(unsigned char byte, std::string& buffer) override;
@@ -170,6 +178,9 @@ class ExercisePage : public InputAreaListener {
   void Start();
   void OnMaterialFinished();
   void SendReport(int command);
+  // While the server drives practice and the function asks for it
+  // ("网络输入法" "控制"): the system input method the server named.
+  void SwitchServerInputMethod(bool on_tick);
   std::string MaterialPath() const;
   std::string GenerateMaterial();
   std::string ResumeMaterial();
@@ -205,7 +216,6 @@ class ExercisePage : public InputAreaListener {
 
   KeyboardHint keyboard_hint_;
   KeystrokeRules rules_;
-  const CodeTable* code_table_ = nullptr;
   MeasureProxy measure_;
   InputArea area_;
   TypingSession session_;

@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "store/user_store.h"
 #include "wubi/code_table.h"
+#include "wubi/code_table_loader.h"
 #include "store/settings.h"
 #include "store/login_identity.h"
 
@@ -84,9 +85,14 @@ void ExercisePage::ApplyMaterialText(const std::string& text) {
   if (host_ != nullptr) host_->DestroyCourseDialog();
 }
 
+const CodeTable* ExercisePage::CodeTables() const {
+  return context_.code_tables != nullptr ? &context_.code_tables->Wait() : nullptr;
+}
+
 void ExercisePage::AnalyseMaterialCells() {
-  if (code_table_ == nullptr) return;
-  const MaterialAnalysis a = code_table_->AnalyseMaterial(area_.Material().View());
+  const CodeTable* tables = CodeTables();
+  if (tables == nullptr) return;
+  const MaterialAnalysis a = tables->AnalyseMaterial(area_.Material().View());
   analysis_ = {a.total, a.chinese, a.code1, a.code2, a.code3, a.code4};
   if (host_ != nullptr) host_->Redraw();
 }

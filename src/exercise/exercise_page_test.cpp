@@ -1,8 +1,15 @@
 #include "exercise/exercise_page.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "exercise/exercise_test_util.h"
 #include "net/client_socket.h"
+#include "platform/system_input_method.h"
 #include "store/user_store.h"
+#include "wubi/table_packet.h"
 
 namespace quillmoor::testing {
 namespace {
@@ -60,6 +67,54 @@ TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
   EXPECT_EQ(p.Settings().RepeatMode, 1);
   EXPECT_EQ(host.calls.back(), "rows 1 8");
   EXPECT_GE(p.Stats().MaterialChars, 800);  // the server's text, repeated to 2 minutes
+}
+
+// An input method framework that lists one Wubi and writes down switches.
+class RecordingFramework : public InputMethodFramework {
+ public:
+  explicit RecordingFramework(std::vector<std::string>* switched) : switched_(switched) {}
+  std::string Name() const override { return "recording"; }
+  bool List(std::vector<InputMethodEntry>* entries) override {
+    *entries = {{"pinyin", {"智能拼音"}}, {"wubi86", {"五笔86"}}};
+    return true;
+  }
+  std::string Current() override { return "pinyin"; }
+  bool Activate(const std::string& name) override {
+    switched_->push_back(name);
+    return true;
+  }
+  bool IsKeyboardLayout(const std::string&) const override { return false; }
+
+ private:
+  std::vector<std::string>* switched_;
+};
+
+TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
+  app.Classroom().Socket().connected = 1;
+  Assignment assignment;
+  assignment.FID = kFid;
+  assignment.ImeName = Gbk("五笔86");
+  app.Classroom().SetAssignment(EncodeAssignment(assignment), "abc");
+  for (const bool asked : {false, true}) {
+    std::vector<std::string> switched;
+    ServerInputMethod ime(std::make_unique<RecordingFramework>(&switched));
+    PageContext context = PageContextOf(app);
+    context.input_method = &ime;
+    app.Classroom().SetControlState(kServerDriven);
+    if (asked) Params({{"网络输入法", "控制"}});
+    page = std::make_unique<ExercisePage>(context, clock, random);
+    FunctionRecord f;
+    f.FID = kFid;
+    ASSERT_EQ(page->Build(f, [this](ExercisePage&) { return &host; }), 0);
+    Ticks(ServerInputMethod::kTicksPerCheck);
+    const std::vector<std::string> expected = asked ? std::vector<std::string>{"wubi86", "wubi86"}
+                                                    : std::vector<std::string>{};
+    EXPECT_EQ(switched, expected) << "at build and on the tenth tick";
+    app.Classroom().SetControlState(kServerConnected);
+    Ticks(ServerInputMethod::kTicksPerCheck);
+    EXPECT_EQ(switched.size(), asked ? 2u : 0u) << "only while the server drives";
+    page.reset();
+  }
 }
 
 // The lifecycle, row by row.
@@ -395,6 +450,32 @@ TEST_F(PageTest, ArticleAnalysisCountsTheMaterial) {
   ExercisePage& p = BuildArticle("ab", {{"文章分析", "分析"}});
   EXPECT_EQ(p.Analysis()[0], 2);  // without code tables only the total counts
   EXPECT_EQ(p.Analysis()[1], 0);
+}
+
+// The page opens while the code tables are still loading (the load is held
+// from finishing for 100 ms): the analysis waits for them and counts as with
+// tables loaded beforehand.
+TEST_F(PageTest, AnalysisStartedWhileTheTablesLoadWaitsForThem) {
+  auto table = [](std::vector<std::pair<std::string, std::string>> rows) {
+    for (auto& [key, value] : rows) key = Gbk(key);
+    return TablePacket(rows, "Text", "Code");
+  };
+  files.Write("material/mb_j1.dat", table({{"工", "a"}}));
+  files.Write("material/mb_j2.dat", table({{"式", "aa"}}));
+  files.Write("material/mb2.dat", table({{"七", "agnb"}, {"工", "aaaa"}}));
+  std::promise<void> let_finish;
+  std::shared_future<void> finish = let_finish.get_future().share();
+  std::atomic<bool> released{false};
+  app.CodeTables().StartLoad(app.AppFolder(), [finish] { finish.wait(); });
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    released = true;
+    let_finish.set_value();
+  });
+  ExercisePage& p = BuildArticle("工式七a", {{"文章分析", "分析"}});
+  EXPECT_TRUE(released);  // the page waited for the load
+  release.join();
+  EXPECT_EQ(p.Analysis(), (std::array<int32_t, 6>{4, 3, 1, 1, 0, 1}));
 }
 
 TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {

@@ -182,19 +182,9 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
   }
 }
 
-void PracticeHost::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
-  buttons_.MouseMove(pos);
-  setCursor(buttons_.OverButton(pos) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void PracticeHost::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) buttons_.MousePress(event->position().toPoint());
-}
-
-void PracticeHost::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) buttons_.MouseRelease(event->position().toPoint());
-}
+void PracticeHost::mouseMoveEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
+void PracticeHost::mousePressEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
+void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 
 void PracticeHost::focusInEvent(QFocusEvent*) {
   if (area_ != nullptr) area_->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include "keyboard/keyboard_windows.h"
 #include "skin/geometry.h"
 #include "skin/skin_button.h"
+#include "wubi/wubi_input_window.h"
 
 namespace quillmoor {
 
@@ -52,11 +54,15 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void DestroySettingsDialog() override;
   void OpenCourseDialog(CourseDialogKind kind, const std::string& folder) override;
   void DestroyCourseDialog() override;
+  // The input-method strip at the foot of the input area, with the system
+  // input method left out of the typed rows; its input method.
+  KeyTranslator* CreateInputMethod() override;
 
   // A function-bar command (0 about ... 10 settings).
   void RunCommand(int command);
 
   InputAreaWidget* area_widget() const { return area_; }
+  WubiInputWindow* ime_window() const { return ime_window_; }
   QDialog* settings_dialog() const { return settings_dialog_; }
   QDialog* course_dialog() const { return course_dialog_; }
   QDialog* result_dialog() const { return result_dialog_; }
@@ -101,6 +107,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   ExerciseStats stats_;
   InputAreaWidget* area_ = nullptr;
   KeyboardWindows keyboards_;
+  QPointer<WubiInputWindow> ime_window_;  // a child of the input area
   QDialog* settings_dialog_ = nullptr;
   QDialog* course_dialog_ = nullptr;
   QDialog* result_dialog_ = nullptr;

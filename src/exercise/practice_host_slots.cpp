@@ -1,4 +1,5 @@
-// The practice host's child windows: the input area and the three dialog slots.
+// The practice host's child windows: the input area, the input-method strip
+// and the three dialog slots.
 #include <QDialog>
 
 #include "app/app_state.h"
@@ -13,6 +14,7 @@
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
 #include "typing/input_area_widget.h"
+#include "wubi/wubi_input_window.h"
 #include "store/settings.h"
 #include "store/login_identity.h"
 
@@ -72,6 +74,19 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   env.values = look.values;
   env.rows_of_type = look.rows_of_type;
   return env;
+}
+
+KeyTranslator* PracticeHost::CreateInputMethod() {
+  if (area_ == nullptr) return nullptr;
+  if (ime_window_ == nullptr) {
+    ime_window_ = new WubiInputWindow([this] { return page_.CodeTables(); }, area_);
+    ime_window_->hide();
+    ime_window_->setGeometry(WubiInputWindow::Placement(skin_, area_->size()));
+    ime_window_->Prepare(skin_, page_.Function().FID);
+    ime_window_->show();
+    area_->SetSystemInputMethod(false);
+  }
+  return &ime_window_->Ime();
 }
 
 void PracticeHost::BuildRows(int layout_type, int rows) {

@@ -58,9 +58,13 @@ inline const SkinCatalogue& TestSkin() {
     SkinCatalogue s(folder, 2);
     s.LoadButtonImageTable();
     s.LoadPositionTable();
-    ProgramScreenPictures().BuildLayoutBackgrounds(s, PracticeRect(Rect{0, 0, 1024, 768}, s));
     return s;
   }();
+  static const bool prepared = [] {
+    ProgramScreenPictures().PrepareLayoutBackgrounds(skin, PracticeRect(Rect{0, 0, 1024, 768}, skin));
+    return true;
+  }();
+  (void)prepared;
   return skin;
 }
 

@@ -87,6 +87,43 @@ TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
   Save("chinese_input_method");
 }
 
+// The built-in input method over the program folder's code tables: an article
+// with the analysis, and the common characters over the Wubi keyboard, each
+// with a code and its candidates showing in the strip.
+TEST_F(ShotTest, WubiStripWithCandidates) {
+  std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+  if (folder.back() != '/') folder += '/';
+  app.CodeTables().LoadNow(folder);
+  struct Shot {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> params;
+    const char* material;
+    const char* keys;  // the first characters, then a code left with four candidates
+  } shots[] = {
+      {"wubi_article",
+       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"文章分析", "分析"}, {"设置模式", "复杂"},
+        {"功能按钮", "课程选择和设置"}},
+       "material\\article\\chinese\\练习打字的体会.txt", "mqj ga vck gafg"},
+      {"wubi_common",
+       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"对照模式", "3"}, {"键盘", "2"},
+        {"功能按钮", "课程选择"}},
+       "material\\hanzi\\42.txt", "h r rh gafg"},
+  };
+  for (const Shot& shot : shots) {
+    practice.Close(app);
+    app.Database()->Execute("DELETE FROM [FunctionParams]", {});
+    Params(shot.params);
+    Open("五笔文章", 2);
+    std::string text;
+    ReadWholeFile(folder + Gbk(shot.material), &text);
+    Page().ApplyMaterialText(text);
+    Settle();
+    Type(shot.keys);
+    QTest::qWait(600);
+    Save(shot.name);
+  }
+}
+
 TEST_F(ShotTest, PausedExerciseAndResult) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
   Open("英文文章");

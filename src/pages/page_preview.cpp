@@ -156,13 +156,13 @@ int main(int argc, char** argv) {
   SkinCatalogue skin(app.AppFolder(), app.SkinMode());
   skin.LoadButtonImageTable();
   skin.LoadPositionTable();
-  ProgramScreenPictures().LoadRadicalPictures(skin);
+  ProgramScreenPictures().PrepareRadicalPictures(skin);
 
   PreviewWindow window(app, skin);
   window.setGeometry(0, 0, 1024, 768);
   window.show();
   app.SetMainClientRect(Rect{0, 0, window.width(), window.height()});
-  ProgramScreenPictures().BuildLayoutBackgrounds(skin, PracticeRect(app.MainClientRect(), skin));
+  ProgramScreenPictures().PrepareLayoutBackgrounds(skin, PracticeRect(app.MainClientRect(), skin));
   if (timing) std::printf("skin loaded %.1f ms after start\n", MsSince(start));
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--backgrounds") != 0) continue;

@@ -47,4 +47,33 @@ bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::str
   return true;
 }
 
+ServerLoginStep ServerLoginStepOf(const ClassroomState& room, bool submitted) {
+  if (room.ConnectMode() != 1 || room.ServerIP().empty()) return ServerLoginStep::kNoServer;
+  if (!submitted) return ServerLoginStep::kIdle;
+  const int state = room.ServerLoginState();
+  if (state == 2) return ServerLoginStep::kAccepted;
+  if (state <= 0) return ServerLoginStep::kEnded;
+  return room.Socket().connected != 0 ? ServerLoginStep::kWaitingForReply : ServerLoginStep::kConnecting;
+}
+
+std::string ServerLoginText(const ClassroomState& room, ServerLoginStep step) {
+  const int mode = room.ConnectMode();
+  if (step == ServerLoginStep::kNoServer) {
+    return mode == 2 ? Gbk("教室服务器：等待服务器广播") : std::string();
+  }
+  const std::string address = room.ServerIP() + ":" + std::to_string(room.ServerPort());
+  switch (step) {
+    case ServerLoginStep::kConnecting:
+      return Gbk("正在连接教室服务器 ") + address + Gbk(" ……");
+    case ServerLoginStep::kWaitingForReply:
+      return Gbk("已连接 ") + address + Gbk("，等待服务器答复……");
+    case ServerLoginStep::kAccepted:
+      return Gbk("服务器已接受登录");
+    case ServerLoginStep::kEnded:
+      return Gbk("服务器没有接受登录，请更换用户名重新登录");
+    default:
+      return Gbk("教室服务器：") + address;
+  }
+}
+
 }  // namespace quillmoor

@@ -6,6 +6,7 @@
 namespace quillmoor {
 
 class AppState;
+class ClassroomState;
 class Clock;
 class Prompter;
 
@@ -35,5 +36,15 @@ void BeginLogin(AppState& app);
 // returns true.
 bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::string& login_code,
                  const std::string& login_id);
+
+// How far a login to the classroom server has come, as the login dialog
+// shows it. Without a fixed server (ConnectMode 1 and a ServerIP) the dialog
+// does not wait for one: kNoServer. Before 登录: kIdle. After it: connecting,
+// connected and waiting for the reply, accepted (ServerLoginState 2), or
+// ended without acceptance (the state fell to 0 or below: a refusal).
+enum class ServerLoginStep { kNoServer, kIdle, kConnecting, kWaitingForReply, kAccepted, kEnded };
+ServerLoginStep ServerLoginStepOf(const ClassroomState& room, bool submitted);
+// The dialog's line for the step (GBK); empty without any classroom setting.
+std::string ServerLoginText(const ClassroomState& room, ServerLoginStep step);
 
 }  // namespace quillmoor

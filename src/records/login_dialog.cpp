@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/app_state.h"
 #include "platform/clock.h"
@@ -73,9 +74,13 @@ LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clo
   buttons->addWidget(login_);
   buttons->addWidget(cancel_);
 
+  server_line_ = new QLabel(this);
+  server_line_->setWordWrap(true);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addWidget(list_, 1);
+  layout->addWidget(server_line_);
   layout->addLayout(buttons);
   resize(320, 300);
 
@@ -98,6 +103,9 @@ LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clo
   connect(forget_, &QPushButton::clicked, this, &LoginDialog::ForgetSelected);
   connect(login_, &QPushButton::clicked, this, &LoginDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  watch_.setInterval(kWatchMs);
+  connect(&watch_, &QTimer::timeout, this, &LoginDialog::WatchServer);
+  WatchServer();
 
   current_ = this;
 }
@@ -128,12 +136,42 @@ void LoginDialog::ForgetSelected() {
 }
 
 void LoginDialog::accept() {
+  if (submitted_) return;  // waiting for the server
   if (!SubmitLogin(app_, clock_, prompter_, ToGbk(code_->text()), ToGbk(name_->text()))) {
     const bool code_at_fault = code_->text().isEmpty() || code_->text().size() > kLoginCodeLimit;
     (code_at_fault ? code_ : name_)->setFocus();
     return;
   }
-  QDialog::accept();
+  if (ServerLoginStepOf(app_.Classroom(), true) == ServerLoginStep::kNoServer) {
+    QDialog::accept();
+    return;
+  }
+  SetWaiting(true);
+  WatchServer();
+}
+
+void LoginDialog::WatchServer() {
+  const ServerLoginStep step = ServerLoginStepOf(app_.Classroom(), submitted_);
+  const std::string text = ServerLoginText(app_.Classroom(), step);
+  server_line_->setText(FromGbk(text));
+  server_line_->setVisible(!text.empty());
+  if (step == ServerLoginStep::kAccepted) {
+    SetWaiting(false);
+    QDialog::accept();
+  } else if (step == ServerLoginStep::kEnded) {
+    SetWaiting(false);  // refused: the message has been shown; another name may be tried
+  }
+}
+
+void LoginDialog::SetWaiting(bool waiting) {
+  submitted_ = waiting;
+  for (QWidget* w : std::initializer_list<QWidget*>{code_, name_, list_, login_, forget_}) w->setEnabled(!waiting);
+  cancel_->setText(waiting ? QStringLiteral("不等待") : QStringLiteral("取消"));
+  if (waiting) {
+    watch_.start();
+  } else {
+    watch_.stop();
+  }
 }
 
 bool LoginDialog::Show(AppState& app, QWidget* parent, Prompter* prompter) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 #include <memory>
 
 #include "records/login_history.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -22,6 +24,10 @@ class QtPrompter;
 // 登录, 取消 and 删除用户. 登录 records the login, makes the pair the current
 // user of the AppState and starts the classroom login; 取消 changes nothing.
 // While it exists the dialog is registered in the AppState (login_dialog).
+// With a fixed classroom server, a line names it, and after 登录 the dialog
+// stays and shows the connection until the server accepts (then it closes)
+// or refuses (then another name can be tried); 取消 becomes 不等待, which
+// closes it while the login goes on.
 class LoginDialog : public QDialog {
   Q_OBJECT
  public:
@@ -45,6 +51,9 @@ class LoginDialog : public QDialog {
   QPushButton* login_button() const { return login_; }  // 1 登录
   QPushButton* cancel_button() const { return cancel_; }  // 2 取消
   QPushButton* forget_button() const { return forget_; }  // 1006 删除用户
+  QLabel* server_line() const { return server_line_; }
+  // Period of looking at the connection while waiting for the server.
+  static constexpr int kWatchMs = 100;
 
  public slots:
   void accept() override;
@@ -53,6 +62,10 @@ class LoginDialog : public QDialog {
   static LoginDialog* current_;
   void FillFromLine(int line);
   void ForgetSelected();
+  // Shows the login's step; closes the dialog on acceptance.
+  void WatchServer();
+  // After 登录 with a fixed server: the fields are locked and the server watched.
+  void SetWaiting(bool waiting);
 
   AppState& app_;
   std::unique_ptr<QtPrompter> own_prompter_;
@@ -66,6 +79,9 @@ class LoginDialog : public QDialog {
   QPushButton* login_;
   QPushButton* cancel_;
   QPushButton* forget_;
+  QLabel* server_line_;
+  QTimer watch_;
+  bool submitted_ = false;
 };
 
 }  // namespace quillmoor

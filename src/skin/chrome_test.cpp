@@ -112,7 +112,8 @@ TEST_F(Chrome, LayoutBackgroundsFillAndFrameTheBoxes) {
     }
   }
   ScreenPictures pictures;
-  pictures.BuildLayoutBackgrounds(skin, PracticeRect({0, 0, 1024, 768}, skin));
+  pictures.PrepareLayoutBackgrounds(skin, PracticeRect({0, 0, 1024, 768}, skin));
+  EXPECT_EQ(&pictures.Background(3), &pictures.Background(3));  // drawn once, then kept
   for (int k = 0; k < kLayoutBackgroundCount; ++k) EXPECT_EQ(pictures.Background(k).size(), QSize(749, 623));
   EXPECT_TRUE(pictures.Background(10).isNull());
   const QImage& type0 = pictures.Background(0);
@@ -140,7 +141,7 @@ TEST_F(Chrome, RadicalPicturesInListingOrder) {
   s.Picture("字根图/notes.txt", "x");
   s.folder().MakeFolder("Image/1024 768/字根图/folder.bmp");
   ScreenPictures pictures;
-  pictures.LoadRadicalPictures(skin);
+  pictures.PrepareRadicalPictures(skin);
   ASSERT_EQ(pictures.Radicals().size(), 3u);
   EXPECT_EQ(pictures.Radicals()[0].key, "abc");
   EXPECT_EQ(pictures.Radicals()[0].width, 30);
@@ -149,7 +150,7 @@ TEST_F(Chrome, RadicalPicturesInListingOrder) {
   EXPECT_TRUE(pictures.Radicals()[1].bitmap.isNull());
   EXPECT_EQ(pictures.Radicals()[2].key, "G.b");
   EXPECT_EQ(pictures.Radicals()[2].height, 10);
-  pictures.LoadRadicalPictures(skin);  // emptied first
+  pictures.PrepareRadicalPictures(skin);  // emptied first
   EXPECT_EQ(pictures.Radicals().size(), 3u);
 }
 

@@ -39,37 +39,72 @@ void DrawFrame(QPainter& painter, const Rect& box, const FrameSet& f) {
 
 }  // namespace
 
-void ScreenPictures::BuildLayoutBackgrounds(const SkinCatalogue& skin, const Rect& practice) {
-  const QImage main_pattern = LoadBitmapFile(skin.SkinPath(Gbk("Quillmoor-背景-2.bmp")));
-  const QImage white = LoadBitmapFile(skin.SkinPath(Gbk("Quillmoor-背景-1.bmp")));
-  const QImage gray = LoadBitmapFile(skin.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
-  const FrameSet sets[2] = {LoadFrameSet(skin, 1), LoadFrameSet(skin, 2)};
-  const int keypad = skin.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
-  const int width = practice.Width() > 0 ? practice.Width() : 0;
-  const int height = practice.Height() > 0 ? practice.Height() : 0;
-  for (int k = 0; k < kLayoutBackgroundCount; ++k) {
-    QImage picture = NewCanvas(width, height);
-    if (picture.isNull()) {
-      backgrounds_[static_cast<size_t>(k)] = picture;
-      continue;
-    }
-    QPainter painter(&picture);
-    FillPattern(painter, MakeRect(0, 0, width, height), main_pattern);
-    for (const LayoutBox& box : LayoutBoxes(k, width, keypad, skin.SkinMode())) {
-      FillPattern(painter, box.rect, box.fill == 4 ? gray : white);
-      DrawFrame(painter, box.rect, sets[box.frame_set == 2 ? 1 : 0]);
-    }
-    painter.setPen(Qt::black);
-    painter.drawText(5, height - 15 + painter.fontMetrics().ascent(), QString::fromUtf8(ShortcutLine(k).data(),
-                                                                      static_cast<int>(ShortcutLine(k).size())));
-    painter.end();
-    backgrounds_[static_cast<size_t>(k)] = std::move(picture);
-  }
+struct ScreenPictures::Sources {
+  QImage main_pattern, white, gray;
+  FrameSet sets[2];
+  int keypad = 0;
+};
+
+ScreenPictures::ScreenPictures() = default;
+ScreenPictures::~ScreenPictures() = default;
+
+void ScreenPictures::PrepareLayoutBackgrounds(const SkinCatalogue& skin, const Rect& practice) {
+  background_skin_ = &skin;
+  practice_ = practice;
+  sources_.reset();
+  backgrounds_ = {};
+  drawn_ = {};
 }
 
-void ScreenPictures::LoadRadicalPictures(const SkinCatalogue& skin) {
+void ScreenPictures::PrepareRadicalPictures(const SkinCatalogue& skin) {
+  radical_skin_ = &skin;
+  radicals_loaded_ = false;
   radicals_.clear();
-  const std::string folder = skin.SkinPath(Gbk("字根图\\"));
+}
+
+QImage ScreenPictures::Draw(int k) const {
+  const SkinCatalogue& skin = *background_skin_;
+  if (sources_ == nullptr) {
+    sources_ = std::make_unique<Sources>(Sources{LoadBitmapFile(skin.SkinPath(Gbk("Quillmoor-背景-2.bmp"))),
+                                                 LoadBitmapFile(skin.SkinPath(Gbk("Quillmoor-背景-1.bmp"))),
+                                                 LoadBitmapFile(skin.SkinPath(Gbk("Quillmoor-背景-4.bmp"))),
+                                                 {LoadFrameSet(skin, 1), LoadFrameSet(skin, 2)},
+                                                 skin.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x});
+  }
+  const Sources& in = *sources_;
+  const int width = practice_.Width() > 0 ? practice_.Width() : 0;
+  const int height = practice_.Height() > 0 ? practice_.Height() : 0;
+  QImage picture = NewCanvas(width, height);
+  if (picture.isNull()) return picture;
+  QPainter painter(&picture);
+  FillPattern(painter, MakeRect(0, 0, width, height), in.main_pattern);
+  for (const LayoutBox& box : LayoutBoxes(k, width, in.keypad, skin.SkinMode())) {
+    FillPattern(painter, box.rect, box.fill == 4 ? in.gray : in.white);
+    DrawFrame(painter, box.rect, in.sets[box.frame_set == 2 ? 1 : 0]);
+  }
+  painter.setPen(Qt::black);
+  const std::string_view line = ShortcutLine(k);
+  painter.drawText(5, height - 15 + painter.fontMetrics().ascent(),
+                   QString::fromUtf8(line.data(), static_cast<int>(line.size())));
+  painter.end();
+  return picture;
+}
+
+const QImage& ScreenPictures::Background(int picture) const {
+  static const QImage kNone;
+  if (picture < 0 || picture >= kLayoutBackgroundCount || background_skin_ == nullptr) return kNone;
+  const auto k = static_cast<size_t>(picture);
+  if (!drawn_[k]) {
+    backgrounds_[k] = Draw(picture);
+    drawn_[k] = true;
+  }
+  return backgrounds_[k];
+}
+
+const std::vector<RadicalPicture>& ScreenPictures::Radicals() const {
+  if (radicals_loaded_ || radical_skin_ == nullptr) return radicals_;
+  radicals_loaded_ = true;
+  const std::string folder = radical_skin_->SkinPath(Gbk("字根图\\"));
   for (const FolderEntry& entry : ListFolder(folder, ".bmp")) {
     if (entry.is_folder) continue;
     RadicalPicture r;
@@ -81,12 +116,7 @@ void ScreenPictures::LoadRadicalPictures(const SkinCatalogue& skin) {
     }
     radicals_.push_back(std::move(r));
   }
-}
-
-const QImage& ScreenPictures::Background(int picture) const {
-  static const QImage kNone;
-  if (picture < 0 || picture >= kLayoutBackgroundCount) return kNone;
-  return backgrounds_[static_cast<size_t>(picture)];
+  return radicals_;
 }
 
 ScreenPictures& ProgramScreenPictures() {

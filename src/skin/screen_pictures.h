@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,24 +25,42 @@ struct RadicalPicture {
 
 // The pictures of the practice screen shared by the whole program: the ten
 // layout backgrounds of the input area (pictures 0..5 for layout types 0..5,
-// 6 the plain one, 7..9 for types 6..8) and the radical pictures. Prepared
-// once at start-up, kept until the program ends; owns every picture.
+// 6 the plain one, 7..9 for types 6..8) and the radical pictures. Prepared at
+// start-up, each made the first time a screen asks for it and then kept until
+// the program ends (the first screen needs none of them); owns every picture.
+// The skin catalogue given must outlive the pictures. User-interface thread
+// only.
 class ScreenPictures {
  public:
-  // Draws the ten backgrounds at the size of `practice` (PracticeRect): the
-  // main pattern, the boxes of the layout type filled and framed, and the
-  // shortcut line at the foot.
-  void BuildLayoutBackgrounds(const SkinCatalogue& skin, const Rect& practice);
-  // Every "*.bmp" of the skin folder's "字根图\" in listing order.
-  void LoadRadicalPictures(const SkinCatalogue& skin);
+  ScreenPictures();
+  ~ScreenPictures();
 
-  // Picture k (0..9); a null image for any other k or before it is built.
+  // The backgrounds are drawn at the size of `practice` (PracticeRect): the
+  // main pattern, the boxes of the layout type filled and framed, and the
+  // shortcut line at the foot. Forgets pictures made before.
+  void PrepareLayoutBackgrounds(const SkinCatalogue& skin, const Rect& practice);
+  // The radical pictures are every "*.bmp" of the skin folder's "字根图\" in
+  // listing order. Forgets pictures loaded before.
+  void PrepareRadicalPictures(const SkinCatalogue& skin);
+
+  // Picture k (0..9), made now if it is the first call for it; a null image
+  // for any other k or before PrepareLayoutBackgrounds.
   const QImage& Background(int picture) const;
-  const std::vector<RadicalPicture>& Radicals() const { return radicals_; }
+  // Loaded now if it is the first call; empty before PrepareRadicalPictures.
+  const std::vector<RadicalPicture>& Radicals() const;
 
  private:
-  std::array<QImage, kLayoutBackgroundCount> backgrounds_;
-  std::vector<RadicalPicture> radicals_;
+  struct Sources;  // the skin bitmaps every background is drawn from, read once
+  QImage Draw(int picture) const;
+
+  const SkinCatalogue* background_skin_ = nullptr;
+  Rect practice_;
+  mutable std::unique_ptr<Sources> sources_;
+  mutable std::array<QImage, kLayoutBackgroundCount> backgrounds_;
+  mutable std::array<bool, kLayoutBackgroundCount> drawn_{};
+  const SkinCatalogue* radical_skin_ = nullptr;
+  mutable bool radicals_loaded_ = false;
+  mutable std::vector<RadicalPicture> radicals_;
 };
 
 // The program's one instance.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
 #include "typing/cells.h"
+#include "wubi/code_table_loader.h"
 #include "wubi/table_packet.h"
 
 namespace quillmoor {
@@ -177,6 +182,39 @@ TEST_F(CodeTableTest, AnalyseMaterialCountsByCodeLength) {
   for (const Case& c : cases) {
     EXPECT_EQ(table.AnalyseMaterial(EncodeCells(ByteString(Gbk(c.text))).View()), c.counts) << c.text;
   }
+}
+
+// A waiter that comes while the tables load is held until the load is whole:
+// the load is stopped in its completion callback, after the tables are read,
+// and nobody may be released before that callback returns.
+TEST_F(CodeTableTest, WaitersAreHeldUntilTheBackgroundLoadIsWhole) {
+  WriteSmallTables();
+  CodeTableLoader loader;
+  EXPECT_EQ(loader.Wait().InputRows(), 0);  // nothing started: empty, no wait
+  std::promise<void> let_finish;
+  std::shared_future<void> finish = let_finish.get_future().share();
+  std::atomic<bool> done_ran{false};
+  loader.StartLoad(folder_.string(), [&] {
+    finish.wait();
+    done_ran = true;
+  });
+  std::string seen_code;
+  bool done_before_release = false;
+  std::thread waiter([&] {
+    const CodeTable& table = loader.Wait();
+    done_before_release = done_ran;
+    table.CodeOf(Gbk("式"), &seen_code);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(loader.Loaded());
+  let_finish.set_value();
+  waiter.join();
+  EXPECT_TRUE(done_before_release);
+  EXPECT_EQ(seen_code, "aa");
+  EXPECT_TRUE(loader.Loaded());
+  loader.StartLoad((folder_ / "absent").string());  // a second load does nothing
+  loader.LoadNow((folder_ / "absent").string());
+  EXPECT_EQ(loader.Wait().InputRows(), 6);
 }
 
 }  // namespace

@@ -153,7 +153,12 @@ std::string WubiInput::Choose(size_t n) {
 void WubiInput::Lookup() {
   candidates_.clear();
   line_.clear();
-  if (code_.empty() || table_ == nullptr) return;
+  if (code_.empty()) return;
+  if (source_) {
+    table_ = source_();
+    source_ = nullptr;
+  }
+  if (table_ == nullptr) return;
   table_->Candidates(code_, &candidates_);
   for (size_t i = 0; i < candidates_.size(); ++i) {
     line_ += std::to_string(i + 1);

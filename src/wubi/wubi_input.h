@@ -40,8 +40,12 @@ inline bool IsQuoteSign(unsigned char ch) { return ch == '"' || ch == '\''; }
 class WubiInput : public KeyTranslator {
  public:
   static constexpr size_t kMaxCode = 4;
+  // Gives the code tables once, when the first code is looked up (it may wait
+  // for tables still loading).
+  using TableSource = std::function<const CodeTable*()>;
 
   explicit WubiInput(const CodeTable* table) : table_(table) {}
+  explicit WubiInput(TableSource source) : source_(std::move(source)) {}
 
   // The text the typed byte yields: empty while composing or for a key the
   // input method swallows; "\b" and "\r" for backspace and Enter.
@@ -73,7 +77,8 @@ class WubiInput : public KeyTranslator {
     if (on_changed_) on_changed_();
   }
 
-  const CodeTable* table_;
+  const CodeTable* table_ = nullptr;
+  TableSource source_;
   int chinese_ = 1;
   int full_width_ = 0;
   int chinese_punct_ = 1;

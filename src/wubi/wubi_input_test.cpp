@@ -151,6 +151,18 @@ TEST(SignFormTest, EverySignHasGbkFormsInBothTables) {
   EXPECT_TRUE(SignForm(0xA1, true, 0).empty());
 }
 
+TEST_F(WubiInputTest, AsksForTheTablesAtTheFirstLookupOnly) {
+  int asked = 0;
+  WubiInput ime(WubiInput::TableSource([&] {
+    ++asked;
+    return &table_;
+  }));
+  EXPECT_EQ(Type(ime, " 3"), "[ ][3]");
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(Type(ime, "wwww khk1"), "[][][][人][ ][][][][中]");
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(WubiInputNoTableTest, ComposesWithoutCandidates) {
   WubiInput ime(nullptr);
   EXPECT_EQ(ime.TranslateKey('a'), "");

@@ -10,12 +10,11 @@
 #include "skin/bitmap.h"
 #include "skin/fonts.h"
 #include "skin/skin_catalogue.h"
-#include "wubi/wubi_input.h"
 
 namespace quillmoor {
 
-WubiInputWindow::WubiInputWindow(WubiInput& ime, QWidget* parent)
-    : QWidget(parent), ime_(ime), buttons_(this, [this](int id) { ime_.Click(id); }) {
+WubiInputWindow::WubiInputWindow(WubiInput::TableSource tables, QWidget* parent)
+    : QWidget(parent), ime_(std::move(tables)), buttons_(this, [this](int id) { ime_.Click(id); }) {
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -23,8 +22,6 @@ WubiInputWindow::WubiInputWindow(WubiInput& ime, QWidget* parent)
   font_.setStyleStrategy(QFont::PreferQuality);
   ime_.SetOnChanged([this] { Changed(); });
 }
-
-WubiInputWindow::~WubiInputWindow() { ime_.SetOnChanged(nullptr); }
 
 QRect WubiInputWindow::Placement(const SkinCatalogue& skin, const QSize& parent_client) {
   const Point pos = skin.NamedPosition("INPUT_POS");

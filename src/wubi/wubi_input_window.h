@@ -6,24 +6,24 @@
 #include <QWidget>
 
 #include "skin/skin_button.h"
+#include "wubi/wubi_input.h"
 
 namespace quillmoor {
 
 class SkinCatalogue;
-class WubiInput;
 
-// The input-method strip below the text rows of a "五笔" exercise: draws what
-// its WubiInput holds — the skin pattern with Input\skin1.bmp at the top
+// The input-method strip below the text rows of a "五笔" exercise: owns the
+// exercise's input method (WubiInput), so its modes last as long as the
+// window, and draws what it holds — the skin pattern with Input\skin1.bmp at the top
 // right, the shown switch buttons, the code at INPUT_POS_1 and the candidate
 // line at INPUT_POS_2 in white — and turns button clicks into the input
 // method's Click. It never keeps the focus: the typed rows do.
 //
-// Does not own the input method, which must outlive it; it forgets the
-// input method's change callback when it goes.
+// The code tables (given by `tables` at the first lookup) are not owned and
+// must outlive the window.
 class WubiInputWindow : public QWidget {
  public:
-  WubiInputWindow(WubiInput& ime, QWidget* parent);
-  ~WubiInputWindow() override;
+  WubiInputWindow(WubiInput::TableSource tables, QWidget* parent);
 
   // Where the strip stands in its parent (the input area) of the given
   // client size: INPUT_POS.x from the left, INPUT_POS.y above the bottom,
@@ -37,7 +37,7 @@ class WubiInputWindow : public QWidget {
 
   const QImage& Background() const { return background_; }
   const SkinButtonLayer& Buttons() const { return buttons_; }
-  WubiInput& Ime() const { return ime_; }
+  WubiInput& Ime() { return ime_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,7 +51,7 @@ class WubiInputWindow : public QWidget {
   // The right edge of the candidate line: the first shown button's left.
   int LineRight() const;
 
-  WubiInput& ime_;
+  WubiInput ime_;
   SkinButtonLayer buttons_;
   QImage background_;
   QPoint code_at_;

@@ -36,7 +36,7 @@ class WubiInputWindowTest : public ::testing::Test {
     table_.Load(temp_.path());
     area_.setFocusPolicy(Qt::StrongFocus);
     area_.resize(749, 400);
-    window_ = new WubiInputWindow(ime_, &area_);
+    window_ = new WubiInputWindow([this] { return &table_; }, &area_);
     window_->setGeometry(WubiInputWindow::Placement(skin_, area_.size()));
     window_->Prepare(skin_, 111);
     area_.show();
@@ -79,10 +79,11 @@ class WubiInputWindowTest : public ::testing::Test {
     return n;
   }
 
+  WubiInput& Ime() { return window_->Ime(); }
+
   SkinCatalogue skin_;
   TempFolder temp_;
   CodeTable table_;
-  WubiInput ime_{&table_};
   QWidget area_;
   WubiInputWindow* window_ = nullptr;
 };
@@ -102,15 +103,15 @@ TEST_F(WubiInputWindowTest, StandsAboveTheAreaBottomWithTheCornerPicture) {
 
 TEST_F(WubiInputWindowTest, ButtonsSwitchAndTheHiddenPartnerIsNotHit) {
   Click(kImeEnglish);
-  EXPECT_EQ(ime_.Chinese(), 0);
+  EXPECT_EQ(Ime().Chinese(), 0);
   EXPECT_EQ(Shown(), (std::vector<int>{1002, 1004, 1006}));
   Click(kImeChinese);  // same place: now 1002 answers
-  EXPECT_EQ(ime_.Chinese(), 1);
+  EXPECT_EQ(Ime().Chinese(), 1);
   Click(kImeFullOn);
   Click(kImePunctOff);
   EXPECT_EQ(Shown(), (std::vector<int>{1001, 1005, 1007}));
-  EXPECT_EQ(ime_.FullWidth(), 1);
-  EXPECT_EQ(ime_.ChinesePunct(), 0);
+  EXPECT_EQ(Ime().FullWidth(), 1);
+  EXPECT_EQ(Ime().ChinesePunct(), 0);
 
   QTest::mouseMove(window_, On(kImeFullOff));
   EXPECT_EQ(window_->cursor().shape(), Qt::PointingHandCursor);
@@ -126,11 +127,11 @@ TEST_F(WubiInputWindowTest, DrawsTheCodeAndCandidatesInWhite) {
   const int line_x = skin_.NamedPosition("INPUT_POS_2").x;
   EXPECT_EQ(WhiteIn(code_x, line_x), 0);
   EXPECT_EQ(WhiteIn(line_x, line_x + 300), 0);
-  for (char k : std::string("khk")) ime_.TranslateKey(static_cast<unsigned char>(k));
+  for (char k : std::string("khk")) Ime().TranslateKey(static_cast<unsigned char>(k));
   QApplication::processEvents();
   EXPECT_GT(WhiteIn(code_x, line_x), 20);
   EXPECT_GT(WhiteIn(line_x, line_x + 300), 60);
-  ime_.TranslateKey(' ');
+  Ime().TranslateKey(' ');
   EXPECT_EQ(WhiteIn(line_x, line_x + 300), 0);
 }
 
