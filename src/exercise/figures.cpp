@@ -43,15 +43,11 @@ int TruncateToInt(double value) {
 // Correct + Wrong without int32 overflow.
 int64_t Typed(const ExerciseStats& s) { return int64_t{s.Correct} + s.Wrong; }
 
-double AccuracyGuarded(const ExerciseStats& s) {
-  int64_t u = Typed(s);
-  return s.Correct * 100.0 / static_cast<double>(u > 0 ? u : 1);
-}
+double AccuracyGuarded(const ExerciseStats& s) { return ScoreAccuracy(s.Correct, s.Wrong); }
 
 ScoreFigures ScoreFiguresWith(const ExerciseStats& s, bool with_unit) {
-  double speed = s.TotalTime > 0 ? s.Correct * 60000.0 / s.TotalTime : 0.0;
   ScoreFigures f;
-  f.speed = Format("%.2f", speed);
+  f.speed = Format("%.2f", ScoreSpeed(s.Correct, s.TotalTime));
   if (with_unit) f.speed += PerMinuteFullWidth();
   f.accuracy = Format("%.2f%%", AccuracyGuarded(s));
   f.total = Format("%lld", static_cast<long long>(Typed(s)));
@@ -91,6 +87,15 @@ ResultFigures ResultFiguresOf(const ExerciseStats& s) {
 
 ScoreFigures ScoreListFiguresOf(const ExerciseStats& s) { return ScoreFiguresWith(s, true); }
 ScoreFigures ExportFiguresOf(const ExerciseStats& s) { return ScoreFiguresWith(s, false); }
+
+double ScoreSpeed(int32_t correct, int32_t total_time_ms) {
+  return total_time_ms > 0 ? correct * 60000.0 / total_time_ms : 0.0;
+}
+
+double ScoreAccuracy(int32_t correct, int32_t wrong) {
+  const int64_t typed = int64_t{correct} + wrong;
+  return correct * 100.0 / static_cast<double>(typed > 0 ? typed : 1);
+}
 
 int64_t GraphSpeed(int32_t correct, int32_t total_time_ms) {
   // 64-bit: Correct x 60000 leaves the int32 range from 35,792 characters on.

@@ -43,6 +43,12 @@ struct ScoreFigures {
 ScoreFigures ScoreListFiguresOf(const ExerciseStats& stats);
 ScoreFigures ExportFiguresOf(const ExerciseStats& stats);
 
+// The score list's figures as numbers, for places that keep them unformatted
+// (the classroom server): characters per minute (0 when no time ran) and the
+// percentage of correct characters (no typed characters count as 1).
+double ScoreSpeed(int32_t correct, int32_t total_time_ms);
+double ScoreAccuracy(int32_t correct, int32_t wrong);
+
 // Speed for the score graph in integer arithmetic (characters per minute,
 // time 0 counts as 1 ms).
 int64_t GraphSpeed(int32_t correct, int32_t total_time_ms);

@@ -27,21 +27,33 @@ class ScriptedTransport : public StreamTransport {
   }
   int Receive(char* buffer, int capacity) override {
     largest_ask = std::max(largest_ask, capacity);
-    if (arrived.empty()) return peer_closed ? -1 : 0;
-    const int n = std::min(capacity, static_cast<int>(arrived.size()));
-    arrived.copy(buffer, static_cast<size_t>(n));
-    arrived.erase(0, static_cast<size_t>(n));
-    return n;
+    if (read_ >= arrived_.size()) {
+      DropArrived();
+      return peer_closed ? -1 : 0;
+    }
+    const size_t n = std::min(static_cast<size_t>(capacity), arrived_.size() - read_);
+    arrived_.copy(buffer, n, read_);
+    read_ += n;
+    return static_cast<int>(n);
+  }
+  // Bytes that have arrived from the server and wait to be read.
+  void Feed(const std::string& bytes) { arrived_ += bytes; }
+  void DropArrived() {
+    arrived_.clear();
+    read_ = 0;
   }
   void Close() override { ++closes; }
 
-  std::string arrived;
   bool peer_closed = false;
   int take = 1 << 30;
   std::string sent;
   int connects = 0;
   int closes = 0;
   int largest_ask = 0;
+
+ private:
+  std::string arrived_;
+  size_t read_ = 0;  // bytes of arrived_ already handed out
 };
 
 // Writes down every order as one line.

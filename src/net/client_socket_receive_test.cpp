@@ -28,7 +28,7 @@ class ClientReceive : public ::testing::Test {
     orders.log.clear();
   }
   void Arrive(const std::string& bytes) {
-    transport.arrived += bytes;
+    transport.Feed(bytes);
     socket.OnReadable();
   }
   ScriptedTransport transport;
@@ -142,7 +142,7 @@ TEST_F(ClientReceive, UntrustworthyBytesCloseTheConnection) {
     EXPECT_EQ(socket.connected, 0) << c.name;
     EXPECT_EQ(transport.closes, closes + 1) << c.name;
     EXPECT_EQ(socket.receive_buffer.Length(), 0) << c.name;
-    transport.arrived.clear();
+    transport.DropArrived();
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ClientReceive, AnOrderWithAModalLoopLosesNothing) {
   orders.after = [&](const std::string& line) {
     if (line != "control 2" || nested) return;
     nested = true;
-    transport.arrived += Packet(kCmdControl, {BigEndian(1)});
+    transport.Feed(Packet(kCmdControl, {BigEndian(1)}));
     socket.OnReadable();
     EXPECT_EQ(orders.log.size(), 1u) << "the inner call handles nothing";
   };

@@ -20,6 +20,11 @@ std::string Utf8ToGbk(std::string_view utf8);
 // True if every byte sequence of `gbk` converts (valid, mappable GBK).
 bool IsValidGbk(std::string_view gbk);
 
+// True if `text` is well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF). Tells a UTF-8 file from a GBK one: GBK text with
+// Chinese characters in it is almost never well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
 // A UTF-8 source literal converted once, for comparing with GBK values:
 //   static const std::string kSettings = Gbk("设置");
 inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }

@@ -32,5 +32,22 @@ TEST(Gbk, BadBytesGiveDefinedResults) {
   EXPECT_EQ(Utf8ToGbk("a\xE7" "b"), "a?b");
 }
 
+TEST(Gbk, TellsUtf8FromGbk) {
+  struct Case {
+    std::string text;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"abc,123", true},
+      {"张三,练习😀", true},
+      {Utf8ToGbk("张三,李四"), false},
+      {"\xC0\xAF", false},          // overlong '/'
+      {"\xED\xA0\x80", false},     // surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xE7\xBB", false},          // cut at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.utf8) << GbkToUtf8(c.text);
+}
+
 }  // namespace
 }  // namespace quillmoor

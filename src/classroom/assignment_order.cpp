@@ -1,0 +1,78 @@
+#include "classroom/assignment_order.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "exercise/exercise_params.h"
+#include "exercise/function_config.h"
+#include "exercise/material.h"
+#include "foundation/db_connection.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/profile_file.h"
+#include "store/catalogue.h"
+#include "store/settings.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+// A function that lets the learner choose among the articles of a folder
+// gets the folder's first article.
+bool ReadFirstArticle(const std::string& folder, std::string* bytes) {
+  for (const FolderEntry& entry : ListFolder(folder, ".txt")) {
+    if (entry.is_folder) continue;
+    // An empty component (a doubled separator) is dropped from program paths.
+    return ReadWholeFile(folder + "/" + entry.name, bytes);
+  }
+  return false;
+}
+
+}  // namespace
+
+Catalogue::Catalogue() : db_(std::make_unique<DbConnection>()) {}
+Catalogue::~Catalogue() = default;
+
+bool Catalogue::Open(const std::string& folder, std::string* error) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  folder_gbk_ = Utf8ToGbk(absolute.string());
+  if (folder_gbk_.empty() || folder_gbk_.back() != '/') folder_gbk_ += '/';
+  const std::string db_name =
+      ProfileFile(folder_gbk_ + std::string(kSettingsFile)).GetString(kSettingsSection, "DBName", "");
+  if (db_name.empty() || db_->Open("Provider=SQLite;Data Source=\"" + folder_gbk_ + db_name + "\"") != 1) {
+    *error = "no catalogue in " + absolute.string() + " (set.ini names no database that opens)";
+    return false;
+  }
+  return true;
+}
+
+bool Catalogue::IsOpen() const { return db_->IsOpen(); }
+
+bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
+  if (!IsOpen()) {
+    if (order->has_text) return true;
+    *error = "the server has no catalogue: give the text";
+    return false;
+  }
+  const int fid = order->block.FID;
+  const FunctionRecord node = ReadNode(*db_, fid);
+  if (node.FID < 0 || node.MainMode == 0) {
+    *error = "FID " + std::to_string(fid) + " is no practice function of the catalogue";
+    return false;
+  }
+  if (order->has_text) return true;
+  ExerciseParams params;
+  params.Load(*db_, fid);
+  const std::string path = FunctionConfig::Parse(params).material_path;
+  std::string bytes;
+  if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes) &&
+      !ReadFirstArticle(folder_gbk_ + path, &bytes)) {
+    *error = "cannot read the material " + GbkToUtf8(path) + " of FID " + std::to_string(fid);
+    return false;
+  }
+  order->text = TextUpToNul(bytes);
+  order->has_text = true;
+  return true;
+}
+
+}  // namespace quillmoor::classroom

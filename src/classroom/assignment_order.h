@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "net/protocol.h"
+
+namespace quillmoor {
+class DbConnection;
+}
+
+namespace quillmoor::classroom {
+
+// Limits that keep an order inside one packet: the input method's name with
+// its terminator fills at most 496 bytes, and a packet carries at most
+// 2 000 000 bytes.
+inline constexpr size_t kMaxImeName = kAssignImeNameSize - 1;
+inline constexpr size_t kMaxAssignedText = 1900000;
+
+// An exercise the teacher hands out: the practice function, the parameters
+// the learner's program takes instead of its own settings, and the material.
+// Texts are GBK.
+struct AssignmentOrder {
+  // Five minutes with the on-screen keyboard unless the teacher says otherwise.
+  Assignment block{.ExerciseTime = 300, .ShowKeyboard = 1};
+  bool has_text = false;
+  std::string text;
+};
+
+// The program folder's catalogue as the server reads it: the database named
+// by DBName in the folder's set.ini, and the material files beside it.
+class Catalogue {
+ public:
+  Catalogue();
+  ~Catalogue();
+
+  // `folder` is a UTF-8 path. False with *error when set.ini names no
+  // database or it does not open; the server then takes only assignments that
+  // bring their text.
+  bool Open(const std::string& folder, std::string* error);
+  bool IsOpen() const;
+
+  // Checks the order against the catalogue and fills in its text when none
+  // was given: the function's material file ("语料位置", up to its first NUL;
+  // for a folder of articles, its first article).
+  // False with a one-line *error (UTF-8) for a FID that is no practice
+  // function or a material file that cannot be read.
+  bool Complete(AssignmentOrder* order, std::string* error) const;
+
+ private:
+  std::unique_ptr<DbConnection> db_;
+  std::string folder_gbk_;  // with a trailing '/'
+};
+
+}  // namespace quillmoor::classroom

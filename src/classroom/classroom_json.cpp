@@ -1,0 +1,176 @@
+#include "classroom/classroom_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cmath>
+#include <utility>
+
+#include "classroom/classroom_server.h"
+#include "exercise/figures.h"
+#include "platform/gbk.h"
+#include "records/score_export.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+QString Text(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
+
+double Round2(double value) { return std::round(value * 100.0) / 100.0; }
+
+QJsonArray Names(const std::vector<std::string>& gbk) {
+  QJsonArray names;
+  for (const std::string& name : gbk) names.append(Text(name));
+  return names;
+}
+
+QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
+  const ReportRow& r = l.report;
+  const double progress = server.ProgressOf(l);
+  return QJsonObject{
+      {"login_code", Text(l.login_code)},
+      {"login_id", Text(l.login_id)},
+      {"address", QString::fromStdString(l.address)},
+      {"connected", l.connection != 0},
+      {"state", r.state},
+      {"fid", r.fid},
+      {"correct", r.correct},
+      {"wrong", r.wrong},
+      {"backspace", r.backspace},
+      {"time_ms", r.total_time},
+      {"speed", Round2(ScoreSpeed(r.correct, r.total_time))},
+      {"accuracy", Round2(ScoreAccuracy(r.correct, r.wrong))},
+      {"progress", progress < 0 ? QJsonValue() : QJsonValue(Round2(progress))},
+      {"control", l.control},
+      {"at", Text(l.report_at)},
+  };
+}
+
+// The object of a body; an empty body is an empty object.
+bool BodyObject(const QByteArray& body, QJsonObject* object, std::string* error) {
+  if (body.trimmed().isEmpty()) return true;
+  QJsonParseError parse;
+  const QJsonDocument doc = QJsonDocument::fromJson(body, &parse);
+  if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+    *error = "the body is no JSON object";
+    return false;
+  }
+  *object = doc.object();
+  return true;
+}
+
+bool ReadLearners(const QJsonObject& object, std::vector<std::string>* login_ids, std::string* error) {
+  login_ids->clear();
+  if (!object.contains("learners")) return true;
+  if (!object.value("learners").isArray()) {
+    *error = "\"learners\" must be an array of login ids";
+    return false;
+  }
+  for (const QJsonValue& v : object.value("learners").toArray()) {
+    if (!v.isString()) {
+      *error = "\"learners\" must be an array of login ids";
+      return false;
+    }
+    login_ids->push_back(Utf8ToGbk(v.toString().toStdString()));
+  }
+  return true;
+}
+
+bool ReadFigure(const QJsonObject& object, const char* key, int* out, std::string* error) {
+  if (!object.contains(key)) return true;
+  const QJsonValue v = object.value(key);
+  const double d = v.toDouble(-1);
+  if (!v.isDouble() || d < 0 || d > 0x7FFFFFFF || d != std::floor(d)) {
+    *error = std::string("\"") + key + "\" must be a whole number from 0 on";
+    return false;
+  }
+  *out = static_cast<int>(d);
+  return true;
+}
+
+bool ReadString(const QJsonObject& object, const char* key, std::string* out, bool* present, std::string* error) {
+  if (!object.contains(key)) return true;
+  if (!object.value(key).isString()) {
+    *error = std::string("\"") + key + "\" must be a string";
+    return false;
+  }
+  *out = Utf8ToGbk(object.value(key).toString().toStdString());
+  if (present != nullptr) *present = true;
+  return true;
+}
+
+}  // namespace
+
+QJsonObject RoomJson(ClassroomServer& server) {
+  QJsonArray learners;
+  for (const Learner& l : server.room().learners()) learners.append(LearnerJson(server, l));
+  return QJsonObject{{"learners", learners}};
+}
+
+QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
+  QJsonArray rows;
+  for (const ResultRecord& r : results) {
+    rows.append(QJsonObject{{"login_id", Text(r.login_id)}, {"fid", r.fid}, {"correct", r.correct},
+                            {"wrong", r.wrong}, {"backspace", r.backspace}, {"time_ms", r.time_ms},
+                            {"speed", Round2(r.speed)}, {"accuracy", Round2(r.accuracy)},
+                            {"at", Text(r.at)}, {"lesson", r.lesson}});
+  }
+  return QJsonObject{{"lesson", lesson}, {"results", rows}};
+}
+
+QByteArray ResultsCsv(const std::vector<ResultRecord>& results) {
+  std::string csv = "login_id,fid,correct,wrong,backspace,time_ms,speed,accuracy,at\r\n";
+  char figures[160];
+  for (const ResultRecord& r : results) {
+    std::snprintf(figures, sizeof figures, ",%d,%d,%d,%d,%d,%.2f,%.2f,", r.fid, r.correct, r.wrong, r.backspace,
+                  r.time_ms, r.speed, r.accuracy);
+    csv += CsvField(GbkToUtf8(r.login_id)) + figures + CsvField(GbkToUtf8(r.at)) + "\r\n";
+  }
+  return QByteArray::fromStdString(csv);
+}
+
+QJsonObject OutcomeJson(const ActionOutcome& outcome) {
+  return QJsonObject{{"sent", Names(outcome.sent)}, {"gone", Names(outcome.gone)},
+                     {"unknown", Names(outcome.unknown)}};
+}
+
+QJsonObject ErrorJson(const std::string& message) {
+  return QJsonObject{{"error", QString::fromStdString(message)}};
+}
+
+bool ParseLearners(const QByteArray& body, std::vector<std::string>* login_ids, std::string* error) {
+  QJsonObject object;
+  return BodyObject(body, &object, error) && ReadLearners(object, login_ids, error);
+}
+
+bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, std::vector<std::string>* login_ids,
+                     std::string* error) {
+  QJsonObject object;
+  if (!BodyObject(body, &object, error) || !ReadLearners(object, login_ids, error)) return false;
+  if (!object.contains("fid")) {
+    *error = "\"fid\" is missing";
+    return false;
+  }
+  Assignment& a = order->block;
+  const std::pair<const char*, int*> figures[] = {
+      {"fid", &a.FID},           {"time", &a.ExerciseTime},    {"contrast", &a.ContrastMode},
+      {"scroll", &a.ScrollMode}, {"prompt", &a.PromptType},    {"keyboard", &a.ShowKeyboard},
+      {"random", &a.RandomMode}, {"repeat", &a.RepeatMode}};
+  for (const auto& [key, target] : figures) {
+    if (!ReadFigure(object, key, target, error)) return false;
+  }
+  if (!ReadString(object, "ime", &a.ImeName, nullptr, error) ||
+      !ReadString(object, "text", &order->text, &order->has_text, error)) {
+    return false;
+  }
+  if (a.ImeName.size() > kMaxImeName) {
+    *error = "\"ime\" is longer than " + std::to_string(kMaxImeName) + " GBK bytes";
+    return false;
+  }
+  if (order->text.size() > kMaxAssignedText) {
+    *error = "\"text\" is longer than " + std::to_string(kMaxAssignedText) + " GBK bytes";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillmoor::classroom

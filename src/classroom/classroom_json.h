@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <string>
+#include <vector>
+
+#include "classroom/assignment_order.h"
+#include "classroom/lesson_store.h"
+
+namespace quillmoor::classroom {
+
+class ClassroomServer;
+struct ActionOutcome;
+
+// The JSON forms of the API (texts UTF-8) and the reading of request bodies.
+
+// {"learners":[{login_code, login_id, address, connected, state, fid, correct,
+// wrong, backspace, time_ms, speed, accuracy, progress, control, at}]}
+QJsonObject RoomJson(ClassroomServer& server);
+// {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,
+// speed, accuracy, at}]}
+QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results);
+// The same rows as comma-separated text with a header line (UTF-8, CR LF).
+QByteArray ResultsCsv(const std::vector<ResultRecord>& results);
+QJsonObject OutcomeJson(const ActionOutcome& outcome);
+QJsonObject ErrorJson(const std::string& message);
+
+// A body {"learners":[login_id,...]} (or an empty body: every learner) into
+// GBK login ids. False with *error for anything else.
+bool ParseLearners(const QByteArray& body, std::vector<std::string>* login_ids, std::string* error);
+// The body of /api/assign: fid (required), time, contrast, scroll, prompt,
+// keyboard, random, repeat (non-negative integers), ime and text (strings),
+// learners.
+bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, std::vector<std::string>* login_ids,
+                     std::string* error);
+
+}  // namespace quillmoor::classroom

@@ -1,0 +1,201 @@
+#include "classroom/classroom_options.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace quillmoor::classroom {
+namespace {
+
+bool ParseInt(const std::string& text, int low, int high, int* out) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty() || value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+// Walks the arguments of one subcommand: options with one value each, and
+// plain words (login ids) after them or between them.
+class ArgReader {
+ public:
+  ArgReader(const std::vector<std::string>& args, std::string* error) : args_(args), error_(error) {}
+
+  bool Done() const { return at_ >= args_.size(); }
+  const std::string& Peek() const { return args_[at_]; }
+  std::string Next() { return args_[at_++]; }
+
+  bool Value(const std::string& option, std::string* out) {
+    if (Done()) return Fail(option + " needs a value");
+    *out = Next();
+    return true;
+  }
+  bool IntValue(const std::string& option, int low, int high, int* out) {
+    std::string text;
+    if (!Value(option, &text)) return false;
+    if (!ParseInt(text, low, high, out)) {
+      return Fail(option + " wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                  ", not \"" + text + "\"");
+    }
+    return true;
+  }
+  bool Fail(const std::string& why) {
+    *error_ = why;
+    return false;
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::string* error_;
+  size_t at_ = 1;  // args_[0] is the subcommand
+};
+
+bool ParseSeconds(const std::string& text, int* ms) {
+  std::istringstream in(text);
+  double seconds = 0;
+  char rest = 0;
+  if (!(in >> seconds) || (in >> rest) || seconds < 0.05 || seconds > 3600) return false;
+  *ms = static_cast<int>(seconds * 1000 + 0.5);
+  return true;
+}
+
+bool ParseServe(ArgReader& in, ServeOptions* o) {
+  while (!in.Done()) {
+    const std::string option = in.Next();
+    std::string value;
+    if (option == "--port") {
+      if (!in.IntValue(option, 0, 65535, &o->port)) return false;
+    } else if (option == "--http") {
+      if (!in.Value(option, &value)) return false;
+      if (!ParseHttpAddress(value, &o->http)) return in.Fail("--http wants ADDR:PORT, not \"" + value + "\"");
+    } else if (option == "--data" || option == "--folder" || option == "--roster") {
+      std::string* target = option == "--data" ? &o->data_dir : option == "--folder" ? &o->folder : &o->roster;
+      if (!in.Value(option, target)) return false;
+    } else if (option == "--listen") {
+      if (!in.Value(option, &o->listen)) return false;
+      if (!IsIpv4Address(o->listen)) return in.Fail("--listen wants an IPv4 address, not \"" + o->listen + "\"");
+    } else if (option == "--announce") {
+      if (!in.Value(option, &value)) return false;
+      if (!IsIpv4Address(value)) return in.Fail("--announce wants an IPv4 address, not \"" + value + "\"");
+      o->announce.push_back(value);
+    } else if (option == "--report-interval") {
+      if (!in.Value(option, &value)) return false;
+      if (!ParseSeconds(value, &o->report_interval_ms)) {
+        return in.Fail("--report-interval wants seconds from 0.05 to 3600, not \"" + value + "\"");
+      }
+    } else if (option == "--new-lesson") {
+      o->new_lesson = true;
+    } else {
+      return in.Fail("serve: unknown option " + option);
+    }
+  }
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string* out) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool ParseAction(ArgReader& in, ActionOptions* o) {
+  const std::map<std::string, int*> figures = {
+      {"--fid", &o->fid},         {"--time", &o->time},         {"--contrast", &o->contrast},
+      {"--scroll", &o->scroll},   {"--prompt", &o->prompt},     {"--keyboard", &o->keyboard},
+      {"--random", &o->random},   {"--repeat", &o->repeat}};
+  const bool assign = o->action == "assign";
+  while (!in.Done()) {
+    const std::string word = in.Next();
+    std::string value;
+    if (word == "--http") {
+      if (!in.Value(word, &value)) return false;
+      if (!ParseHttpAddress(value, &o->http)) return in.Fail("--http wants ADDR:PORT, not \"" + value + "\"");
+    } else if (assign && figures.count(word) != 0) {
+      if (!in.IntValue(word, 0, 0x7FFFFFFF, figures.at(word))) return false;
+    } else if (assign && word == "--ime") {
+      if (!in.Value(word, &o->ime)) return false;
+    } else if (assign && word == "--text") {
+      if (!in.Value(word, &o->text)) return false;
+      o->has_text = true;
+    } else if (assign && word == "--text-file") {
+      if (!in.Value(word, &value)) return false;
+      if (!ReadTextFile(value, &o->text)) return in.Fail("cannot read " + value);
+      o->has_text = true;
+    } else if (word.size() > 1 && word[0] == '-' && word[1] == '-') {
+      return in.Fail(o->action + ": unknown option " + word);
+    } else {
+      o->learners.push_back(word);
+    }
+  }
+  if (assign && o->fid < 0) return in.Fail("assign needs --fid");
+  return true;
+}
+
+}  // namespace
+
+bool IsIpv4Address(const std::string& text) {
+  int parts = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = text.find('.', start);
+    const std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    int value = 0;
+    if (part.empty() || part.size() > 3 || !ParseInt(part, 0, 255, &value)) return false;
+    ++parts;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts == 4;
+}
+
+bool ParseHttpAddress(const std::string& text, HttpAddress* out) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos) return false;
+  const std::string host = text.substr(0, colon);
+  int port = 0;
+  if (!IsIpv4Address(host) || !ParseInt(text.substr(colon + 1), 0, 65535, &port)) return false;
+  out->host = host;
+  out->port = port;
+  return true;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
+  *out = CommandLine();
+  if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+    out->kind = CommandLine::Kind::kHelp;
+    return true;
+  }
+  ArgReader in(args, error);
+  const std::string& command = args[0];
+  if (command == "serve") {
+    out->kind = CommandLine::Kind::kServe;
+    return ParseServe(in, &out->serve);
+  }
+  static const char* const kActions[] = {"lock", "monitor", "release", "logout", "quit", "assign"};
+  for (const char* action : kActions) {
+    if (command != action) continue;
+    out->kind = CommandLine::Kind::kAction;
+    out->action.action = command;
+    return ParseAction(in, &out->action);
+  }
+  *error = "unknown subcommand " + command;
+  return false;
+}
+
+const char* UsageText() {
+  return "usage:\n"
+         "  quillmoor-classroom serve [--port N] [--listen ADDR] [--http ADDR:PORT] [--data DIR] [--folder DIR]\n"
+         "      [--roster FILE] [--announce ADDR]... [--report-interval SECONDS] [--new-lesson]\n"
+         "  quillmoor-classroom lock|monitor|release|logout|quit [--http ADDR:PORT] [LOGIN_ID...]\n"
+         "  quillmoor-classroom assign --fid N [--time S] [--contrast N] [--scroll N] [--prompt N]\n"
+         "      [--keyboard 0|1] [--random N] [--repeat N] [--ime NAME] [--text TEXT | --text-file FILE]\n"
+         "      [--http ADDR:PORT] [LOGIN_ID...]\n"
+         "A subcommand talks to the running server's API (default 127.0.0.1:12380); without login ids\n"
+         "it reaches every learner.\n";
+}
+
+}  // namespace quillmoor::classroom

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillmoor::classroom {
+
+inline constexpr int kDefaultLearnerPort = 12377;
+inline constexpr int kAnnouncePort = 12376;
+inline constexpr const char* kDefaultHttpHost = "127.0.0.1";
+inline constexpr int kDefaultHttpPort = 12380;
+
+// Where the teacher's HTTP API listens, or where a subcommand finds it.
+struct HttpAddress {
+  std::string host = kDefaultHttpHost;
+  int port = kDefaultHttpPort;
+};
+
+// `quillmoor-classroom serve ...`. Paths are as given (UTF-8).
+struct ServeOptions {
+  int port = kDefaultLearnerPort;  // learners' TCP port; 0 picks a free one
+  std::string listen = "0.0.0.0";  // address the learners' port is bound to
+  HttpAddress http;                // port 0 picks a free one
+  std::string data_dir;            // the lesson store's folder; empty: the current folder
+  std::string folder;              // program folder with the catalogue; empty: the executable's
+  std::string roster;              // roster CSV; empty: every name is accepted
+  std::vector<std::string> announce;  // IPv4 addresses the announcement goes to
+  int report_interval_ms = 2000;
+  bool new_lesson = false;         // start a new lesson even if today's is open
+};
+
+// One of the teacher's actions sent to a running server: lock, monitor,
+// release, logout, quit or assign. `learners` empty: every learner.
+struct ActionOptions {
+  std::string action;
+  HttpAddress http;
+  std::vector<std::string> learners;  // login ids, UTF-8
+  // assign only; -1 for a figure not given (the server's default: 0).
+  int fid = -1;
+  int time = -1, contrast = -1, scroll = -1, prompt = -1, keyboard = -1, random = -1, repeat = -1;
+  std::string ime;         // UTF-8
+  bool has_text = false;
+  std::string text;        // UTF-8, from --text or the contents of --text-file
+};
+
+struct CommandLine {
+  enum class Kind { kServe, kAction, kHelp } kind = Kind::kHelp;
+  ServeOptions serve;
+  ActionOptions action;
+};
+
+// Parses the arguments after the program name. Returns false with a one-line
+// *error for an unknown subcommand or option, a missing or malformed value.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
+
+// "ADDR:PORT" with a dotted IPv4 address and a port 0..65535.
+bool ParseHttpAddress(const std::string& text, HttpAddress* out);
+
+// True for a dotted IPv4 address of four numbers 0..255.
+bool IsIpv4Address(const std::string& text);
+
+// The usage text printed by `help` and after a bad command line.
+const char* UsageText();
+
+}  // namespace quillmoor::classroom

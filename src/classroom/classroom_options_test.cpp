@@ -1,0 +1,81 @@
+#include "classroom/classroom_options.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmoor::classroom {
+namespace {
+
+TEST(ClassroomOptions, ServeTakesEveryOption) {
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"serve", "--port", "0", "--http", "127.0.0.1:8080", "--data", "d", "--folder", "f",
+                                "--roster", "r.csv", "--announce", "127.0.0.1", "--announce", "127.0.0.2",
+                                "--report-interval", "0.5", "--new-lesson", "--listen", "127.0.0.1"},
+                               &c, &error))
+      << error;
+  EXPECT_EQ(c.kind, CommandLine::Kind::kServe);
+  const ServeOptions& s = c.serve;
+  EXPECT_EQ(s.port, 0);
+  EXPECT_EQ(s.http.host, "127.0.0.1");
+  EXPECT_EQ(s.http.port, 8080);
+  EXPECT_EQ(s.data_dir, "d");
+  EXPECT_EQ(s.folder, "f");
+  EXPECT_EQ(s.roster, "r.csv");
+  EXPECT_EQ(s.announce, (std::vector<std::string>{"127.0.0.1", "127.0.0.2"}));
+  EXPECT_EQ(s.report_interval_ms, 500);
+  EXPECT_TRUE(s.new_lesson);
+  EXPECT_EQ(s.listen, "127.0.0.1");
+
+  ASSERT_TRUE(ParseCommandLine({"serve"}, &c, &error));
+  EXPECT_EQ(c.serve.port, 12377);
+  EXPECT_EQ(c.serve.http.port, 12380);
+  EXPECT_TRUE(c.serve.announce.empty());  // nothing is announced unless asked
+  EXPECT_EQ(c.serve.report_interval_ms, 2000);
+}
+
+TEST(ClassroomOptions, ActionsTakeLearnersAndAssignmentFigures) {
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"lock", "张三", "--http", "127.0.0.1:9", "李四"}, &c, &error)) << error;
+  EXPECT_EQ(c.kind, CommandLine::Kind::kAction);
+  EXPECT_EQ(c.action.action, "lock");
+  EXPECT_EQ(c.action.learners, (std::vector<std::string>{"张三", "李四"}));
+  EXPECT_EQ(c.action.http.port, 9);
+
+  ASSERT_TRUE(ParseCommandLine({"assign", "--fid", "1203", "--time", "60", "--random", "1", "--text", "abc"}, &c,
+                               &error));
+  EXPECT_EQ(c.action.fid, 1203);
+  EXPECT_EQ(c.action.time, 60);
+  EXPECT_EQ(c.action.random, 1);
+  EXPECT_EQ(c.action.repeat, -1);  // not given: the server's default
+  EXPECT_TRUE(c.action.has_text);
+  EXPECT_EQ(c.action.text, "abc");
+}
+
+TEST(ClassroomOptions, BadCommandLinesAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"serve", "--port", "65536"},
+      {"serve", "--port"},
+      {"serve", "--port", "12x"},
+      {"serve", "--http", "localhost:80"},
+      {"serve", "--http", "127.0.0.1"},
+      {"serve", "--announce", "10.0.0"},
+      {"serve", "--announce", "256.1.1.1"},
+      {"serve", "--report-interval", "0"},
+      {"serve", "--bogus"},
+      {"assign", "--time", "60"},  // no --fid
+      {"assign", "--fid", "-1"},
+      {"lock", "--fid", "3"},  // assignment options only for assign
+      {"assign", "--fid", "1", "--text-file", "/nonexistent/file"},
+      {"teach"},
+  };
+  for (const auto& args : bad) {
+    CommandLine c;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, &c, &error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom

@@ -1,0 +1,233 @@
+#include "classroom/classroom_server.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <algorithm>
+
+#include "foundation/data_set.h"
+#include "net/protocol.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+
+namespace quillmoor::classroom {
+
+ClassroomServer::ClassroomServer(ServeOptions options, ServerTimings timings)
+    : options_(std::move(options)), timings_(timings), room_(&roster_) {
+  clock_.start();
+}
+
+ClassroomServer::~ClassroomServer() { Stop(); }
+
+bool ClassroomServer::Start(std::string* error) {
+  if (!options_.roster.empty() && !roster_.Load(options_.roster, error)) return false;
+  if (!store_.Open(options_.data_dir, options_.new_lesson, SystemClock().NowText(), error)) return false;
+  for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
+  std::string why;
+  // Without a catalogue the server still runs; assignments then bring their text.
+  catalogue_.Open(options_.folder.empty() ? ExecutableFolder() : options_.folder, &why);
+
+  listener_ = new QTcpServer(this);
+  if (!listener_->listen(QHostAddress(QString::fromStdString(options_.listen)),
+                         static_cast<quint16>(options_.port))) {
+    *error = "cannot listen for learners on " + options_.listen + ":" + std::to_string(options_.port) + ": " +
+             listener_->errorString().toStdString();
+    return false;
+  }
+  connect(listener_, &QTcpServer::newConnection, this, &ClassroomServer::OnNewConnection);
+
+  auto every = [this](QTimer& timer, int ms, auto slot) {
+    timer.setInterval(ms);
+    connect(&timer, &QTimer::timeout, this, slot);
+    timer.start();
+  };
+  every(heartbeat_timer_, timings_.heartbeat_ms, [this] { SendToAll(kCmdHeartbeat, false); });
+  every(report_timer_, options_.report_interval_ms, [this] { SendToAll(kCmdReportRequest, true); });
+  every(silence_timer_, std::min(1000, timings_.silence_ms), &ClassroomServer::CloseSilent);
+  every(save_timer_, timings_.save_ms, &ClassroomServer::SaveProgress);
+  if (!options_.announce.empty()) {
+    announcer_ = new QUdpSocket(this);
+    every(announce_timer_, timings_.announce_ms, &ClassroomServer::Announce);
+    Announce();
+  }
+  return true;
+}
+
+void ClassroomServer::Stop() {
+  SaveProgress();
+  // Closing calls OnClosed, which edits links_: close from a copy.
+  const auto links = links_;
+  for (const auto& [id, link] : links) link->Close();
+  if (listener_ != nullptr) listener_->close();
+}
+
+int ClassroomServer::learner_port() const { return listener_ != nullptr ? listener_->serverPort() : 0; }
+
+void ClassroomServer::OnNewConnection() {
+  while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+    const ConnectionId id = next_id_++;
+    auto* link = new LearnerLink(id, socket, this);
+    links_[id] = link;
+    room_.Connected(id, link->PeerAddress(), NowMs());
+  }
+}
+
+LearnerLink* ClassroomServer::LinkOf(ConnectionId id) const {
+  auto it = links_.find(id);
+  return it == links_.end() ? nullptr : it->second;
+}
+
+void ClassroomServer::OnClosed(ConnectionId id) {
+  links_.erase(id);
+  const bool was_learner = room_.LearnerOn(id) != nullptr;
+  room_.Disconnected(id);
+  if (was_learner) emit roomChanged();
+}
+
+void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set) {
+  room_.Heard(id, NowMs());
+  if (command == kCmdLogin) {
+    OnLogin(id, set);
+  } else if (command == kCmdProgressReport || command == kCmdResultReport) {
+    OnReport(id, command, set);
+  }
+}
+
+void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
+  LearnerLink* link = LinkOf(id);
+  if (link == nullptr) return;
+  std::string code, name;
+  // A request without its two cells reads as an empty name, which is refused.
+  ReadLoginRequest(set, &code, &name);
+  const LoginOutcome outcome = room_.Login(id, code, name);
+  const std::string* address = room_.AddressOf(id);
+  store_.RecordLogin(code, name, address ? *address : std::string(), outcome.flag, SystemClock().NowText());
+  link->Send(kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
+  if (outcome.flag < 0) return;
+  if (LearnerLink* old = LinkOf(outcome.replaced)) old->Close();
+  Learner* learner = room_.LearnerOn(id);
+  unsaved_.insert(learner->login_id);
+  // A learner back after a lost connection or a server restart is put into
+  // the state the teacher ordered for it.
+  if (learner->control != kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
+  link->Send(kCmdReportRequest, DataSet());
+  emit roomChanged();
+}
+
+void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set) {
+  Learner* learner = room_.LearnerOn(id);
+  if (learner == nullptr) return;
+  ReportRow row;
+  if (!ReadReportRow(set, &row)) return;
+  const std::string now = SystemClock().NowText();
+  learner->report = row;
+  learner->has_report = true;
+  learner->report_at = now;
+  unsaved_.insert(learner->login_id);
+  if (command == kCmdResultReport) {
+    store_.SaveResult(learner->login_id, row, now);
+    SaveProgress();
+  }
+  emit roomChanged();
+}
+
+void ClassroomServer::SendToAll(int command, bool logged_in_only) {
+  const DataSet empty;
+  for (const auto& [id, link] : links_) {
+    if (!logged_in_only || room_.LearnerOn(id) != nullptr) link->Send(command, empty);
+  }
+}
+
+void ClassroomServer::CloseSilent() {
+  for (ConnectionId id : room_.Silent(NowMs(), timings_.silence_ms)) {
+    if (LearnerLink* link = LinkOf(id)) link->Close();
+  }
+}
+
+void ClassroomServer::SaveProgress() {
+  if (unsaved_.empty()) return;
+  std::vector<const Learner*> learners;
+  for (const std::string& name : unsaved_) {
+    if (const Learner* l = room_.Find(name)) learners.push_back(l);
+  }
+  if (store_.SaveProgress(learners) == 1) unsaved_.clear();
+}
+
+void ClassroomServer::Announce() {
+  const QByteArray datagram = QByteArray("quillmoor-classroom ") + QByteArray::number(learner_port());
+  for (const std::string& address : options_.announce) {
+    announcer_->writeDatagram(datagram, QHostAddress(QString::fromStdString(address)),
+                             static_cast<quint16>(timings_.announce_port));
+  }
+}
+
+void ClassroomServer::SendControlTo(Learner& learner, int state) {
+  learner.control = state;
+  unsaved_.insert(learner.login_id);
+  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlMessage(state));
+}
+
+ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::string>& login_ids) {
+  ActionOutcome out;
+  for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
+    SendControlTo(*learner, state);
+    (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
+  }
+  return out;
+}
+
+ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::string>& login_ids, bool release) {
+  ActionOutcome out;
+  const DataSet empty;
+  for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
+    // A learner logged out or sent home is no longer under the teacher's control.
+    if (release) {
+      learner->control = 0;
+      unsaved_.insert(learner->login_id);
+    }
+    LearnerLink* link = LinkOf(learner->connection);
+    if (link != nullptr) link->Send(command, empty);
+    (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
+  }
+  return out;
+}
+
+ActionOutcome ClassroomServer::SendLogout(const std::vector<std::string>& login_ids) {
+  return SendOrder(kCmdLogOut, login_ids, true);
+}
+
+ActionOutcome ClassroomServer::SendQuit(const std::vector<std::string>& login_ids) {
+  return SendOrder(kCmdQuit, login_ids, true);
+}
+
+bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,
+                             ActionOutcome* out, std::string* error) {
+  if (!catalogue_.Complete(&order, error)) return false;
+  const DataSet packet = AssignmentMessage(order.block, order.text);
+  for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
+    LearnerLink* link = LinkOf(learner->connection);
+    if (link == nullptr) {
+      out->gone.push_back(learner->login_id);
+      continue;
+    }
+    // The learner's program takes the order's parameters and text only while
+    // it is locked; unlocked it would open the function with its own.
+    if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
+    link->Send(kCmdAssignment, packet);
+    assigned_[learner->login_id] = order.block;
+    out->sent.push_back(learner->login_id);
+  }
+  return true;
+}
+
+double ClassroomServer::ProgressOf(const Learner& learner) const {
+  auto it = assigned_.find(learner.login_id);
+  if (it == assigned_.end() || it->second.ExerciseTime <= 0 || !learner.has_report ||
+      learner.report.fid != it->second.FID) {
+    return -1;
+  }
+  return std::min(100.0, learner.report.total_time / (it->second.ExerciseTime * 10.0));
+}
+
+}  // namespace quillmoor::classroom

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "classroom/assignment_order.h"
+#include "classroom/classroom_options.h"
+#include "classroom/learner_link.h"
+#include "classroom/lesson_store.h"
+#include "classroom/roster.h"
+#include "classroom/room.h"
+
+class QTcpServer;
+class QUdpSocket;
+
+namespace quillmoor::classroom {
+
+// Timings of the server in milliseconds, and the announcement port; tests
+// shorten and move them.
+struct ServerTimings {
+  int announce_port = kAnnouncePort;  // tests announce to a port of their own
+  int heartbeat_ms = 20000;
+  int silence_ms = 35000;
+  int announce_ms = 5000;
+  int save_ms = 1000;  // progress is written at most this long after it arrived
+};
+
+// Which learners an order reached.
+struct ActionOutcome {
+  std::vector<std::string> sent;     // connected learners the order went to
+  std::vector<std::string> gone;     // known learners not connected now
+  std::vector<std::string> unknown;  // names the room has never seen
+};
+
+// The teacher's classroom server: listens for learners, keeps one LearnerLink
+// per connection, answers logins, sends heartbeats and report requests,
+// stores what the learners report and carries out the teacher's orders. Runs
+// on the thread of the Qt event loop; every member is used from it.
+class ClassroomServer : public QObject, public LinkListener {
+  Q_OBJECT
+
+ public:
+  ClassroomServer(ServeOptions options, ServerTimings timings = ServerTimings());
+  ~ClassroomServer() override;
+
+  // Opens the store (restoring the lesson's learners), the roster and the
+  // catalogue, listens on 127.0.0.1-or-any:port and starts the timers. False
+  // with a one-line *error.
+  bool Start(std::string* error);
+  // Writes pending progress and closes every connection.
+  void Stop();
+
+  int learner_port() const;
+
+  // Orders. Control states: 0 release, 1 monitor, 2 lock.
+  ActionOutcome SendControl(int state, const std::vector<std::string>& login_ids);
+  ActionOutcome SendLogout(const std::vector<std::string>& login_ids);
+  ActionOutcome SendQuit(const std::vector<std::string>& login_ids);
+  // Completes the order from the catalogue, locks the learners not locked yet
+  // and sends them the assignment. False with *error when the order is bad.
+  bool Assign(AssignmentOrder order, const std::vector<std::string>& login_ids, ActionOutcome* outcome,
+              std::string* error);
+
+  // Percent of the assigned time the learner has used in the assigned
+  // function, or -1 when there is nothing to measure against.
+  double ProgressOf(const Learner& learner) const;
+
+  Room& room() { return room_; }
+  LessonStore& store() { return store_; }
+
+  // LinkListener.
+  void OnPacket(ConnectionId id, int command, const DataSet& set) override;
+  void OnClosed(ConnectionId id) override;
+
+ signals:
+  // A learner logged in, reported or went; for views and tests.
+  void roomChanged();
+
+ private:
+
+  void OnNewConnection();
+  void OnLogin(ConnectionId id, const DataSet& set);
+  void OnReport(ConnectionId id, int command, const DataSet& set);
+  void SendToAll(int command, bool logged_in_only);
+  void CloseSilent();
+  void SaveProgress();
+  void Announce();
+  void SendControlTo(Learner& learner, int state);
+  ActionOutcome SendOrder(int command, const std::vector<std::string>& login_ids, bool release);
+  LearnerLink* LinkOf(ConnectionId id) const;
+  int64_t NowMs() const { return clock_.elapsed(); }
+
+  ServeOptions options_;
+  ServerTimings timings_;
+  Roster roster_;
+  Room room_;
+  LessonStore store_;
+  Catalogue catalogue_;
+  QTcpServer* listener_ = nullptr;
+  QUdpSocket* announcer_ = nullptr;
+  std::map<ConnectionId, LearnerLink*> links_;
+  ConnectionId next_id_ = 1;
+  std::set<std::string> unsaved_;  // login ids with progress not yet written
+  std::map<std::string, Assignment> assigned_;  // the last one each learner got
+  QElapsedTimer clock_;
+  QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_;
+};
+
+}  // namespace quillmoor::classroom

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QUdpSocket>
+
+#include "classroom/server_test_util.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+QJsonObject RoomEntry(const TestServer& s, const QString& login_id) {
+  for (const QJsonValue& v : Http(s.http(), "GET", "/api/room").Json()["learners"].toArray()) {
+    if (v["login_id"].toString() == login_id) return v.toObject();
+  }
+  return {};
+}
+
+TEST(ClassroomServer, AnswersLoginsAsTheClientExpects) {
+  TempFolder files;
+  ServeOptions options;
+  options.roster = files.Write("roster.csv", "1001,张三\n1002,李四\n");
+  TestServer s(options);
+  ASSERT_TRUE(s.started) << s.error;
+
+  RawLearner amy(s.port());
+  EXPECT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+  RawLearner stranger(s.port());
+  EXPECT_EQ(stranger.Login("1003", Gbk("王五")), kLoginRefused);
+  RawLearner wrong_number(s.port());
+  EXPECT_EQ(wrong_number.Login("1009", Gbk("李四")), kLoginRefused);
+
+  // The same name from a second address: -2 with the first one's address.
+  RawLearner twin(s.port(), "127.0.0.2");
+  std::string address;
+  EXPECT_EQ(twin.Login("1001", Gbk("张三"), &address), kLoginNameInUse);
+  EXPECT_EQ(address, "127.0.0.1");
+
+  const QJsonObject entry = RoomEntry(s, "张三");
+  EXPECT_EQ(entry["login_code"].toString(), "1001");
+  EXPECT_EQ(entry["address"].toString(), "127.0.0.1");
+  EXPECT_TRUE(entry["connected"].toBool());
+  EXPECT_EQ(Http(s.http(), "GET", "/api/room").Json()["learners"].toArray().size(), 1);
+}
+
+TEST(ClassroomServer, RequestsReportsAndServesWhatItStored) {
+  ServeOptions options;
+  options.report_interval_ms = 100;
+  TestServer s(options);
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+  ASSERT_TRUE(amy.WaitFor(kCmdReportRequest));  // at once after the login
+  amy.Drop();
+  ASSERT_TRUE(amy.WaitFor(kCmdReportRequest));  // and then every interval
+
+  amy.SendReport(kCmdProgressReport, ReportRow{1, 229, 90, 10, 3, 30000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RoomEntry(s, "张三")["correct"].toInt() == 90; }, 5000));
+  QJsonObject entry = RoomEntry(s, "张三");
+  EXPECT_EQ(entry["state"].toInt(), 1);
+  EXPECT_EQ(entry["fid"].toInt(), 229);
+  EXPECT_EQ(entry["wrong"].toInt(), 10);
+  EXPECT_EQ(entry["backspace"].toInt(), 3);
+  EXPECT_EQ(entry["time_ms"].toInt(), 30000);
+  EXPECT_DOUBLE_EQ(entry["speed"].toDouble(), 180.0);
+  EXPECT_DOUBLE_EQ(entry["accuracy"].toDouble(), 90.0);
+
+  amy.SendReport(kCmdResultReport, ReportRow{3, 229, 200, 0, 0, 45000});
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return !Http(s.http(), "GET", "/api/results").Json()["results"].toArray().isEmpty();
+  }, 5000));
+  const QJsonObject result = Http(s.http(), "GET", "/api/results").Json()["results"].toArray()[0].toObject();
+  EXPECT_EQ(result["login_id"].toString(), "张三");
+  EXPECT_EQ(result["correct"].toInt(), 200);
+  EXPECT_DOUBLE_EQ(result["speed"].toDouble(), 266.67);
+  EXPECT_DOUBLE_EQ(result["accuracy"].toDouble(), 100.0);
+  EXPECT_FALSE(result["at"].toString().isEmpty());
+
+  const HttpAnswer csv = Http(s.http(), "GET", "/api/results.csv");
+  EXPECT_EQ(csv.status, 200);
+  EXPECT_TRUE(csv.body.contains("\r\n张三,229,200,0,0,45000,266.67,100.00,")) << csv.body.toStdString();
+  const HttpAnswer history = Http(s.http(), "GET", "/api/learners/%E5%BC%A0%E4%B8%89/history");
+  EXPECT_EQ(history.status, 200);
+  EXPECT_EQ(history.Json()["results"].toArray().size(), 1);
+}
+
+TEST(ClassroomServer, OrdersReachTheChosenLearners) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port()), bob(s.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  ASSERT_EQ(bob.Login("2", "bob"), kLoginAccepted);
+
+  const QJsonObject locked = Http(s.http(), "POST", "/api/lock", R"({"learners":["amy","zed"]})").Json();
+  EXPECT_EQ(locked["sent"].toArray(), QJsonArray{"amy"});
+  EXPECT_EQ(locked["unknown"].toArray(), QJsonArray{"zed"});
+  RawLearner::Packet p;
+  ASSERT_TRUE(amy.WaitFor(kCmdControl, &p));
+  EXPECT_EQ(ControlValue(*p.set), 2);
+  EXPECT_EQ(RoomEntry(s, "amy")["control"].toInt(), 2);
+
+  EXPECT_EQ(Http(s.http(), "POST", "/api/monitor").status, 200);  // no body: everyone
+  for (RawLearner* l : {&amy, &bob}) {
+    ASSERT_TRUE(l->WaitFor(kCmdControl, &p));
+    EXPECT_EQ(ControlValue(*p.set), 1);
+  }
+  EXPECT_FALSE(bob.WaitFor(kCmdControl, nullptr, 200));  // the lock went to amy only
+
+  Http(s.http(), "POST", "/api/release", R"({"learners":["bob"]})");
+  ASSERT_TRUE(bob.WaitFor(kCmdControl, &p));
+  EXPECT_EQ(ControlValue(*p.set), 0);
+  Http(s.http(), "POST", "/api/logout", R"({"learners":["bob"]})");
+  EXPECT_TRUE(bob.WaitFor(kCmdLogOut));
+  Http(s.http(), "POST", "/api/quit", R"({"learners":["amy"]})");
+  EXPECT_TRUE(amy.WaitFor(kCmdQuit));
+  EXPECT_FALSE(bob.WaitFor(kCmdQuit, nullptr, 200));
+}
+
+TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+
+  const HttpAnswer sent = Http(s.http(), "POST", "/api/assign",
+                               R"({"fid":229,"time":120,"contrast":5,"scroll":1,"prompt":2,"keyboard":0,)"
+                               R"("random":1,"repeat":0,"ime":"五笔","learners":["amy"]})");
+  ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+  RawLearner::Packet control, assignment;
+  ASSERT_TRUE(amy.WaitFor(kCmdControl, &control));
+  EXPECT_EQ(ControlValue(*control.set), 2);
+  ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+  ASSERT_EQ(assignment.set->CellLength(0, 0), 528);
+  AssignmentBlock block;
+  std::string text;
+  ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
+  const Assignment expected{229, 120, 5, 1, 2, 0, 1, 0, Gbk("五笔")};
+  EXPECT_EQ(DecodeAssignment(block), expected);
+  // No text given: the function's own material, the first article of its folder.
+  std::string article;
+  const std::string folder = Utf8ToGbk(getenv("QUILLMOOR_FOLDER")) + "/material/article/chinese/";
+  ASSERT_TRUE(ReadWholeFile(folder + ListFolder(folder, ".txt").at(0).name, &article));
+  EXPECT_EQ(text, article);
+
+  Http(s.http(), "POST", "/api/assign", R"({"fid":229,"text":"春天来了"})");
+  ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+  EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天来了"));
+  EXPECT_FALSE(amy.WaitFor(kCmdControl, nullptr, 200));  // locked already
+
+  const HttpAnswer bad = Http(s.http(), "POST", "/api/assign", R"({"fid":22})");  // a folder, no exercise
+  EXPECT_EQ(bad.status, 422);
+  EXPECT_FALSE(bad.Json()["error"].toString().isEmpty());
+}
+
+TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+
+  ByteString good;
+  DataPacket::Write(DataSet(), kCmdHeartbeat, &good);
+  auto with_field = [&](int offset, int value) {
+    QByteArray bytes(good.Data(), good.Length());
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"length above 2000000", with_field(32, 2000001)},
+      {"negative length", with_field(32, -5)},
+      {"length below its header", with_field(32, 20)},
+      {"header length below 44", with_field(0, 12)},
+      {"description length that lies", with_field(40, 8)},
+      {"fewer rows than its header says", with_field(16, 1)},
+  };
+  for (const auto& c : cases) {
+    RawLearner liar(s.port(), "127.0.0.3");
+    ASSERT_EQ(liar.Login("9", "liar"), kLoginAccepted) << c.what;
+    liar.SendBytes(c.bytes);
+    EXPECT_TRUE(liar.WaitClosed()) << c.what;
+    EXPECT_FALSE(RoomEntry(s, "liar")["connected"].toBool()) << c.what;
+  }
+  EXPECT_FALSE(amy.closed());
+  Http(s.http(), "POST", "/api/lock", R"({"learners":["amy"]})");
+  EXPECT_TRUE(amy.WaitFor(kCmdControl));
+}
+
+TEST(ClassroomServer, HeartbeatsGoOutAndASilentLearnerIsGone) {
+  ServerTimings timings;
+  timings.heartbeat_ms = 100;
+  timings.silence_ms = 600;
+  TestServer s({}, timings);
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  ASSERT_TRUE(amy.WaitFor(kCmdHeartbeat));
+  ASSERT_TRUE(amy.WaitFor(kCmdHeartbeat));
+  EXPECT_TRUE(RoomEntry(s, "amy")["connected"].toBool());
+  EXPECT_TRUE(amy.WaitClosed());  // it sent nothing after its login
+  EXPECT_FALSE(RoomEntry(s, "amy")["connected"].toBool());
+}
+
+TEST(ClassroomServer, ARestartLosesNothingAndLearnersComeBackLocked) {
+  TempFolder data;
+  {
+    TestServer first({}, {}, data.path());
+    ASSERT_TRUE(first.started) << first.error;
+    RawLearner amy(first.port());
+    ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+    Http(first.http(), "POST", "/api/lock");
+    ASSERT_TRUE(amy.WaitFor(kCmdControl));
+    amy.SendReport(kCmdResultReport, ReportRow{3, 229, 50, 5, 1, 60000});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RoomEntry(first, "amy")["correct"].toInt() == 50; }, 5000));
+  }
+  TestServer second({}, {}, data.path());
+  ASSERT_TRUE(second.started) << second.error;
+  QJsonObject entry = RoomEntry(second, "amy");
+  EXPECT_FALSE(entry["connected"].toBool());
+  EXPECT_EQ(entry["correct"].toInt(), 50);
+  EXPECT_EQ(Http(second.http(), "GET", "/api/results").Json()["results"].toArray().size(), 1);
+
+  RawLearner amy(second.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  RawLearner::Packet control;
+  ASSERT_TRUE(amy.WaitFor(kCmdControl, &control));
+  EXPECT_EQ(ControlValue(*control.set), 2);
+  EXPECT_TRUE(RoomEntry(second, "amy")["connected"].toBool());
+}
+
+TEST(ClassroomServer, AnnouncesOnlyToTheGivenAddresses) {
+  QUdpSocket receiver;
+  ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+  ServeOptions options;
+  options.announce = {"127.0.0.1"};
+  ServerTimings timings;
+  timings.announce_port = receiver.localPort();
+  timings.announce_ms = 100;
+  TestServer s(options, timings);
+  ASSERT_TRUE(s.started) << s.error;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.hasPendingDatagrams(); }, 5000));
+  QHostAddress sender;
+  QByteArray datagram(static_cast<int>(receiver.pendingDatagramSize()), '\0');
+  receiver.readDatagram(datagram.data(), datagram.size(), &sender);
+  EXPECT_EQ(sender.toIPv4Address(), QHostAddress(QHostAddress::LocalHost).toIPv4Address());
+}
+
+TEST(ClassroomServer, BadRequestsGetAJsonError) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  const struct {
+    const char* method;
+    const char* path;
+    const char* body;
+    int status;
+  } cases[] = {
+      {"POST", "/api/lock", "not json", 400},
+      {"POST", "/api/lock", R"({"learners":"amy"})", 400},
+      {"POST", "/api/release", R"({"learners":[1]})", 400},
+      {"GET", "/api/lock", "", 405},
+      {"POST", "/api/room", "", 405},
+      {"POST", "/api/assign", R"({"time":60})", 400},
+      {"POST", "/api/assign", R"({"fid":-1})", 400},
+      {"POST", "/api/assign", R"({"fid":229,"time":1.5})", 400},
+      {"POST", "/api/assign", R"({"fid":229,"text":7})", 400},
+      {"POST", "/api/assign", R"({"fid":999999,"text":"x"})", 422},
+      {"GET", "/api/learners/nobody/history", "", 404},
+  };
+  for (const auto& c : cases) {
+    const HttpAnswer answer = Http(s.http(), c.method, c.path, c.body);
+    EXPECT_EQ(answer.status, c.status) << c.method << " " << c.path << " " << c.body;
+    EXPECT_FALSE(answer.Json()["error"].toString().isEmpty()) << c.path << " " << answer.body.toStdString();
+  }
+  const std::string long_ime = "{\"fid\":229,\"ime\":\"" + std::string(496, 'x') + "\"}";
+  EXPECT_EQ(Http(s.http(), "POST", "/api/assign", QByteArray::fromStdString(long_ime)).status, 400);
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom

@@ -1,0 +1,123 @@
+// quillmoor-classroom: the teacher's classroom server, and the subcommands
+// that hand the teacher's orders to a running one through its API.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "classroom/classroom_options.h"
+#include "classroom/classroom_server.h"
+#include "classroom/http_api.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = write(signal_pipe[1], &byte, 1);
+}
+
+int Serve(const ServeOptions& options) {
+  ClassroomServer server(options);
+  HttpApi api(&server);
+  std::string error;
+  if (!server.Start(&error) || !api.Listen(options.http, &error)) {
+    std::fprintf(stderr, "quillmoor-classroom: %s\n", error.c_str());
+    return 1;
+  }
+  // SIGINT and SIGTERM end the event loop, so that pending progress is written.
+  if (pipe(signal_pipe) == 0) {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+  }
+  std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
+              server.learner_port(), options.http.host.c_str(), api.port(), server.store().lesson());
+  std::fflush(stdout);
+  const int code = QCoreApplication::exec();
+  server.Stop();
+  return code;
+}
+
+QJsonObject ActionBody(const ActionOptions& o) {
+  QJsonObject body;
+  if (!o.learners.empty()) {
+    QJsonArray learners;
+    for (const std::string& name : o.learners) learners.append(QString::fromStdString(name));
+    body["learners"] = learners;
+  }
+  if (o.action != "assign") return body;
+  const std::pair<const char*, int> figures[] = {{"fid", o.fid},         {"time", o.time},
+                                                 {"contrast", o.contrast}, {"scroll", o.scroll},
+                                                 {"prompt", o.prompt},   {"keyboard", o.keyboard},
+                                                 {"random", o.random},   {"repeat", o.repeat}};
+  for (const auto& [key, value] : figures) {
+    if (value >= 0) body[key] = value;
+  }
+  if (!o.ime.empty()) body["ime"] = QString::fromStdString(o.ime);
+  if (o.has_text) body["text"] = QString::fromStdString(o.text);
+  return body;
+}
+
+// Posts the order and prints the server's answer. 0 when the server took it,
+// 1 when it refused it, 3 when no server answered.
+int RunAction(const ActionOptions& o) {
+  QNetworkAccessManager network;
+  QNetworkRequest request(QUrl(QString("http://%1:%2/api/%3")
+                                   .arg(QString::fromStdString(o.http.host))
+                                   .arg(o.http.port)
+                                   .arg(QString::fromStdString(o.action))));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  request.setTransferTimeout(10000);
+  QNetworkReply* reply = network.post(request, QJsonDocument(ActionBody(o)).toJson(QJsonDocument::Compact));
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const QByteArray answer = reply->readAll();
+  if (status == 0) {
+    std::fprintf(stderr, "quillmoor-classroom: no server at %s:%d (%s)\n", o.http.host.c_str(), o.http.port,
+                 reply->errorString().toStdString().c_str());
+    return 3;
+  }
+  std::fwrite(answer.constData(), 1, static_cast<size_t>(answer.size()), status < 300 ? stdout : stderr);
+  std::fputc('\n', status < 300 ? stdout : stderr);
+  return status < 300 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom
+
+int main(int argc, char** argv) {
+  using namespace quillmoor::classroom;
+  QCoreApplication app(argc, argv);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine command;
+  std::string error;
+  if (!ParseCommandLine(args, &command, &error)) {
+    std::fprintf(stderr, "quillmoor-classroom: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  switch (command.kind) {
+    case CommandLine::Kind::kServe:
+      return Serve(command.serve);
+    case CommandLine::Kind::kAction:
+      return RunAction(command.action);
+    case CommandLine::Kind::kHelp:
+      std::fputs(UsageText(), stdout);
+      return 0;
+  }
+  return 2;
+}

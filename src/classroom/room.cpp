@@ -1,0 +1,129 @@
+#include "classroom/room.h"
+
+#include "classroom/roster.h"
+
+namespace quillmoor::classroom {
+
+void Room::Connected(ConnectionId id, std::string address, int64_t now_ms) {
+  connections_[id] = Connection{std::move(address), now_ms, -1};
+}
+
+void Room::Disconnected(ConnectionId id) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  if (it->second.learner >= 0) {
+    Learner& learner = learners_[it->second.learner];
+    if (learner.connection == id) learner.connection = 0;
+  }
+  connections_.erase(it);
+}
+
+void Room::Heard(ConnectionId id, int64_t now_ms) {
+  auto it = connections_.find(id);
+  if (it != connections_.end()) it->second.last_heard_ms = now_ms;
+}
+
+LoginOutcome Room::Login(ConnectionId id, std::string_view login_code, std::string_view login_id) {
+  LoginOutcome out;
+  auto it = connections_.find(id);
+  if (it == connections_.end() || login_id.empty()) return out;
+  if (roster_ != nullptr && !roster_->Allows(login_code, login_id)) return out;
+  Connection& connection = it->second;
+
+  Learner* existing = Find(login_id);
+  if (existing != nullptr && existing->connection != 0 && existing->connection != id) {
+    const std::string* other = AddressOf(existing->connection);
+    if (other != nullptr && *other != connection.address) {
+      out.flag = kLoginNameInUse;
+      out.other_address = *other;
+      return out;
+    }
+    out.replaced = existing->connection;
+  }
+  // A connection that logs in under a new name leaves its old one behind.
+  if (connection.learner >= 0 && learners_[connection.learner].login_id != login_id) {
+    learners_[connection.learner].connection = 0;
+  }
+  Learner& learner = LearnerNamed(login_id);
+  learner.login_code = std::string(login_code);
+  learner.address = connection.address;
+  learner.connection = id;
+  connection.learner = static_cast<int>(&learner - learners_.data());
+  if (out.replaced != 0) connections_[out.replaced].learner = -1;
+  out.flag = kLoginAccepted;
+  return out;
+}
+
+Learner& Room::LearnerNamed(std::string_view login_id) {
+  if (Learner* found = Find(login_id)) return *found;
+  Learner fresh;
+  fresh.login_id = std::string(login_id);
+  return Restore(fresh);
+}
+
+Learner* Room::LearnerOn(ConnectionId id) {
+  auto it = connections_.find(id);
+  if (it == connections_.end() || it->second.learner < 0) return nullptr;
+  Learner& learner = learners_[it->second.learner];
+  return learner.connection == id ? &learner : nullptr;
+}
+
+Learner* Room::Find(std::string_view login_id) {
+  auto it = by_name_.find(std::string(login_id));
+  return it == by_name_.end() ? nullptr : &learners_[it->second];
+}
+
+Learner& Room::Restore(const Learner& learner) {
+  if (Learner* found = Find(learner.login_id)) return *found;
+  by_name_[learner.login_id] = static_cast<int>(learners_.size());
+  learners_.push_back(learner);
+  learners_.back().connection = 0;
+  return learners_.back();
+}
+
+std::vector<ConnectionId> Room::Silent(int64_t now_ms, int64_t silence_ms) const {
+  std::vector<ConnectionId> silent;
+  for (const auto& [id, c] : connections_) {
+    if (now_ms - c.last_heard_ms >= silence_ms) silent.push_back(id);
+  }
+  return silent;
+}
+
+std::vector<Learner*> Room::SelectKnown(const std::vector<std::string>& login_ids,
+                                        std::vector<std::string>* unknown) {
+  std::vector<Learner*> chosen;
+  if (login_ids.empty()) {
+    for (Learner& l : learners_) chosen.push_back(&l);
+    return chosen;
+  }
+  for (const std::string& name : login_ids) {
+    Learner* l = Find(name);
+    if (l == nullptr) {
+      unknown->push_back(name);
+    } else {
+      chosen.push_back(l);
+    }
+  }
+  return chosen;
+}
+
+std::vector<Learner*> Room::Select(const std::vector<std::string>& login_ids, std::vector<std::string>* unknown) {
+  std::vector<Learner*> connected;
+  for (Learner* l : SelectKnown(login_ids, unknown)) {
+    if (l->connection != 0) connected.push_back(l);
+  }
+  return connected;
+}
+
+std::vector<ConnectionId> Room::Connections() const {
+  std::vector<ConnectionId> ids;
+  for (const auto& [id, c] : connections_) ids.push_back(id);
+  return ids;
+}
+
+const std::string* Room::AddressOf(ConnectionId id) const {
+  auto it = connections_.find(id);
+  return it == connections_.end() ? nullptr : &it->second.address;
+}
+
+}  // namespace quillmoor::classroom

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "net/protocol.h"
+
+namespace quillmoor::classroom {
+
+class Roster;
+
+// A learner's connection, numbered by the server from 1 on; 0 is none.
+using ConnectionId = int64_t;
+
+// Login reply flags the server gives (kLoginNameInUse: net/protocol.h).
+inline constexpr int kLoginAccepted = 0;
+inline constexpr int kLoginRefused = -1;
+
+// One learner of the lesson: known from the first accepted login on, kept
+// while gone so that the teacher still sees the figures. Texts are GBK.
+struct Learner {
+  std::string login_id;
+  std::string login_code;
+  std::string address;        // of the last accepted login
+  ConnectionId connection = 0;  // 0: gone
+  ReportRow report;           // the latest progress or result report
+  bool has_report = false;
+  std::string report_at;      // local time text of that report
+  int control = 0;            // the control state last ordered for this learner
+};
+
+struct LoginOutcome {
+  int flag = kLoginRefused;
+  std::string other_address;  // kLoginNameInUse: where the name is connected
+  ConnectionId replaced = 0;  // an older connection of the same learner from the
+                              // same address, to be closed
+};
+
+// Who is in the classroom: the open connections with their addresses and the
+// time each was last heard, and the learners they logged in as. It decides
+// logins and which connections an order goes to; it does no I/O. Times are
+// milliseconds on the caller's steady clock.
+class Room {
+ public:
+  // `roster` may be null (every name allowed); not owned.
+  explicit Room(const Roster* roster) : roster_(roster) {}
+
+  void Connected(ConnectionId id, std::string address, int64_t now_ms);
+  // Ends the connection; its learner (if any) is gone from now on.
+  void Disconnected(ConnectionId id);
+  void Heard(ConnectionId id, int64_t now_ms);
+
+  // A login request on an open connection. Refused (-1) without a name or for
+  // a name the roster lacks; -2 with the other address for a name connected
+  // from elsewhere; otherwise accepted, and a connection of the same name from
+  // the same address (a client that reconnected before its old connection
+  // closed) is handed back in `replaced`.
+  LoginOutcome Login(ConnectionId id, std::string_view login_code, std::string_view login_id);
+
+  // The learner logged in on the connection, or null.
+  Learner* LearnerOn(ConnectionId id);
+  Learner* Find(std::string_view login_id);
+  // A learner known from the store, gone until it logs in again.
+  Learner& Restore(const Learner& learner);
+
+  // Connections not heard for `silence_ms` or longer.
+  std::vector<ConnectionId> Silent(int64_t now_ms, int64_t silence_ms) const;
+
+  // The connected learners among `login_ids` (every connected learner when
+  // empty). Names the room has never seen go to *unknown.
+  std::vector<Learner*> Select(const std::vector<std::string>& login_ids, std::vector<std::string>* unknown);
+  // Known learners among `login_ids` whether connected or gone (all when empty).
+  std::vector<Learner*> SelectKnown(const std::vector<std::string>& login_ids, std::vector<std::string>* unknown);
+
+  // In order of their first login.
+  const std::vector<Learner>& learners() const { return learners_; }
+  // Open connections, logged in or not.
+  std::vector<ConnectionId> Connections() const;
+  const std::string* AddressOf(ConnectionId id) const;
+
+ private:
+  struct Connection {
+    std::string address;
+    int64_t last_heard_ms = 0;
+    int learner = -1;  // index into learners_, -1 before a login
+  };
+
+  Learner& LearnerNamed(std::string_view login_id);
+
+  const Roster* roster_;
+  std::map<ConnectionId, Connection> connections_;
+  std::vector<Learner> learners_;
+  std::unordered_map<std::string, int> by_name_;
+};
+
+}  // namespace quillmoor::classroom

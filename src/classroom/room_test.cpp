@@ -1,0 +1,68 @@
+#include "classroom/room.h"
+
+#include <gtest/gtest.h>
+
+#include "classroom/roster.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+TEST(Room, DecidesLogins) {
+  Roster roster;
+  std::string error;
+  ASSERT_TRUE(roster.Parse("1,amy\n2,bob\n", &error));
+  Room room(&roster);
+  room.Connected(1, "127.0.0.1", 0);
+  room.Connected(2, "127.0.0.2", 0);
+  room.Connected(3, "127.0.0.1", 0);
+
+  EXPECT_EQ(room.Login(1, "1", "amy").flag, kLoginAccepted);
+  EXPECT_EQ(room.Login(2, "3", "carl").flag, kLoginRefused);  // not on the roster
+  EXPECT_EQ(room.Login(2, "1", "").flag, kLoginRefused);
+  EXPECT_EQ(room.Login(9, "1", "amy").flag, kLoginRefused);  // no such connection
+
+  const LoginOutcome elsewhere = room.Login(2, "1", "amy");
+  EXPECT_EQ(elsewhere.flag, kLoginNameInUse);
+  EXPECT_EQ(elsewhere.other_address, "127.0.0.1");
+  EXPECT_EQ(room.LearnerOn(1)->login_id, "amy");
+
+  // The same address again: a client that reconnected; the old connection goes.
+  const LoginOutcome again = room.Login(3, "1", "amy");
+  EXPECT_EQ(again.flag, kLoginAccepted);
+  EXPECT_EQ(again.replaced, 1);
+  EXPECT_EQ(room.LearnerOn(1), nullptr);
+  room.Disconnected(1);
+  EXPECT_EQ(room.Find("amy")->connection, 3);
+  EXPECT_EQ(room.learners().size(), 1u);
+
+  room.Disconnected(3);
+  EXPECT_EQ(room.Find("amy")->connection, 0);  // gone but still shown
+  EXPECT_EQ(room.Login(2, "1", "amy").flag, kLoginAccepted);
+  EXPECT_EQ(room.Find("amy")->address, "127.0.0.2");
+}
+
+TEST(Room, SelectsLearnersAndFindsSilentConnections) {
+  Room room(nullptr);
+  room.Connected(1, "127.0.0.1", 0);
+  room.Connected(2, "127.0.0.2", 0);
+  room.Connected(3, "127.0.0.3", 0);  // never logs in
+  room.Login(1, "", "amy");
+  room.Login(2, "", "bob");
+  room.Disconnected(2);
+
+  std::vector<std::string> unknown;
+  EXPECT_EQ(room.Select({}, &unknown).size(), 1u);
+  EXPECT_EQ(room.SelectKnown({}, &unknown).size(), 2u);
+  const auto chosen = room.SelectKnown({"bob", "zed"}, &unknown);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0]->login_id, "bob");
+  EXPECT_EQ(unknown, std::vector<std::string>{"zed"});
+
+  room.Heard(1, 30000);
+  EXPECT_EQ(room.Silent(34999, 35000), std::vector<ConnectionId>{});
+  EXPECT_EQ(room.Silent(35000, 35000), std::vector<ConnectionId>{3});
+  EXPECT_EQ(room.Silent(65000, 35000), (std::vector<ConnectionId>{1, 3}));
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom
