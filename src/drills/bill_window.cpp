@@ -90,6 +90,7 @@ BillDrillWindow::BillDrillWindow(DrillPage& page, Prompter& prompter, Clock& clo
   edit_->setGeometry(-100, -100, 20, 20);
   edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
   edit_->installEventFilter(this);
+  setFocusProxy(edit_);
   connect(edit_, &QLineEdit::textChanged, this, [this] { TextChanged(); });
   connect(edit_, &QLineEdit::returnPressed, this, [this] {
     drill_.Enter();

@@ -27,8 +27,7 @@ DrillWindow* CreateDrillWindow(const DrillWindowSetup& s) {
       auto* word = new WordDrillWindow(s.page, s.prompter, s.clock, s.random,
                                        s.context.app_folder + s.config.material_path, blocks.word, s.skin, s.area);
       word->setObjectName(QString::number(WordDrillWindow::kControlId));
-      DrillWindow::Place(word, s.skin.NamedPosition("WORD_POS").y, s.host_left,
-                         s.host_width > 0 ? s.host_width : area_width);
+      DrillWindow::Place(word, s.skin.NamedPosition("WORD_POS").y, 0, area_width);
       window = word;
       break;
     }

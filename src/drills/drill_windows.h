@@ -21,11 +21,7 @@ struct DrillWindowSetup {
   const PageContext& context;  // program folder, settings blocks, current function
   const FunctionConfig& config;
   const SkinCatalogue& skin;
-  QWidget* area;  // the input area: the parent
-  // The word drill is centred in the host's client area: its left edge and
-  // width in the area's coordinates.
-  int host_left = 0;
-  int host_width = 0;
+  QWidget* area;  // the input area: the parent, in which the drill is centred
 };
 
 // The bill, voucher or word drill window `config.drill` asks for, a child of

@@ -129,6 +129,7 @@ VoucherSettingsDialog::VoucherSettingsDialog(VoucherDrill* drill, Prompter& prom
   book_ = new QComboBox(this);
   book_->setEditable(true);
   book_->setInsertPolicy(QComboBox::NoInsert);
+  book_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   grid->addWidget(book_, 0, 1, 1, 2);
   page_ = NumberRow(grid, 1, QStringLiteral("起始位置"), QStringLiteral("页"));
   item_ = NumberRow(grid, 2, QString(), QStringLiteral("条"));

@@ -128,6 +128,8 @@ void ExercisePage::Start() {
 }
 
 void ExercisePage::OnMaterialFinished() {
+  // A drill decides when its run ends; its page holds no material to finish.
+  if (has_drill_) return;
   Stop(false);
   UpdateTime();
   PublishStats();
