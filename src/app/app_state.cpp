@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/system_input_method.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
@@ -78,6 +79,10 @@ PageContext PageContextOf(AppState& app) {
                      app.Login(),           app.AppFolder(),          app.CurrentFunction(),
                      &app.CodeTables(),     &ProgramInputMethod(),    &app.LocalDrillSettings(),
                      &app.ServerDrillSettings()};
+}
+
+SessionContext SessionContextOf(AppState& app) {
+  return SessionContext{*app.Database(), app.Login(), app.Classroom(), app.CurrentFunction()};
 }
 
 ReportRow CurrentReportRow(const AppState& app) {

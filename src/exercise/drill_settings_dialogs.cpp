@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <utility>
 
 #include "drills/bill_drill.h"
@@ -129,7 +130,6 @@ VoucherSettingsDialog::VoucherSettingsDialog(VoucherDrill* drill, Prompter& prom
   book_ = new QComboBox(this);
   book_->setEditable(true);
   book_->setInsertPolicy(QComboBox::NoInsert);
-  book_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   grid->addWidget(book_, 0, 1, 1, 2);
   page_ = NumberRow(grid, 1, QStringLiteral("起始位置"), QStringLiteral("页"));
   item_ = NumberRow(grid, 2, QString(), QStringLiteral("条"));
@@ -139,7 +139,13 @@ VoucherSettingsDialog::VoucherSettingsDialog(VoucherDrill* drill, Prompter& prom
   grid->addLayout(OkCancel(this), 5, 0, 1, 3);
   if (drill_ == nullptr) return;
   block_ = drill_->Settings();
-  for (const VoucherBook& book : drill_->Books()) book_->addItem(FromGbk(book.display_name));
+  int widest = 0;
+  for (const VoucherBook& book : drill_->Books()) {
+    book_->addItem(FromGbk(book.display_name));
+    widest = std::max(widest, book_->fontMetrics().horizontalAdvance(book_->itemText(book_->count() - 1)));
+  }
+  // The whole name shows in the edit field, beside the arrow.
+  book_->setMinimumWidth(widest + 48);
   // The book in use, so that OK without a new choice keeps it.
   const int in_use = drill_->BookIndex();
   book_->setCurrentIndex(in_use >= 0 && in_use < book_->count() ? in_use : 0);

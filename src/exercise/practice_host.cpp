@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app/app_state.h"
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"

@@ -4,6 +4,7 @@
 #include "keyboard/key_tables.h"
 #include "keyboard/radicals_drill.h"
 #include "keyboard/zone_dialog.h"
+#include "net/protocol.h"
 
 namespace quillmoor::testing {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(DrillHostTest, RadicalsDrillStartsFromTheZoneDialogAndCountsForThePage) {
   ASSERT_EQ(drill.State(), DrillState::kRunning);
   ASSERT_EQ(drill.Total(), RadicalsDrill::kGeneratedKeys);
   const char first = drill.Sequence()[0];
-  const char wrong = first == 'A' ? 'B' : 'A';
+  const char wrong = drill.Sequence()[3] == 'A' ? 'B' : 'A';
   Press(static_cast<Qt::Key>(first));
   Press(static_cast<Qt::Key>(wrong));
   EXPECT_EQ(drill.Stats().Correct, 1);
@@ -69,6 +70,27 @@ TEST_F(DrillHostTest, RadicalsDrillStartsFromTheZoneDialogAndCountsForThePage) {
   EXPECT_EQ(Page().Stats().Correct, 1);
   EXPECT_EQ(Page().Stats().TotalTime, 2000);
   EXPECT_TRUE(keyboard->CodeKeys().empty());
+}
+
+TEST_F(DrillHostTest, ServerDrivenRadicalsStartAtOnceOnTheServersKeys) {
+  Assignment assignment;
+  assignment.FID = kFid;
+  assignment.ExerciseTime = 60;
+  app.Classroom().SetAssignment(EncodeAssignment(assignment), "G01H01X01");
+  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().Socket().connected = 1;
+  Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}});
+  Open("五笔字根", 2);
+  RadicalsDrill& drill = *Host().radicals_drill();
+  EXPECT_EQ(Host().course_dialog(), nullptr);
+  ASSERT_EQ(drill.State(), DrillState::kRunning);
+  EXPECT_EQ(drill.Sequence(), "G01H01X01");
+  EXPECT_EQ(drill.Hint(), "G");
+  Press(Qt::Key_F4);  // the server's run cannot be paused
+  EXPECT_EQ(drill.State(), DrillState::kRunning);
+  Press(Qt::Key_G);
+  EXPECT_EQ(drill.Stats().Correct, 1);
+  EXPECT_EQ(drill.Stats().KeyCount, 1);
 }
 
 TEST_F(DrillHostTest, ZoneTextDialogSetsTheMaterial) {

@@ -2,8 +2,6 @@
 // build, keys through the host's hook, their settings dialogs from 设置, and
 // their counters in the page's score.
 #include <QCheckBox>
-#include <QDir>
-#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -160,60 +158,6 @@ TEST_F(NumericHostTest, WordDrillStartsAtTheFirstLetterAndLeavesWithEsc) {
   prompter.answers.push_back(Prompter::Answer::kNo);
   Press(Qt::Key_Escape);  // the host asks whether to leave
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "是否真的要退出?");
-}
-
-// Pictures of the three drills mid-run in the practice screen and of their
-// settings dialogs, over the build's program folder: run with
-// QUILLMOOR_SHOT_DIR set (under Xvfb with QT_QPA_PLATFORM=xcb); skipped
-// otherwise.
-TEST_F(NumericHostTest, Shots) {
-  const char* dir = std::getenv("QUILLMOOR_SHOT_DIR");
-  if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "QUILLMOOR_SHOT_DIR not set";
-  QDir().mkpath(QString::fromUtf8(dir));
-  std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
-  if (folder.back() != '/') folder += '/';
-  app.SetAppFolder(folder);
-  window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  window.setGeometry(0, 0, 1024, 768);
-  auto save = [&](const char* name, QWidget* w) {
-    Settle();
-    QTest::qWait(300);
-    Settle();
-    QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(w->winId());
-    if (picture.isNull() || picture.width() < 10) picture = w->grab();
-    picture.save(QString::fromUtf8(dir) + "/" + name + ".png");
-  };
-  struct Shot {
-    const char* name;
-    std::vector<std::pair<std::string, std::string>> params;
-    const char* keys;
-  } shots[] = {
-      {"voucher", {{"扩展模式", "传票"}, {"设置模式", "传票"}}, "7.03\r1234.5"},
-      {"bill_list", {{"扩展模式", "票据"}, {"扩展模式参数", "3"}, {"设置模式", "BILL"}}, "12+345.67"},
-      {"bill_lines", {{"扩展模式", "票据"}, {"扩展模式参数", "5"}, {"设置模式", "BILL"}}, "12*34.5"},
-      {"word", {{"扩展模式", "单词"}, {"设置模式", "单词"}, {"语料位置", "material\\word\\"}}, "ban"},
-  };
-  for (const Shot& shot : shots) {
-    practice.Close(app);
-    app.Database()->Execute("DELETE FROM [FunctionParams]", {});
-    Params(shot.params);
-    Params({{"功能按钮", "设置"}});
-    Open(shot.name);
-    if (auto* w = dynamic_cast<VoucherDrillWindow*>(Host().drill_window())) w->Drill().RestartRun();
-    if (auto* w = dynamic_cast<BillDrillWindow*>(Host().drill_window())) w->Drill().OnButton(102);
-    if (auto* w = dynamic_cast<WordDrillWindow*>(Host().drill_window())) w->Drill().SetCurrentWord("bank");
-    for (const char* c = shot.keys; *c != '\0'; ++c) {
-      if (*c == '\r') {
-        Press(Qt::Key_Return);
-      } else {
-        QTest::keyClick(Focus(), *c);
-      }
-    }
-    QTest::qWait(2200);
-    save(shot.name, &window);
-    Host().RunCommand(kSettingsCommand);
-    save((std::string(shot.name) + "_settings").c_str(), Host().settings_dialog());
-  }
 }
 
 }  // namespace

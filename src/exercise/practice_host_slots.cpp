@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"

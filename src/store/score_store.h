@@ -2,22 +2,12 @@
 
 #include <string>
 
-#include "exercise/exercise_stats.h"
-#include "store/function_record.h"
+#include "store/score_record.h"
 
 namespace quillmoor {
 
 class DataSet;
 class DbConnection;
-
-// One stored practice run, a row of ScoreInfo. Passed by value to SaveScore.
-struct ScoreRecord {
-  int ScoreId = -1;  // negative: allocate the next number when saving
-  std::string LoginId;
-  FunctionRecord Function;
-  ExerciseStats Stats;
-  std::string Memo;
-};
 
 // Column indexes of ScoreInfo rows as every score query selects them.
 enum ScoreColumn {
