@@ -33,12 +33,7 @@ class ClassroomTest : public ::testing::Test {
   void SetUp() override {
     MakeProgramFolder(folder, "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" +
                                   std::to_string(server.Port()) + "\n");
-    app.SetAppFolder(Utf8ToGbk(folder.path()));
-    ASSERT_TRUE(app.Init(screen, prompter));
-    window = std::make_unique<MainWindow>(app, prompter);
-    window->SetDiscoveryPort(0);
-    window->SetTerminate([this] { ++terminations; });
-    window->Initialise();  // the start-up login dialog is cancelled by the fixture
+    ASSERT_TRUE(program.Open(folder.path()));  // the start-up login dialog is cancelled
   }
   // Logs in as the login dialog's 登录 does and answers the request with `flag`.
   void LogIn(int flag = 0, const std::string& other = {}) {
@@ -71,14 +66,14 @@ class ClassroomTest : public ::testing::Test {
   }
 
   TestClassroomServer server;
-  std::unique_ptr<LoginCanceller> login_canceller = std::make_unique<LoginCanceller>();
   TempFolder folder;
-  AppState app;
-  QtScreenControl screen;
-  ScriptedPrompter prompter;
-  FakeClock clock;
-  std::unique_ptr<MainWindow> window;
-  int terminations = 0;
+  TestProgram program;
+  std::unique_ptr<LoginCanceller>& login_canceller = program.login_canceller;
+  AppState& app = program.app;
+  ScriptedPrompter& prompter = program.prompter;
+  FakeClock& clock = program.clock;
+  std::unique_ptr<MainWindow>& window = program.window;
+  int& terminations = program.terminations;
 };
 
 TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {

@@ -48,6 +48,9 @@ ScoreFigures ExportFiguresOf(const ExerciseStats& stats);
 // percentage of correct characters (no typed characters count as 1).
 double ScoreSpeed(int32_t correct, int32_t total_time_ms);
 double ScoreAccuracy(int32_t correct, int32_t wrong);
+// The statistics panel's progress as a number: typed characters per cell of
+// the material, in percent (material_chars > 0).
+double ProgressPercent(int32_t correct, int32_t wrong, int32_t material_chars);
 
 // Speed for the score graph in integer arithmetic (characters per minute,
 // time 0 counts as 1 ms).

@@ -189,6 +189,8 @@ void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(e
 
 void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 
+void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
+
 bool PracticeHost::Ask(const char* utf8_question) {
   return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
 }

@@ -10,6 +10,12 @@
 
 namespace quillmoor {
 
+// For tests: every write on `db` fails, as on a full disk or a read-only
+// file (reads go on); with true writes work again.
+inline void SetDatabaseWritable(DbConnection& db, bool writable) {
+  db.Execute(writable ? "PRAGMA query_only=OFF" : "PRAGMA query_only=ON");
+}
+
 // For tests: a fresh database file with the program's schema in a temporary
 // folder, open on `db`.
 class TestDatabase {
