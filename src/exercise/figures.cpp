@@ -57,6 +57,12 @@ ScoreFigures ScoreFiguresWith(const ExerciseStats& s, bool with_unit) {
 
 }  // namespace
 
+std::array<std::string, 6> PanelTexts(const ExerciseStats& stats) {
+  PanelFigures f = PanelFiguresOf(stats);
+  return {std::move(f.speed), std::move(f.accuracy), std::move(f.correct),
+          std::move(f.wrong), std::move(f.time),     std::move(f.progress)};
+}
+
 PanelFigures PanelFiguresOf(const ExerciseStats& s) {
   PanelFigures f;
   double t = s.TotalTime > 0 ? s.TotalTime : 1;

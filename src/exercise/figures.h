@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ struct PanelFigures {
   std::string progress;  // "%0.2f%%"; empty (not drawn) without material
 };
 PanelFigures PanelFiguresOf(const ExerciseStats& stats);
+// The six figures in the panel's order: speed, accuracy, correct, wrong,
+// time, progress.
+std::array<std::string, 6> PanelTexts(const ExerciseStats& stats);
 
 // Result dialog.
 struct ResultFigures {

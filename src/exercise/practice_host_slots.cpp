@@ -4,6 +4,7 @@
 
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
+#include "exercise/figures.h"
 #include "exercise/practice_host.h"
 #include "exercise/result_dialog.h"
 #include "exercise/settings_dialogs.h"
@@ -93,11 +94,21 @@ void PracticeHost::BuildRows(int layout_type, int rows) {
   if (area_ != nullptr) area_->BuildRows(layout_type, rows);
 }
 
+// The figures are repainted a little after the key that changed them, so
+// that the typed character reaches the screen in a frame of its own, and a
+// burst of keys repaints them once.
 void PracticeHost::ReceiveStats(const ExerciseStats& stats) {
   stats_ = stats;
-  QRect all;
-  for (const QRect& r : stats_rects_) all = all.united(r);
-  update(all);
+  if (!figures_timer_.isActive()) figures_timer_.start();
+}
+
+void PracticeHost::RepaintFigures() {
+  const std::array<std::string, 6> texts = PanelTexts(stats_);
+  for (size_t k = 0; k < 6; ++k) {
+    if (texts[k] == shown_figures_[k]) continue;
+    shown_figures_[k] = texts[k];
+    update(stats_rects_[k]);
+  }
 }
 
 void PracticeHost::RedrawPause() { update(pause_rect_); }
