@@ -128,8 +128,7 @@ void PracticeHost::FocusInputArea() {
   }
 }
 
-// The keyboard and hand windows come with the keyboard subsystem; the screen
-// is redrawn either way.
+// The keyboard and hand windows the choice asks for (none for others).
 KeyboardModels PracticeHost::CreateKeyboards(KeyboardChoice choice) {
   keyboards_ = CreateKeyboardWindows(this, choice, PracticeRect(Rect{0, 0, width(), height()}, skin_), skin_);
   return keyboards_.Models();
