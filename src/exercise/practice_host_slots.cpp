@@ -1,5 +1,6 @@
 // The practice host's child windows: the input area, the input-method strip
 // and the three dialog slots.
+#include <QApplication>
 #include <QDialog>
 
 #include "app/app_state.h"
@@ -104,8 +105,12 @@ void PracticeHost::RedrawPause() { update(pause_rect_); }
 
 void PracticeHost::Redraw() { update(); }
 
+// Without a window manager nobody gives a window the keyboard back when a box
+// or dialog over it closes: the host takes it itself, for the current row.
 void PracticeHost::FocusInputArea() {
-  if (area_ != nullptr) area_->setFocus(Qt::OtherFocusReason);
+  if (!isVisible()) return;
+  if (window() != QApplication::activeWindow()) window()->activateWindow();
+  if (area_ != nullptr) area_->FocusCurrentRow();
 }
 
 // The keyboard and hand windows come with the keyboard subsystem; the screen
@@ -138,15 +143,12 @@ void PracticeHost::Drop(QDialog** slot) {
   (*slot)->deleteLater();
   *slot = nullptr;
   // Typing goes on where it was once the dialog is gone.
-  if (had_focus && isVisible()) {
-    window()->activateWindow();
-    FocusInputArea();
-  }
+  if (had_focus) FocusInputArea();
 }
 
 void PracticeHost::ShowResult(const ExerciseStats& stats) {
   Drop(&result_dialog_);
-  result_dialog_ = new ResultDialog(stats, this);
+  result_dialog_ = new ResultDialog(stats, this, [this] { FocusInputArea(); });
   Centre(result_dialog_);
   result_dialog_->show();
 }
