@@ -19,23 +19,11 @@
 #include "app/ui_test_fixture.h"
 #include "exercise/practice_host.h"
 #include "net/classroom.h"
+#include "net/classroom_test_util.h"
 #include "store/catalogue.h"
 
 namespace quillmoor {
 namespace {
-
-class RecordingTransport : public StreamTransport {
- public:
-  void Connect(const std::string& host, int port) override {
-    ++connects;
-    host_ = host;
-  }
-  int Send(const char*, int) override { return -1; }
-  int Receive(char*, int) override { return 0; }
-  void Close() override {}
-  int connects = 0;
-  std::string host_;
-};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -238,7 +226,8 @@ TEST_F(MainWindowTest, TheExitAndMinimiseButtons) {
 
 TEST_F(MainWindowTest, TheTimerTicksTheSupervisionStep) {
   Start();
-  RecordingTransport transport;
+  testing::ScriptedTransport transport;
+  transport.take = -1;  // never connected
   app.Classroom().Socket().SetTransport(&transport);
   window->Initialise();
   for (int i = 0; i < 7; ++i) window->SupervisionTick();
@@ -249,7 +238,8 @@ TEST_F(MainWindowTest, TheTimerTicksTheSupervisionStep) {
 TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   Start("ConnectMode=2\n");
   ASSERT_EQ(app.Classroom().ConnectMode(), 2);
-  RecordingTransport transport;
+  testing::ScriptedTransport transport;
+  transport.take = -1;  // never connected
   app.Classroom().Socket().SetTransport(&transport);
   window->Initialise();  // the start-up login is cancelled by the fixture
   app.Classroom().SetServerLoginState(1);  // a login was made later
@@ -266,7 +256,7 @@ TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
     QTest::qWait(10);
   }
   EXPECT_EQ(transport.connects, 1);
-  EXPECT_EQ(transport.host_, "127.0.0.1");
+  EXPECT_EQ(transport.last_host, "127.0.0.1");
   EXPECT_EQ(app.Classroom().ConnectMode(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
+#include "net/classroom_test_util.h"
 #include "net/discovery_listener.h"
 
 namespace quillmoor {
@@ -12,26 +13,12 @@ namespace {
 
 constexpr int kHeartbeatBytes = 88;  // an empty set as a packet
 
-// A transport that takes everything and remembers where it was sent.
-class CountingTransport : public StreamTransport {
- public:
-  void Connect(const std::string& host, int port) override {
-    ++connects;
-    last_host = host;
-    last_port = port;
-  }
-  int Send(const char*, int count) override { return -1; }  // never connected
-  int Receive(char*, int) override { return 0; }
-  void Close() override { ++closes; }
-  int connects = 0;
-  int closes = 0;
-  std::string last_host;
-  int last_port = 0;
-};
-
 class Supervision : public ::testing::Test {
  protected:
-  void SetUp() override { app.Classroom().Socket().SetTransport(&transport); }
+  void SetUp() override {
+    transport.take = -1;  // never connected
+    app.Classroom().Socket().SetTransport(&transport);
+  }
   // Runs n ticks and returns what each did: 'h' heartbeat (backlog grew by
   // one heartbeat), 'c' a connection attempt, '.' nothing.
   std::string Ticks(int n) {
@@ -51,7 +38,7 @@ class Supervision : public ::testing::Test {
     return trace;
   }
   AppState app;
-  CountingTransport transport;
+  testing::ScriptedTransport transport;
 };
 
 TEST_F(Supervision, WithoutAServerHeartbeatsWaitAndNothingConnects) {

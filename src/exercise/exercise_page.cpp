@@ -271,9 +271,10 @@ void ExercisePage::FlipKeyboard() {
   ShowKeyboards();
 }
 
-// The on-screen keyboard comes with its own subsystem; until then there is
-// no key to point at.
+// The radicals drill points the keyboard at its own next key; the input
+// area's text would only take that away.
 void ExercisePage::UpdateKeyboardHint() {
+  if (has_drill_ && config_.ime == InputMethodKind::kRadicals) return;
   keyboard_hint_.Update(state_ == ExerciseState::kStopped, area_.ExpectedCell(), area_.CurrentWord());
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "app/app_state.h"
+#include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
 #include "exercise/keystroke_rules.h"
@@ -30,7 +31,6 @@ namespace quillmoor {
 namespace {
 
 constexpr int kTimerPeriodMs = 500;
-constexpr int kLeaveCommand = 8;
 
 QImage SkinPicture(const SkinCatalogue& skin, const char* utf8_name) {
   return LoadBitmapFile(skin.SkinPath(Gbk(utf8_name)));
@@ -62,6 +62,8 @@ PracticeHost::PracticeHost(ExercisePage& page, const SkinCatalogue& skin, Prompt
 
 PracticeHost::~PracticeHost() {
   timer_.stop();
+  // The drill reaches the page through an adapter this host owns.
+  DestroyDrill();
   Drop(&settings_dialog_);
   Drop(&course_dialog_);
   Drop(&result_dialog_);
@@ -188,9 +190,7 @@ void PracticeHost::mouseMoveEvent(QMouseEvent* event) { buttons_.MouseEvent(even
 void PracticeHost::mousePressEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 
-void PracticeHost::focusInEvent(QFocusEvent*) {
-  if (area_ != nullptr) area_->setFocus(Qt::OtherFocusReason);
-}
+void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 
 bool PracticeHost::Ask(const char* utf8_question) {
   const bool yes = prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
@@ -277,6 +277,7 @@ void PracticeHost::HookComposition(const QInputMethodEvent& event) {
 }
 
 bool PracticeHost::HookKey(int key, bool system_key) {
+  if (key_filter_) return key_filter_(key, system_key);
   const bool function_key = key == Qt::Key_Escape || key == Qt::Key_F2 || key == Qt::Key_F4 ||
                             key == Qt::Key_F5 || key == Qt::Key_F10;
   if (page_.Context().classroom.ControlState() == kServerDriven) {

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "exercise/exercise_host.h"
 #include "keyboard/keyboard_windows.h"
@@ -15,10 +17,12 @@
 
 namespace quillmoor {
 
+class DrillPageAdapter;
 class ExercisePage;
 class InputAreaWidget;
 class PageActions;
 class Prompter;
+class RadicalsDrill;
 class SkinCatalogue;
 
 // The window an exercise runs in: the composed practice screen (background,
@@ -47,6 +51,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void Redraw() override;
   void FocusInputArea() override;
   KeyboardModels CreateKeyboards(KeyboardChoice choice) override;
+  bool CreateDrill(const FunctionConfig& config) override;
   void ShowKeyboards(bool show) override;
   void ShowResult(const ExerciseStats& stats) override;
   void DestroyResultDialog() override;
@@ -60,6 +65,17 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
   // A function-bar command (0 about ... 10 settings).
   void RunCommand(int command);
+  static constexpr int kLeaveCommand = 8;
+
+  // A drill's filter of the keys this host hooks (Qt key, Alt held): true
+  // when consumed. While set it takes the place of the host's own function
+  // keys and key counting; none to go back to them.
+  using KeyFilter = std::function<bool(int key, bool system_key)>;
+  void SetKeyFilter(KeyFilter filter) { key_filter_ = std::move(filter); }
+
+  // The drill window, and the radicals drill when it is one (else null).
+  QWidget* drill_window() const { return drill_window_; }
+  RadicalsDrill* radicals_drill() const { return radicals_drill_; }
 
   InputAreaWidget* area_widget() const { return area_; }
   WubiInputWindow* ime_window() const { return ime_window_; }
@@ -91,6 +107,8 @@ class PracticeHost : public QWidget, public ExerciseHost {
   bool Ask(const char* utf8_question);
   void Centre(QWidget* dialog);
   void Drop(QDialog** slot);
+  void CreateRadicalsDrill();
+  void DestroyDrill();
 
   ExercisePage& page_;
   const SkinCatalogue& skin_;
@@ -114,6 +132,10 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QDialog* course_dialog_ = nullptr;
   QDialog* result_dialog_ = nullptr;
   QTimer timer_;
+  std::unique_ptr<DrillPageAdapter> drill_page_;
+  QWidget* drill_window_ = nullptr;
+  RadicalsDrill* radicals_drill_ = nullptr;
+  KeyFilter key_filter_;
 };
 
 }  // namespace quillmoor

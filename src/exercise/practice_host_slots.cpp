@@ -9,6 +9,7 @@
 #include "exercise/practice_host.h"
 #include "exercise/result_dialog.h"
 #include "exercise/settings_dialogs.h"
+#include "keyboard/zone_dialog.h"
 #include "platform/gbk.h"
 #include "skin/bitmap.h"
 #include "skin/screen_layout.h"
@@ -106,11 +107,16 @@ void PracticeHost::RedrawPause() { update(pause_rect_); }
 void PracticeHost::Redraw() { update(); }
 
 // Without a window manager nobody gives a window the keyboard back when a box
-// or dialog over it closes: the host takes it itself, for the current row.
+// or dialog over it closes: the host takes it itself, for the drill (which
+// takes the keys in place of the rows) or the current row.
 void PracticeHost::FocusInputArea() {
   if (!isVisible()) return;
   if (window() != QApplication::activeWindow()) window()->activateWindow();
-  if (area_ != nullptr) area_->FocusCurrentRow();
+  if (drill_window_ != nullptr) {
+    drill_window_->setFocus(Qt::OtherFocusReason);
+  } else if (area_ != nullptr) {
+    area_->FocusCurrentRow();
+  }
 }
 
 // The keyboard and hand windows come with the keyboard subsystem; the screen
@@ -186,9 +192,14 @@ void PracticeHost::OpenCourseDialog(CourseDialogKind kind, const std::string& fo
       case CourseDialogKind::kSelectArticle:
         course_dialog_ = new SelectArticleDialog(page_, prompter_, folder, this);
         break;
-      default:
-        // The zone dialogs come with the radicals drill.
-        return;
+      case CourseDialogKind::kRadicalZones:
+        // The drill's zones need the drill.
+        if (radicals_drill_ == nullptr) return;
+        course_dialog_ = new ZoneDialog(page_, prompter_, radicals_drill_, this);
+        break;
+      case CourseDialogKind::kZones:
+        course_dialog_ = new ZoneDialog(page_, prompter_, nullptr, this);
+        break;
     }
     Centre(course_dialog_);
   }

@@ -1,12 +1,15 @@
 // Pictures of the practice screen for a person to look at: run with
 // QUILLMOOR_SHOT_DIR set (under Xvfb with QT_QPA_PLATFORM=xcb to see what X
 // shows); skipped otherwise.
+#include <QCheckBox>
 #include <QDir>
 #include <QScreen>
 
 #include <cstdlib>
 
 #include "exercise/practice_host_test_util.h"
+#include "keyboard/radicals_drill.h"
+#include "keyboard/zone_dialog.h"
 #include "platform/files.h"
 
 namespace quillmoor::testing {
@@ -138,6 +141,29 @@ TEST_F(ShotTest, PausedExerciseAndResult) {
   prompter.answers = {Prompter::Answer::kYes};
   Key(Qt::Key_F10);
   Save("result");
+}
+
+TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {
+  ProgramScreenPictures().PrepareRadicalPictures(TestSkin());
+  Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}, {"功能按钮", "课程选择"}});
+  Open("五笔字根", 2);
+  Save("radicals_zones");
+  auto* zones = dynamic_cast<ZoneDialog*>(Host().course_dialog());
+  ASSERT_NE(zones, nullptr);
+  zones->zone_box(1)->click();  // every zone but 竖
+  zones->accept();
+  Settle();
+  RadicalsDrill& drill = *Host().radicals_drill();
+  QWidget* window = Host().drill_window();
+  for (int i = 0; i < 14; ++i) {
+    const char right = drill.Sequence()[static_cast<size_t>(i) * 3];
+    const char typed = i % 5 == 3 ? (right == 'G' ? 'F' : 'G') : right;  // every fifth one wrong
+    window->setFocus();
+    QTest::keyClick(window, static_cast<Qt::Key>(typed));
+  }
+  QTest::qWait(1200);
+  while (drill.Keyboard()->BlinkPhase() == 0) QTest::qWait(50);  // the next key shown
+  Save("radicals_drill");
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include "keyboard/keyboard_model.h"
 #include "platform/clock.h"
-#include "platform/gbk.h"
-#include "platform/prompter.h"
 #include "platform/random.h"
 
 namespace quillmoor {
@@ -17,9 +15,12 @@ bool IsLetterKey(int key) { return key >= 'A' && key <= 'Z'; }
 
 }  // namespace
 
-RadicalsDrill::RadicalsDrill(RadicalsDrillPage& page, RadicalsDrillView& view, Prompter& prompter,
-                             Clock& clock, Random& random)
-    : page_(page), view_(view), prompter_(prompter), clock_(clock), random_(random) {}
+RadicalsDrill::RadicalsDrill(RadicalsDrillPage& page, DrillView& view, Prompter& prompter, Clock& clock,
+                             Random& random)
+    : DrillRun(page, prompter, clock), radicals_page_(page), window_(view), random_(random) {
+  SetView(&view);
+  SetStopState(DrillState::kStopped);
+}
 
 void RadicalsDrill::SetKeys(RadicalKeyTable keys) {
   keys_ = std::move(keys);
@@ -37,22 +38,20 @@ void RadicalsDrill::SetZones(int mask) {
   Start();
 }
 
-void RadicalsDrill::Start() { StartWithSequence(BuildSequence()); }
+void RadicalsDrill::StartDrill() { StartWithSequence(BuildSequence()); }
 
 void RadicalsDrill::StartWithSequence(std::string sequence) {
   Reset();
   sequence_ = std::move(sequence);
   total_ = static_cast<int>(sequence_.size()) / kKeyBytes;
-  state_ = DrillState::kRunning;
-  view_.StartClock();
-  stats_.StartTime = clock_.NowText();
+  BeginRun();
   KeyboardHint();
-  view_.Repaint();
-  view_.TakeFocus();
+  Redraw();
+  window_.TakeFocus();
 }
 
 std::string RadicalsDrill::BuildSequence() {
-  if (page_.ServerDriven()) return page_.MaterialText();
+  if (page_.ServerDriven()) return radicals_page_.MaterialText();
   SeedFromClock(random_, clock_);
   const std::vector<std::string> candidates = keys_.KeysStartingWith(LettersOfZones(zone_mask_));
   std::string sequence;
@@ -73,31 +72,18 @@ void RadicalsDrill::Reset() {
   stats_ = ExerciseStats{};
 }
 
-void RadicalsDrill::ToggleDrillPause() {
-  if (state_ == DrillState::kRunning) {
-    state_ = DrillState::kPaused;
-    view_.StopClock();
-  } else if (state_ == DrillState::kPaused) {
-    state_ = DrillState::kRunning;
-    view_.StartClock();
-  }
-  view_.TakeFocus();
-}
-
 void RadicalsDrill::StopDrill() {
-  state_ = DrillState::kStopped;
-  view_.StopClock();
+  DrillRun::StopDrill();
   KeyboardHint();
-  view_.TakeFocus();
+  window_.TakeFocus();
 }
 
-void RadicalsDrill::Publish() {
-  stats_.MaterialChars = 0;
-  page_.PublishStats(stats_);
+void RadicalsDrill::AfterSecond() {
+  if (stats_.TotalTime >= radicals_page_.TimeLimitSeconds() * 1000) EndRun();
 }
 
 void RadicalsDrill::KeyboardHint() {
-  if (state_ != DrillState::kStopped && position_ + 1 < total_) {
+  if (State() != DrillState::kStopped && position_ + 1 < total_) {
     hint_.assign(1, KeyLetter(position_ + 1));
     if (keyboard_ != nullptr) keyboard_->HighlightCode(hint_);
   } else {
@@ -119,8 +105,8 @@ bool RadicalsDrill::Full() const {
 }
 
 void RadicalsDrill::KeyDown(int key) {
-  if (state_ != DrillState::kRunning && state_ != DrillState::kPaused) return;
-  if (state_ == DrillState::kRunning) page_.OnTyped(static_cast<uint16_t>(key), 0);
+  if (State() != DrillState::kRunning && State() != DrillState::kPaused) return;
+  if (State() == DrillState::kRunning) page_.OnTyped(static_cast<uint16_t>(key), 0);
   if (IsLetterKey(key)) {
     TypeLetter(static_cast<char>(key));
   } else if (key == kDrillBackspace) {
@@ -143,7 +129,7 @@ void RadicalsDrill::TypeLetter(char letter) {
     ++stats_.Wrong;
   }
   ++position_;
-  view_.Repaint();
+  Redraw();
   Publish();
   KeyboardHint();
 }
@@ -153,7 +139,7 @@ void RadicalsDrill::Backspace() {
   if (n % per_page_ == 0 && n / per_page_ == page_index_) {
     // Nothing typed on this page yet: show the one before, delete nothing.
     page_index_ = std::max(0, page_index_ - 1);
-    view_.Repaint();
+    Redraw();
     KeyboardHint();
     return;
   }
@@ -165,7 +151,7 @@ void RadicalsDrill::Backspace() {
   }
   typed_.pop_back();
   --position_;
-  view_.Repaint();
+  Redraw();
   Publish();
   KeyboardHint();
 }
@@ -174,61 +160,26 @@ void RadicalsDrill::TurnPage() {
   if (position_ < total_ - 1 && Full()) {
     ++page_index_;
     KeyboardHint();
-    view_.Repaint();
+    Redraw();
   }
-}
-
-bool RadicalsDrill::Ask(const char* utf8_question) {
-  return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
-}
-
-void RadicalsDrill::PauseBoth() {
-  page_.TogglePause();
-  ToggleDrillPause();
-}
-
-void RadicalsDrill::ResumeBoth() {
-  ToggleDrillPause();
-  page_.TogglePause();
 }
 
 bool RadicalsDrill::FilterKey(int key, bool system_key) {
-  const bool function_key =
-      key == kDrillEscape || key == kDrillF2 || key == kDrillF4 || key == kDrillF5 || key == kDrillF10;
-  if (key == kDrillEnter) {
-    if (position_ >= total_ - 1) return true;
-    TurnPage();
-    return false;
-  }
-  if (page_.ServerDriven() && function_key) return false;
   switch (key) {
-    case kDrillEscape:
-      page_.LeaveExercise();
-      return true;
-    case kDrillF2:
-      PauseBoth();
-      if (Ask("是否要重新开始？")) {
-        page_.Restart();
-        Start();
-        return true;
-      }
-      ResumeBoth();
+    case kDrillEnter:
+      if (position_ >= total_ - 1) return true;
+      TurnPage();
       return false;
+    case kDrillEscape:
+      return FilterKey(DrillKey::kEscape);
+    case kDrillF2:
+      return FilterKey(DrillKey::kF2);
     case kDrillF4:
-      PauseBoth();
-      return true;
+      return FilterKey(DrillKey::kF4);
     case kDrillF5:
-      page_.FlipKeyboard();
-      return true;
+      return FilterKey(DrillKey::kF5);
     case kDrillF10:
-      PauseBoth();
-      if (Ask("是否要结束本次练习？")) {
-        page_.Stop(false);
-        StopDrill();
-      } else {
-        ResumeBoth();
-      }
-      return true;
+      return FilterKey(DrillKey::kF10);
     default:
       // Alt combinations are system keys, which are not counted.
       if (!system_key) {
@@ -241,16 +192,6 @@ bool RadicalsDrill::FilterKey(int key, bool system_key) {
 
 void RadicalsDrill::Press(int key, bool system_key) {
   if (!FilterKey(key, system_key)) KeyDown(key);
-}
-
-void RadicalsDrill::Tick() {
-  if (state_ != DrillState::kRunning) return;
-  stats_.TotalTime += 1000;
-  Publish();
-  if (stats_.TotalTime >= page_.TimeLimitSeconds() * 1000) {
-    page_.Stop(false);
-    StopDrill();
-  }
 }
 
 std::vector<RadicalCell> RadicalsDrill::VisibleCells(int left_margin) const {

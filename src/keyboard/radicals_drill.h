@@ -39,9 +39,6 @@ class RadicalsDrillPage : public DrillPage {
   virtual int TimeLimitSeconds() const = 0;
 };
 
-// The drill's window as the drill sees it.
-using RadicalsDrillView = DrillView;
-
 // What one cell of the drill shows: which picture of its key, in which rows.
 enum class RadicalLook { kNormal, kFinished, kError };
 struct RadicalCell {
@@ -52,20 +49,22 @@ struct RadicalCell {
 };
 
 // The Wubi radicals drill: a sequence of radical keys shown page by page, one
-// letter typed per radical, its own counters and one-second clock. The page,
-// view, prompter, clock and random generator are not owned and must outlive
-// the drill; the keyboard (the host's Wubi keyboard) may be absent.
-class RadicalsDrill {
+// letter typed per radical. Its counters, one-second clock, pause and the
+// filter of Esc, F2, F4, F5 and F10 are those every drill shares (DrillRun);
+// the clock stops the run at the page's time limit. The page, view,
+// prompter, clock and random generator are not owned and must outlive the
+// drill; the keyboard (the host's Wubi keyboard) may be absent.
+class RadicalsDrill : public DrillRun {
  public:
   static constexpr int kGeneratedKeys = 12000;
 
-  RadicalsDrill(RadicalsDrillPage& page, RadicalsDrillView& view, Prompter& prompter, Clock& clock,
-                Random& random);
+  RadicalsDrill(RadicalsDrillPage& page, DrillView& view, Prompter& prompter, Clock& clock, Random& random);
 
   // The key table (sorted here) and the cells per page (RadicalsGeometry).
   void SetKeys(RadicalKeyTable keys);
   void SetPerPage(int per_page);
   void SetKeyboard(KeyboardModel* keyboard) { keyboard_ = keyboard; }
+  const KeyboardModel* Keyboard() const { return keyboard_; }
 
   // Zone dialog: mask, the page's Restart, Start.
   void SetZones(int mask);
@@ -73,28 +72,25 @@ class RadicalsDrill {
   void SetZoneMask(int mask) { zone_mask_ = mask; }
   // A fresh run on a sequence built from the zones (the material in
   // classroom practice), or on `sequence` (3-byte keys back to back).
-  void Start();
+  void Start() { StartDrill(); }
+  void StartDrill() override;
   void StartWithSequence(std::string sequence);
   void Reset();
-  void ToggleDrillPause();
-  void StopDrill();
-  void Publish();
+  void StopDrill() override;
   void KeyboardHint();
 
   // A key before it is dispatched: true when consumed.
+  using DrillRun::FilterKey;
   bool FilterKey(int key, bool system_key);
   // A key-down reaching the drill.
   void KeyDown(int key);
   // Both, as a key press reaches the window.
   void Press(int key, bool system_key);
-  // One tick of the clock.
-  void Tick();
 
-  // The cells painting page `Page()` shows, and the caret's x.
+  // The cells painting page `PageIndex()` shows, and the caret's x.
   std::vector<RadicalCell> VisibleCells(int left_margin) const;
   int CaretX(int left_margin) const;
 
-  DrillState State() const { return state_; }
   int ZoneMask() const { return zone_mask_; }
   int Total() const { return total_; }
   int Position() const { return position_; }
@@ -102,10 +98,13 @@ class RadicalsDrill {
   int PerPage() const { return per_page_; }
   const std::string& Typed() const { return typed_; }
   const std::string& Sequence() const { return sequence_; }
-  const ExerciseStats& Stats() const { return stats_; }
   const RadicalKeyTable& Keys() const { return keys_; }
   // The letter the keyboard blinks, empty for none.
   const std::string& Hint() const { return hint_; }
+
+ protected:
+  int32_t PublishedMaterialChars() const override { return 0; }
+  void AfterSecond() override;
 
  private:
   std::string BuildSequence();
@@ -114,14 +113,9 @@ class RadicalsDrill {
   void Backspace();
   void TurnPage();
   bool Full() const;
-  bool Ask(const char* utf8_question);
-  void PauseBoth();
-  void ResumeBoth();
 
-  RadicalsDrillPage& page_;
-  RadicalsDrillView& view_;
-  Prompter& prompter_;
-  Clock& clock_;
+  RadicalsDrillPage& radicals_page_;
+  DrillView& window_;
   Random& random_;
   KeyboardModel* keyboard_ = nullptr;
   RadicalKeyTable keys_;
@@ -132,8 +126,6 @@ class RadicalsDrill {
   int per_page_ = 1;
   int page_index_ = 0;
   std::string typed_;
-  DrillState state_ = DrillState::kNotStarted;
-  ExerciseStats stats_;
   std::string hint_;
 };
 

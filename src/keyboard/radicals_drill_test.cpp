@@ -116,26 +116,26 @@ TEST_F(RadicalsDrillTest, ClockStopsAtTheLimitAndPausingStopsItButNotTheLetters)
   page.limit = 3;
   drill.StartWithSequence("G01H01A01G01");
   EXPECT_FALSE(drill.Stats().StartTime.empty());
-  drill.Tick();
+  drill.OnClock();
   drill.Press(kDrillF4, false);  // pause
   EXPECT_EQ(drill.State(), DrillState::kPaused);
   EXPECT_FALSE(view.clock_running);
-  drill.Tick();  // a stopped clock does not count
+  drill.OnClock();  // a stopped clock does not count
   Type("GH");
   EXPECT_EQ(drill.Stats().Correct, 2);
   EXPECT_TRUE(page.typed_codes.empty());  // a paused drill does not start the page
   drill.Press(kDrillF4, false);
   EXPECT_EQ(page.pause_toggles, 2);
 
-  drill.Tick();
+  drill.OnClock();
   EXPECT_EQ(drill.Stats().TotalTime, 2000);
   EXPECT_TRUE(page.stops.empty());
-  drill.Tick();
+  drill.OnClock();
   EXPECT_EQ(drill.Stats().TotalTime, 3000);
   EXPECT_EQ(page.stops, (std::vector<bool>{false}));
   EXPECT_EQ(drill.State(), DrillState::kStopped);
   EXPECT_EQ(drill.Hint(), "");
-  drill.Tick();
+  drill.OnClock();
   Type("A");
   EXPECT_EQ(drill.Stats().TotalTime, 3000);
   EXPECT_EQ(drill.Stats().Correct, 2);

@@ -30,7 +30,7 @@ struct FakeDrillPage : RadicalsDrillPage {
   bool server = false;
 };
 
-struct FakeDrillView : RadicalsDrillView {
+struct FakeDrillView : DrillView {
   void Repaint() override { ++repaints; }
   void StartClock() override { clock_running = true; }
   void StopClock() override { clock_running = false; }

@@ -71,7 +71,7 @@ const QImage& RadicalsDrillWindow::Picture(int picture, RadicalLook look) const 
 void RadicalsDrillWindow::StartClock() { clock_.start(kClockMs, this); }
 
 void RadicalsDrillWindow::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == clock_.timerId()) drill_.Tick();
+  if (event->timerId() == clock_.timerId()) drill_.OnClock();
 }
 
 int RadicalsDrillWindow::DrillKeyOf(int qt_key) {
@@ -98,7 +98,12 @@ int RadicalsDrillWindow::DrillKeyOf(int qt_key) {
 }
 
 void RadicalsDrillWindow::keyPressEvent(QKeyEvent* event) {
-  drill_.Press(DrillKeyOf(event->key()), (event->modifiers() & Qt::AltModifier) != 0);
+  const int key = DrillKeyOf(event->key());
+  if (filtered_by_host_) {
+    drill_.KeyDown(key);
+  } else {
+    drill_.Press(key, (event->modifiers() & Qt::AltModifier) != 0);
+  }
 }
 
 void RadicalsDrillWindow::paintEvent(QPaintEvent* event) {

@@ -31,7 +31,7 @@ struct RadicalsWindowLook {
 // ticks every second. Owns the drill and the three pictures of each radical
 // (normal, finished, error), made once from the radical pictures loaded at
 // start-up. The page, prompter, clock and random generator must outlive it.
-class RadicalsDrillWindow : public QWidget, public RadicalsDrillView {
+class RadicalsDrillWindow : public QWidget, public DrillView {
  public:
   RadicalsDrillWindow(RadicalsDrillPage& page, Prompter& prompter, Clock& clock, Random& random,
                       const RadicalsWindowLook& look, const std::vector<RadicalPicture>& radicals,
@@ -40,11 +40,16 @@ class RadicalsDrillWindow : public QWidget, public RadicalsDrillView {
   RadicalsDrill& Drill() { return drill_; }
   const QImage& Picture(int picture, RadicalLook look) const;
 
-  // RadicalsDrillView.
+  // DrillView.
   void Repaint() override { update(); }
   void StartClock() override;
   void StopClock() override { clock_.stop(); }
   void TakeFocus() override { setFocus(Qt::OtherFocusReason); }
+
+  // With the host filtering: the host's key hook runs FilterHostKey, and a
+  // key reaching this window is only dispatched (by default both run here).
+  void SetKeysFilteredByHost(bool on) { filtered_by_host_ = on; }
+  bool FilterHostKey(int qt_key, bool system_key) { return drill_.FilterKey(DrillKeyOf(qt_key), system_key); }
 
   // A Qt key as the drill receives it (letters 65-90, DrillKeyCode, any
   // other key a code of its own that no rule acts on).
@@ -64,6 +69,7 @@ class RadicalsDrillWindow : public QWidget, public RadicalsDrillView {
   std::vector<std::array<QImage, 3>> pictures_;
   QBasicTimer clock_;
   RadicalsDrill drill_;
+  bool filtered_by_host_ = false;
 };
 
 }  // namespace quillmoor

@@ -16,11 +16,18 @@
 
 namespace quillmoor::testing {
 
-// A connection whose arriving bytes the test supplies.
+// A connection whose arriving bytes the test supplies; it takes at most
+// `take` bytes per send (-1: none, as when not connected) and remembers where
+// it was sent.
 class ScriptedTransport : public StreamTransport {
  public:
-  void Connect(const std::string&, int) override { ++connects; }
+  void Connect(const std::string& host, int port) override {
+    ++connects;
+    last_host = host;
+    last_port = port;
+  }
   int Send(const char* bytes, int count) override {
+    if (take < 0) return -1;
     const int n = std::min(count, take);
     sent.append(bytes, static_cast<size_t>(n));
     return n;
@@ -49,6 +56,8 @@ class ScriptedTransport : public StreamTransport {
   std::string sent;
   int connects = 0;
   int closes = 0;
+  std::string last_host;
+  int last_port = 0;
   int largest_ask = 0;
 
  private:
@@ -81,8 +90,8 @@ class RecordingOrders : public ServerOrders {
   std::function<void(const std::string&)> after;  // runs after each order is noted
 };
 
-// A packet of one row of byte cells.
-inline std::string Packet(int command, const std::vector<std::string>& cells = {}, int flag = 0) {
+// A set of one row of byte cells (none: no row).
+inline DataSet CellSet(const std::vector<std::string>& cells, int flag = 0) {
   DataSet set(static_cast<int>(cells.size()));
   if (!cells.empty()) {
     DataRow row(static_cast<int>(cells.size()));
@@ -90,8 +99,13 @@ inline std::string Packet(int command, const std::vector<std::string>& cells = {
     set.InsertRow(row);
   }
   set.SetReturnFlag(flag);
+  return set;
+}
+
+// That set as a packet with `command`.
+inline std::string Packet(int command, const std::vector<std::string>& cells = {}, int flag = 0) {
   ByteString bytes;
-  DataPacket::Write(set, command, &bytes);
+  DataPacket::Write(CellSet(cells, flag), command, &bytes);
   return std::string(bytes.View());
 }
 

@@ -24,16 +24,18 @@ void ClientSocket::Close() {
 int ClientSocket::Send(int command, const DataSet& set) {
   ByteString packet;
   DataPacket::Write(set, command, &packet);
+  int taken = 0;
   if (!send_backlog.IsEmpty()) {
     send_backlog += packet;
-    return 0;
+  } else {
+    taken = transport_ != nullptr ? transport_->Send(packet.Data(), packet.Length()) : -1;
+    if (taken < 0) {
+      send_backlog += packet;
+    } else if (taken < packet.Length()) {
+      send_backlog += packet.Mid(taken, packet.Length() - taken);
+    }
   }
-  const int taken = transport_ != nullptr ? transport_->Send(packet.Data(), packet.Length()) : -1;
-  if (taken < 0) {
-    send_backlog += packet;
-  } else if (taken < packet.Length()) {
-    send_backlog += packet.Mid(taken, packet.Length() - taken);
-  }
+  if (connected != 0 && send_backlog.Length() > kMaxBacklog) Close();
   return taken;
 }
 

@@ -44,6 +44,9 @@ class ClientSocket {
   static constexpr int kReceivePiece = 2000;
   // A packet announcing more bytes than this closes the connection.
   static constexpr int kMaxPacketLength = 2000000;
+  // A server that leaves this much unread is dropped (and reconnected on the
+  // usual schedule) rather than let the backlog grow for the whole lesson.
+  static constexpr int kMaxBacklog = 2000000;
 
   // 1 between a successful connect and the close.
   int connected = 0;
@@ -71,9 +74,10 @@ class ClientSocket {
 
   // Writes the set as one packet (all sections) with `command` and hands it to
   // the socket. While the backlog is not empty, the whole packet joins the
-  // backlog; what the socket does not take goes there too. Returns the
-  // socket's result: the bytes it took, 0 when the packet only joined the
-  // backlog, -1 when the socket refused it or there is none.
+  // backlog; what the socket does not take goes there too. A connection whose
+  // backlog passes kMaxBacklog is closed. Returns the socket's result: the
+  // bytes it took, 0 when the packet only joined the backlog, -1 when the
+  // socket refused it or there is none.
   int Send(int command, const DataSet& set);
 
   // One supervision tick: counts the silence counter down and, while it had

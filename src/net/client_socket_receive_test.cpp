@@ -227,6 +227,17 @@ TEST_F(ClientReceive, TheBacklogDrainsWhenTheSocketTakesAgain) {
   socket.OnWritable();
   EXPECT_EQ(socket.send_backlog.Length(), 0);
   EXPECT_EQ(transport.sent, Packet(kCmdHeartbeat) + Packet(kCmdLogin));
+
+  // A server that stops reading is dropped once 2 000 000 bytes wait.
+  transport.take = 0;
+  const std::string big(100000, 'r');
+  int sends = 0;
+  while (socket.connected == 1 && sends < 100) {
+    socket.Send(kCmdProgressReport, testing::CellSet({big}));
+    ++sends;
+  }
+  EXPECT_EQ(socket.connected, 0);
+  EXPECT_EQ(sends, 20);
 }
 
 }  // namespace

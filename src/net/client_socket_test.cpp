@@ -7,25 +7,10 @@
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
 #include "net/classroom.h"
+#include "net/classroom_test_util.h"
 
 namespace quillmoor {
 namespace {
-
-// A transport that takes at most `take` bytes per send (-1: refuses).
-class LimitedTransport : public StreamTransport {
- public:
-  void Connect(const std::string&, int) override {}
-  int Send(const char* bytes, int count) override {
-    if (take < 0) return -1;
-    const int n = count < take ? count : take;
-    taken.append(bytes, static_cast<size_t>(n));
-    return n;
-  }
-  int Receive(char*, int) override { return 0; }
-  void Close() override {}
-  int take = 1 << 20;
-  std::string taken;
-};
 
 TEST(ClientSocket, WithoutATransportEverythingWaitsInTheBacklog) {
   ClientSocket socket;
@@ -44,7 +29,7 @@ TEST(ClientSocket, WithoutATransportEverythingWaitsInTheBacklog) {
 }
 
 TEST(ClientSocket, WhatTheSocketDoesNotTakeKeepsItsOrder) {
-  LimitedTransport transport;
+  testing::ScriptedTransport transport;
   ClientSocket socket;
   socket.SetTransport(&transport);
   DataSet empty;
@@ -53,7 +38,7 @@ TEST(ClientSocket, WhatTheSocketDoesNotTakeKeepsItsOrder) {
   EXPECT_EQ(socket.send_backlog.Length(), 38);
   transport.take = 1000;  // the backlog is not empty: the next packet queues behind it
   EXPECT_EQ(socket.Send(kCmdLogin, empty), 0);
-  EXPECT_EQ(transport.taken.size(), 50u);
+  EXPECT_EQ(transport.sent.size(), 50u);
   ASSERT_EQ(socket.send_backlog.Length(), 38 + 88);
   int command = 0;
   EXPECT_EQ(DataPacket::PeekHeader(socket.send_backlog.Data() + 38, 88, &command), 88);
@@ -68,12 +53,12 @@ TEST(ClientSocket, WhatTheSocketDoesNotTakeKeepsItsOrder) {
 
 TEST(ClientSocket, AReportIsOneRowOfSixIntegers) {
   ClassroomState classroom;
-  LimitedTransport transport;
+  testing::ScriptedTransport transport;
   classroom.Socket().SetTransport(&transport);
   ASSERT_GT(classroom.SendReport(kCmdResultReport, ReportRow{3, 2101, 40, 2, 5, 61000}), 0);
   DataSet set;
   int command = 0;
-  ASSERT_EQ(DataPacket::Read(transport.taken.data(), static_cast<int>(transport.taken.size()), &set, &command), 1);
+  ASSERT_EQ(DataPacket::Read(transport.sent.data(), static_cast<int>(transport.sent.size()), &set, &command), 1);
   EXPECT_EQ(command, kCmdResultReport);
   ASSERT_EQ(set.ColumnCount(), 6);
   const int expected[] = {3, 2101, 40, 2, 5, 61000};

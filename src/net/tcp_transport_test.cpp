@@ -100,11 +100,8 @@ TEST_F(TcpTransportTest, WhatTheSocketCannotTakeWaitsAndFollowsInOrder) {
   QTcpSocket* peer = Accept();
   ASSERT_NE(peer, nullptr);
   std::string expected;
-  for (int i = 0; i < 40; ++i) {
-    DataSet set(1);
-    DataRow row(1);
-    row.SetBytes(0, std::string(50000, static_cast<char>('a' + i % 26)));
-    set.InsertRow(row);
+  for (int i = 0; i < 30; ++i) {
+    const DataSet set = testing::CellSet({std::string(50000, static_cast<char>('a' + i % 26))});
     client.Send(kCmdProgressReport, set);
     ByteString bytes;
     DataPacket::Write(set, kCmdProgressReport, &bytes);

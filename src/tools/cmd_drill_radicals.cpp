@@ -1,55 +1,46 @@
 // quillmoor-data drill radicals: the Wubi radicals drill on a program folder's
 // radical pictures and 1024 x 768 skin, driven from standard input.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "keyboard/radicals_drill.h"
 #include "platform/app_folder.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
-#include "platform/prompter.h"
-#include "platform/random.h"
 #include "skin/skin_catalogue.h"
 #include "tools/drill_commands.h"
+#include "tools/drill_driver.h"
 #include "tools/json_text.h"
-#include "tools/tool_command.h"
 
 namespace quillmoor::tool {
 namespace {
 
+constexpr const char* kName = "radicals";
 constexpr int kSkinMode = 2;  // 1024 x 768
 constexpr Rect kScreen{0, 0, 1024, 768};
-
-int Bad(const std::string& message) {
-  std::fprintf(stderr, "quillmoor-data drill radicals: %s\n", message.c_str());
-  return kBadInput;
-}
+constexpr int kNoLimit = 1 << 20;
 
 // The page as far as the drill reaches it: a time limit (none until `limit`)
 // and whether it was told to stop since the run began.
-class DriverPage : public RadicalsDrillPage {
+class RadicalsDriverPage : public RadicalsDrillPage {
  public:
   void OnTyped(uint16_t, int32_t) override {}
-  void Restart() override {}
+  void Restart() override { stopped = false; }
   void TogglePause() override {}
   void Stop(bool) override { stopped = true; }
   void PublishStats(const ExerciseStats&) override {}
   void FlipKeyboard() override {}
   void LeaveExercise() override {}
+  bool ServerDriven() const override { return false; }
   std::string MaterialText() const override { return std::string(); }
   int TimeLimitSeconds() const override { return limit; }
-  bool ServerDriven() const override { return false; }
 
-  int limit = 1 << 20;
+  int limit = kNoLimit;
   bool stopped = false;
 };
 
-class NoView : public RadicalsDrillView {
+class NoView : public DrillView {
  public:
   void Repaint() override {}
   void StartClock() override {}
@@ -57,66 +48,53 @@ class NoView : public RadicalsDrillView {
   void TakeFocus() override {}
 };
 
-// F2 and F10 are not driven here; a question would be answered No.
-class NoPrompter : public Prompter {
- public:
-  Answer Ask(const std::string&, Buttons buttons) override {
-    return buttons == Buttons::kOk ? Answer::kOk : Answer::kNo;
-  }
-};
-
-bool ParseNumber(const std::string& text, long min, long max, int* out) {
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || errno != 0 || *end != '\0' || v < min || v > max) return false;
-  *out = static_cast<int>(v);
-  return true;
-}
-
-void PrintState(const RadicalsDrill& d, const DriverPage& page) {
+std::string State(const RadicalsDrill& d, const RadicalsDriverPage& page) {
   const ExerciseStats& s = d.Stats();
-  std::printf(
-      "{\"state\":%d,\"total\":%d,\"position\":%d,\"page\":%d,\"per_page\":%d,\"typed\":%s,"
-      "\"Correct\":%d,\"Wrong\":%d,\"TotalTime\":%d,\"stopped\":%s,\"hint\":%s}\n",
-      static_cast<int>(d.State()), d.Total(), d.Position(), d.PageIndex(), d.PerPage(),
-      JsonString(d.Typed()).c_str(), s.Correct, s.Wrong, s.TotalTime, page.stopped ? "true" : "false",
-      JsonString(d.Hint()).c_str());
-  std::fflush(stdout);
+  auto field = [](const char* name, int value) {
+    return "\"" + std::string(name) + "\":" + std::to_string(value) + ",";
+  };
+  return field("state", static_cast<int>(d.State())) + field("total", d.Total()) +
+         field("position", d.Position()) + field("page", d.PageIndex()) + field("per_page", d.PerPage()) +
+         "\"typed\":" + JsonString(d.Typed()) + "," + field("Correct", s.Correct) + field("Wrong", s.Wrong) +
+         field("TotalTime", s.TotalTime) + "\"stopped\":" + (page.stopped ? "true" : "false") +
+         ",\"hint\":" + JsonString(d.Hint());
 }
 
-// The key code of a `key` argument, or -1.
+// The key code of a `key` argument: A-Z (either case), backspace, enter, f4.
 int KeyOf(const std::string& name) {
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return name[0];
-  if (name == "backspace") return kDrillBackspace;
-  if (name == "enter") return kDrillEnter;
-  if (name == "f4") return kDrillF4;
+  const std::optional<DriverKey> key = ParseDriverKey(name);
+  if (!key) return -1;
+  switch (key->kind) {
+    case DriverKey::Kind::kBackspace:
+      return kDrillBackspace;
+    case DriverKey::Kind::kEnter:
+      return kDrillEnter;
+    case DriverKey::Kind::kF4:
+      return kDrillF4;
+    case DriverKey::Kind::kChar:
+      if (key->c >= 'a' && key->c <= 'z') return key->c - 'a' + 'A';
+      return key->c >= 'A' && key->c <= 'Z' ? key->c : -1;
+  }
   return -1;
 }
 
-// One command line; an error message, empty on success.
-std::string Run(const std::string& line, RadicalsDrill& drill, DriverPage& page) {
-  const size_t space = line.find(' ');
-  const std::string word = line.substr(0, space);
-  const std::string arg = space == std::string::npos ? std::string() : line.substr(space + 1);
-  if (word == "start" && arg.empty()) {
-    page.stopped = false;
-    drill.Start();
-  } else if (word == "sequence") {
-    const std::string keys = Utf8ToGbk(arg);
-    if (GbkToUtf8(keys) != arg) return "the sequence cannot be written in GBK";
+std::string Command(RadicalsDrill& drill, RadicalsDriverPage& page, const std::string& word,
+                    const std::string& rest) {
+  if (word == "sequence") {
+    const std::string keys = Utf8ToGbk(rest);
+    if (GbkToUtf8(keys) != rest) return "the sequence cannot be written in GBK";
     page.stopped = false;
     drill.StartWithSequence(keys);
   } else if (word == "key") {
-    const int key = KeyOf(arg);
-    if (key < 0) return "unknown key '" + arg + "' (A-Z, backspace, enter, f4)";
+    const int key = KeyOf(rest);
+    if (key < 0) return "unknown key '" + rest + "' (A-Z, backspace, enter, f4)";
     drill.Press(key, false);
-  } else if (word == "tick" && arg.empty()) {
-    drill.Tick();
   } else if (word == "limit") {
-    if (!ParseNumber(arg, 0, 1 << 20, &page.limit)) return "limit needs a number of seconds";
+    const std::optional<int> seconds = WholeNumber(rest);
+    if (!seconds || *seconds < 0 || *seconds >= kNoLimit) return "limit needs a number of seconds";
+    page.limit = *seconds;
   } else {
-    return "unknown command '" + line + "'";
+    return "unknown command '" + word + "'";
   }
   return std::string();
 }
@@ -140,34 +118,32 @@ int RunRadicalsDrill(int argc, char** argv) {
     if (std::strcmp(argv[i], "--folder") == 0 && has_value) {
       folder = argv[++i];
     } else if (std::strcmp(argv[i], "--zones") == 0 && has_value) {
-      if (!ParseNumber(argv[++i], 0, kAllZones, &zones)) return Bad("--zones needs a mask from 0 to 31");
+      const std::optional<int> mask = WholeNumber(argv[++i]);
+      if (!mask || *mask < 0 || *mask > kAllZones)
+        return DrillBad(kName, "--zones needs a mask from 0 to 31");
+      zones = *mask;
     } else {
-      return Bad("usage: drill radicals --folder DIR [--zones MASK]");
+      return DrillBad(kName, "usage: drill radicals --folder DIR [--zones MASK]");
     }
   }
   if (folder.empty()) folder = ExecutableFolder();
-  if (folder.empty()) return Bad("cannot find the program folder; give --folder DIR");
+  if (folder.empty()) return DrillBad(kName, "cannot find the program folder; give --folder DIR");
   SkinCatalogue skin(Utf8ToGbk(folder) + "/", kSkinMode);
   const RadicalKeyTable keys = KeysOf(skin.SkinPath(Gbk("字根图\\")));
-  if (keys.Rows().empty()) return Bad("no radical pictures in " + folder + "/Image/1024 768/字根图");
+  if (keys.Rows().empty())
+    return DrillBad(kName, "no radical pictures in " + folder + "/Image/1024 768/字根图");
   skin.LoadPositionTable();
 
-  DriverPage page;
+  DriverContext context;
+  RadicalsDriverPage page;
   NoView view;
-  NoPrompter prompter;
-  RadicalsDrill drill(page, view, prompter, SystemClock(), SystemRandom());
+  RadicalsDrill drill(page, view, context.prompter, context.clock, context.random);
   drill.SetKeys(keys);
   drill.SetPerPage(RadicalsGeometryFor(skin, kScreen).per_page);
   drill.SetZoneMask(zones);
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const std::string error = Run(line, drill, page);
-    if (!error.empty()) return Bad(error);
-    PrintState(drill, page);
-  }
-  return 0;
+  return RunDrillCommands(
+      kName, drill, [&](const std::string& w, const std::string& r) { return Command(drill, page, w, r); },
+      [&] { return State(drill, page); });
 }
 
 }  // namespace quillmoor::tool
