@@ -318,13 +318,26 @@ TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
   dialog->accept();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请输入正确的路径");
   EXPECT_EQ(Host().course_dialog(), dialog);
-  dialog->other_box()->setChecked(false);
+  // A file of the teacher's own, UTF-8 as saved here, and one that is no text.
+  files.Write("own.txt", "\xEF\xBB\xBF你好");
+  files.Write("picture.txt", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
+  dialog->path_edit()->setText(QString::fromStdString(files.path() + "picture.txt"));
+  dialog->accept();
+  EXPECT_NE(GbkToUtf8(prompter.asked.back()).find("UTF-8"), std::string::npos);
+  EXPECT_EQ(Host().course_dialog(), dialog);
+  dialog->path_edit()->setText(QString::fromStdString(files.path() + "own.txt"));
+  dialog->accept();
+  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Page().Stats().MaterialChars, 2);  // 你好, not the bytes read as GBK
+  Host().RunCommand(9);
+  dialog = dynamic_cast<SelectArticleDialog*>(Host().course_dialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(1).count('\\'), 0);  // one separator style
+
   dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
   dialog->accept();
   EXPECT_EQ(Host().course_dialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 13);
-  Host().RunCommand(9);
-  EXPECT_NE(Host().course_dialog(), nullptr);
 }
 
 }  // namespace
