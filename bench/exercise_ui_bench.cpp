@@ -20,7 +20,7 @@
 
 #include "app/app_state.h"
 #include "exercise/exercise_page.h"
-#include "exercise/practice_factory.h"
+#include "app/practice_factory.h"
 #include "exercise/practice_host.h"
 #include "pages/page_commands.h"
 #include "platform/files.h"

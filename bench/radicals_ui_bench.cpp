@@ -23,9 +23,8 @@ namespace quillmoor {
 namespace {
 
 struct Drill {
-  Drill() {
+  Drill() : skin(Folder(), 2) {
     Qt();
-    SkinCatalogue skin(Folder(), 2);
     skin.LoadPositionTable();
     pictures.PrepareRadicalPictures(skin);
     look.geometry = RadicalsGeometryFor(skin, Rect{0, 0, 1024, 768});
@@ -35,6 +34,7 @@ struct Drill {
                                                  nullptr);
   }
 
+  SkinCatalogue skin;  // the pictures read it when first asked
   ScreenPictures pictures;
   RadicalsWindowLook look;
   FakeDrillPage page;

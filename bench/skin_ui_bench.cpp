@@ -72,7 +72,7 @@ void BM_HomePageBuildAndPaint(benchmark::State& state) {
   parent.resize(1024, 768);
   QImage target(1024, 768, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    HomePage page(app, skin, actions, &parent);
+    HomePage page(SessionContextOf(app), skin, actions, &parent);
     page.render(&target);
     benchmark::DoNotOptimize(target.constBits());
   }

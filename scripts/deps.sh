@@ -6,13 +6,14 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n qt6-httpserver-dev
-  libsqlite3-dev
+  libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-wubi
   fonts-arphic-uming fonts-wqy-zenhei
   xvfb xauth xdotool imagemagick x11-utils
   libx11-dev libxtst-dev libxdamage-dev
   poppler-utils
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

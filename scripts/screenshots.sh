@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Screenshots of the home page and the course menu page at 1024x768 under Xvfb.
+# Screenshots of the home page, the course menu page and the practice screen
+# at 1024x768 under Xvfb.
 #
 #   scripts/screenshots.sh [BUILD_DIR] [PROGRAM_FOLDER] [OUT_DIR]
 #
-# BUILD_DIR holds src/pages/page_preview (default build), PROGRAM_FOLDER is a
+# BUILD_DIR holds src/pages/page_preview and src/exercise/practice_shots
+# (default build), PROGRAM_FOLDER is a
 # program folder with skin and database (default BUILD_DIR/Quillmoor), OUT_DIR
 # receives the PNG files (default BUILD_DIR/screenshots). Ends with five timed
 # launches: process start to the first painted home page.
@@ -41,6 +43,15 @@ shot menu-english --menu 1
 shot menu-chinese --menu 2 --hover 1
 shot menu-folder --menu 1 --open 10 --hover 2
 shot menu-chinese-folder --menu 2 --open 22
+
+# The practice screen: English article in four layouts, Chinese through the
+# input method, paused and the result dialog.
+shots=$build/src/exercise/practice_shots
+if [ -x "$shots" ]; then
+  DISPLAY=$display QT_QPA_PLATFORM=xcb QUILLMOOR_FOLDER=$(realpath "$folder") QUILLMOOR_SHOT_DIR=$(realpath "$out") \
+    "$shots" --gtest_filter='ShotTest.*' >/dev/null 2>&1 || echo "screenshots: practice pictures failed" >&2
+  ls "$out"/english_layout_*.png "$out"/chinese_input_method.png "$out"/paused.png "$out"/result.png 2>/dev/null || true
+fi
 
 # Launch to the first painted home page (whole skin loaded), five runs.
 for _ in 1 2 3 4 5; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quillmoor and runs the whole test suite.
+# Builds Quillmoor with warnings as errors and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh -DQUILLMOOR_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/system_input_method.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
@@ -76,6 +77,10 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
 PageContext PageContextOf(AppState& app) {
   return PageContext{*app.Database(), app.UserSettings(),    app.Classroom(),     app.Login(),
                      app.AppFolder(),  app.CurrentFunction(), &app.CodeTables(), &ProgramInputMethod()};
+}
+
+SessionContext SessionContextOf(AppState& app) {
+  return SessionContext{*app.Database(), app.Login(), app.Classroom(), app.CurrentFunction()};
 }
 
 ReportRow CurrentReportRow(const AppState& app) {

@@ -9,6 +9,7 @@
 #include "skin/geometry.h"
 #include "store/function_record.h"
 #include "store/login_identity.h"
+#include "store/session_context.h"
 #include "store/settings.h"
 #include "wubi/code_table_loader.h"
 
@@ -98,8 +99,10 @@ class AppState {
   std::unique_ptr<DbConnection> database_;
 };
 
-// The parts of `app` an exercise page uses.
+// The parts of `app` an exercise page uses, and those the pages and the
+// records windows use.
 PageContext PageContextOf(AppState& app);
+SessionContext SessionContextOf(AppState& app);
 
 // The report row of the open exercise; all zero without one.
 ReportRow CurrentReportRow(const AppState& app);

@@ -42,7 +42,7 @@ class ClassroomTest : public ::testing::Test {
   }
   // Logs in as the login dialog's 登录 does and answers the request with `flag`.
   void LogIn(int flag = 0, const std::string& other = {}) {
-    ASSERT_TRUE(SubmitLogin(app, clock, prompter, "1001", Gbk("学员")));
+    ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1001", Gbk("学员")));
     ASSERT_TRUE(server.Accept());
     DataSet request;
     ASSERT_TRUE(server.WaitFor(kCmdLogin, &request));
@@ -231,7 +231,7 @@ TEST_F(ClassroomTest, LogOutShowsTheLoginDialog) {
 
 TEST_F(ClassroomTest, TheLoginDialogShowsTheConnectionUntilTheServerAccepts) {
   login_canceller.reset();
-  LoginDialog dialog(app, window.get(), &prompter, &clock);
+  LoginDialog dialog(SessionContextOf(app), window.get(), &prompter, &clock);
   dialog.show();
   const QString address = QString("127.0.0.1:%1").arg(server.Port());
   EXPECT_EQ(dialog.server_line()->text(), "教室服务器：" + address);

@@ -206,13 +206,13 @@ QRect MainWindow::PageRect() const {
 }
 
 void MainWindow::OpenHomePage(const FunctionRecord&) {
-  home_page_ = new HomePage(app_, ProgramSkin(), *this, this);
+  home_page_ = new HomePage(SessionContextOf(app_), ProgramSkin(), *this, this);
   home_page_->setGeometry(PageRect());
   home_page_->show();
 }
 
 void MainWindow::OpenMenuPage(int kind) {
-  menu_page_ = new MenuPage(app_, ProgramSkin(), *this, this);
+  menu_page_ = new MenuPage(SessionContextOf(app_), ProgramSkin(), *this, this);
   menu_page_->setGeometry(PageRect());
   menu_page_->CreateMenuPage(kind);
   menu_page_->show();

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/classroom_orders.h"
-#include "exercise/practice_factory.h"
+#include "app/practice_factory.h"
 #include "net/discovery_listener.h"
 #include "net/tcp_transport.h"
 #include "pages/page_commands.h"
 #include "store/function_record.h"
-#include "store/navigation.h"
+#include "app/navigation.h"
 
 namespace quillmoor {
 

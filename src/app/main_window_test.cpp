@@ -117,8 +117,9 @@ TEST_F(MainWindowTest, WalksTheCatalogueThroughThePages) {
   EXPECT_EQ(window->menu_node().FID, 1);
   EXPECT_EQ(MenuTitle(), QString("英文"));
 
-  Entry(window->menu_page(), 0);  // 指法, a folder: shown in place
-  MenuPage* same_page = window->menu_page();
+  MenuPage* menu = window->menu_page();
+  Entry(menu, 0);  // 指法, a folder: shown in place
+  EXPECT_EQ(window->menu_page(), menu);
   EXPECT_EQ(window->menu_node().FID, 11);
   EXPECT_EQ(MenuTitle(), QString("指法"));
 

@@ -15,7 +15,7 @@ void PrepareScreenPictures(AppState& app) {
   pictures.PrepareRadicalPictures(ProgramSkin());
   pictures.PrepareLayoutBackgrounds(ProgramSkin(), PracticeRect(app.MainClientRect(), ProgramSkin()));
 }
-void ShowLoginDialog(AppState& app, QWidget* parent) { LoginDialog::Show(app, parent); }
-void ShowScoreViewer(AppState& app, QWidget* parent) { ScoreViewer::Show(app, parent); }
+void ShowLoginDialog(AppState& app, QWidget* parent) { LoginDialog::Show(SessionContextOf(app), parent); }
+void ShowScoreViewer(AppState& app, QWidget* parent) { ScoreViewer::Show(SessionContextOf(app), parent); }
 
 }  // namespace quillmoor

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "exercise/exercise_stats.h"
+#include "store/score_record.h"
 
 namespace quillmoor {
 

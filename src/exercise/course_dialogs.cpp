@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/app_state.h"
 #include "exercise/dialog_parts.h"
 #include "exercise/exercise_page.h"
 #include "exercise/material.h"

@@ -3,6 +3,7 @@
 #include "foundation/db_connection.h"
 #include "net/client_socket.h"
 #include "platform/clock.h"
+#include "platform/gbk.h"
 #include "platform/system_input_method.h"
 #include "store/login_identity.h"
 #include "store/score_store.h"
@@ -13,6 +14,12 @@ namespace quillmoor {
 namespace {
 
 constexpr int kSaveEveryTicks = 5;  // every 2.5 s at the host's 500 ms timer
+
+const std::string& SaveFailedText() {
+  static const std::string text =
+      Gbk("成绩没能存入数据库（磁盘可能已满，或数据库不能写入）。这次的成绩先留在程序里，下次保存时会再存。");
+  return text;
+}
 
 }  // namespace
 
@@ -206,7 +213,10 @@ void ExercisePage::Restart(int flags) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
+  // The number the run will have unless another program on the same
+  // database stores a run first; its first save settles it.
   score_id_ = NextScoreId(context_.database);
+  scores_.StartRun();
   tick_number_ = 0;
   LoadMaterial();
   ApplySettings(flags);
@@ -254,8 +264,11 @@ void ExercisePage::SaveScore() {
   record.LoginId = context_.login.LoginId;
   record.Function = function_;
   record.Stats = Stats();
-  // A failed write is not reported: the next save tries again.
-  quillmoor::SaveScore(context_.database, record);
+  // A run that cannot be stored stays with the keeper and goes with the next
+  // save; the learner hears of it once, and nothing claims it was saved.
+  scores_.Save(context_.database, record);
+  if (scores_.RunId() >= 0) score_id_ = scores_.RunId();
+  if (scores_.TakeFailureNotice() && host_ != nullptr) host_->Tell(SaveFailedText());
 }
 
 void ExercisePage::ShowResult() {

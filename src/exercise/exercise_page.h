@@ -12,6 +12,7 @@
 #include "exercise/function_config.h"
 #include "exercise/exercise_stats.h"
 #include "exercise/keystroke_rules.h"
+#include "exercise/score_keeper.h"
 #include "exercise/typing_session.h"
 #include "foundation/byte_string.h"
 #include "keyboard/keyboard_hint.h"
@@ -195,6 +196,7 @@ class ExercisePage : public InputAreaListener {
   std::array<int32_t, 6> analysis_{};
   int start_offset_ = 0;
   int score_id_ = -1;
+  ScoreKeeper scores_;
   int tick_number_ = 0;
   int blink_ = 0;
 

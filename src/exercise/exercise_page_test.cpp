@@ -290,6 +290,70 @@ TEST_F(PageTest, RestartSavesTheRunOnceMoreAndTakesANewId) {
   EXPECT_EQ(rows[1].correct, 1);
 }
 
+// A database that cannot be written (a full disk, a read-only file): the
+// learner is told once (not at every save), nothing is
+// stored meanwhile, and the runs are stored with the first save that can
+// write, under numbers of their own.
+TEST_F(PageTest, AFailedSaveIsToldOnceAndTheRunIsSavedLater) {
+  ExercisePage& p = BuildArticle("abcdef");
+  SetDatabaseWritable(Db(), false);
+  Type("ab");
+  Ticks(10);  // two periodic saves
+  ASSERT_EQ(host.told.size(), 1u);
+  EXPECT_NE(host.told[0].find(Gbk("成绩没能存入数据库")), std::string::npos);
+  p.Stop(false);
+  EXPECT_EQ(host.results_shown, 1);
+  p.Restart(0);
+  Type("a");
+  Ticks(5);
+  EXPECT_TRUE(Scores().empty());
+  EXPECT_EQ(host.told.size(), 1u);
+
+  SetDatabaseWritable(Db(), true);
+  Type("b");
+  Ticks(5);
+  auto rows = Scores();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].correct, 2);
+  EXPECT_EQ(rows[1].correct, 2);
+  EXPECT_EQ(rows[1].id, p.ScoreId());
+  EXPECT_NE(rows[0].id, rows[1].id);
+  EXPECT_EQ(host.told.size(), 1u);
+}
+
+// Two copies of the program on one program folder share its database. Runs
+// begun at the same time are offered the same number; each takes its own at
+// its first save, so neither overwrites the other.
+TEST_F(PageTest, TwoCopiesOnOneDatabaseKeepBothRuns) {
+  ExercisePage& p = BuildArticle("abcdef");
+  AppState other;
+  other.SetDatabase(std::make_unique<DbConnection>());
+  ASSERT_EQ(other.Database()->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(db_path_)), 1);
+  other.SetAppFolder(app.AppFolder());
+  other.Login().LoginId = Gbk("另一位");
+  other.CurrentFunction() = app.CurrentFunction();
+  other.UserSettings() = app.UserSettings();
+  FakeHost other_host;
+  ExercisePage q(PageContextOf(other), clock, random);
+  ASSERT_EQ(q.Build(app.CurrentFunction(), [&](ExercisePage&) { return &other_host; }), 0);
+  q.ApplyMaterialText(Gbk("abcdef"));
+  EXPECT_EQ(p.ScoreId(), q.ScoreId());
+
+  Type("ab");
+  for (char b : std::string("abc")) q.Area().KeyInput(static_cast<unsigned char>(b));
+  for (int i = 0; i < 10; ++i) {
+    clock.Advance(500);
+    q.Tick();
+    p.Tick();
+  }
+  auto rows = Scores();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].correct, 3);
+  EXPECT_EQ(rows[0].id, q.ScoreId());
+  EXPECT_EQ(rows[1].correct, 2);
+  EXPECT_EQ(rows[1].id, p.ScoreId());
+}
+
 TEST_F(PageTest, RestartDuringARunSavesItFirst) {
   ExercisePage& p = BuildArticle("abcdef");
   Type("abc");

@@ -1,24 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-namespace quillmoor {
+#include "store/score_record.h"
 
-// Counters of one practice run, copied as a whole (the page's own copy is the
-// one saved; drills and the host's statistics panel hold copies).
-struct ExerciseStats {
-  int32_t Correct = 0;        // characters typed correctly, net of backspaces
-  int32_t Wrong = 0;          // characters typed wrongly, net of backspaces
-  int32_t Miss = 0;           // always 0
-  int32_t MaterialChars = 0;  // cells of the practice material
-  int32_t TotalTime = 0;      // running time, ms
-  int32_t Backspace = 0;      // backspace key presses
-  int32_t KeyCount = 0;       // key presses
-  std::string StartTime;      // "%d-%02d-%02d %02d:%02d:%02d" local time, or empty
-  std::string EndingTime;     // same form, time of the last stop
-};
+namespace quillmoor {
 
 // One entry per typed-character result, so that a backspace undoes exactly
 // what the last typed character counted.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "typing/input_area.h"
+#include "typing/key_translator.h"
 
 namespace quillmoor {
 
@@ -23,14 +24,6 @@ struct KeystrokeRules {
   bool repeat = false;    // 文章循环
   bool radicals = false;  // "输入法" is "字根"
   bool wubi = false;      // "输入法" is "五笔"
-};
-
-// The input method's key translation ("五笔"): the text a typed byte yields,
-// empty while a code is being composed.
-class KeyTranslator {
- public:
-  virtual ~KeyTranslator() = default;
-  virtual std::string TranslateKey(unsigned char byte) = 0;
 };
 
 // The host's KeyInput filter: rewrites `buffer` for the typed byte (input

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app/app_state.h"
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
@@ -191,6 +190,8 @@ void PracticeHost::mousePressEvent(QMouseEvent* event) { buttons_.MouseEvent(eve
 void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 
 void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
+
+void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
 
 bool PracticeHost::Ask(const char* utf8_question) {
   const bool yes = prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;

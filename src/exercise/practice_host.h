@@ -53,6 +53,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   KeyboardModels CreateKeyboards(KeyboardChoice choice) override;
   bool CreateDrill(const FunctionConfig& config) override;
   void ShowKeyboards(bool show) override;
+  void Tell(const std::string& gbk_text) override;
   void ShowResult(const ExerciseStats& stats) override;
   void DestroyResultDialog() override;
   void OpenSettingsDialog(SettingsDialogKind kind) override;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 
-#include "app/app_state.h"
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"

@@ -17,7 +17,7 @@
 #include "app/app_state.h"
 #include "app/test_prompter.h"
 #include "exercise/exercise_page.h"
-#include "exercise/practice_factory.h"
+#include "app/practice_factory.h"
 #include "exercise/practice_host.h"
 #include "foundation/db_connection.h"
 #include "pages/page_commands.h"

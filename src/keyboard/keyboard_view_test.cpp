@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <cstdlib>
 #include <string>
@@ -34,9 +35,13 @@ int RedPixels(const QImage& image, const QRect& r) {
   return n;
 }
 
-// Runs the event loop until the blink phase is `phase` (at most 3 s).
-bool WaitForPhase(const KeyboardView& view, int phase) {
-  for (int waited = 0; view.Model().BlinkPhase() != phase && waited < 3000; waited += 10) QTest::qWait(10);
+// Fires the blink timer `timer` of the view's model (as its 500 ms tick would)
+// until the blink phase is `phase`, at most twice, and lets the view repaint.
+bool BlinkToPhase(KeyboardView& view, int timer, int phase) {
+  for (int i = 0; i < 2 && view.Model().BlinkPhase() != phase; ++i) {
+    view.Model().OnTimer(timer);
+    QCoreApplication::processEvents();
+  }
   return view.Model().BlinkPhase() == phase;
 }
 
@@ -72,11 +77,10 @@ TEST_F(KeyboardViewTest, HighlightedKeyShowsItsPictureAndBlinksInItsRectangleOnl
   EXPECT_EQ(Part(view->grab().toImage(), rect), Part(key, key.rect()));
 
   // The timer hides the key again, and each blink repaints its rectangle only.
-  ASSERT_TRUE(WaitForPhase(*view, 0));
+  ASSERT_TRUE(BlinkToPhase(*view, kKeyBlinkTimer, 0));
   EXPECT_EQ(Part(view->grab().toImage(), rect), Part(board, rect));
   view->ResetPaintCounters();
-  ASSERT_TRUE(WaitForPhase(*view, 1));
-  QTest::qWait(30);
+  ASSERT_TRUE(BlinkToPhase(*view, kKeyBlinkTimer, 1));
   ASSERT_GE(view->PaintCount(), 1);
   EXPECT_EQ(view->PaintedPixels(), view->PaintCount() * static_cast<long long>(rect.width()) * rect.height());
 
@@ -97,7 +101,7 @@ TEST_F(KeyboardViewTest, WubiCodeWithARepeatedLetterWritesItsDigitsSideBySide) {
   EXPECT_EQ(RedPixels(shown, QRect(h.x + 9, h.y, 9, 16)), 0);
 
   // In the hidden phase the key pictures go and the digits stay.
-  ASSERT_TRUE(WaitForPhase(*view, 0));
+  ASSERT_TRUE(BlinkToPhase(*view, kCodeBlinkTimer, 0));
   const QImage hidden = view->grab().toImage();
   EXPECT_GT(RedPixels(hidden, QRect(g.x + 9, g.y, 9, 16)), 3);
   const QImage board = LoadBitmapFile(SkinFolder() + "KB_WB\\w.bmp");
@@ -122,9 +126,11 @@ TEST(KeyboardViewMissingSkinTest, MissingPicturesDrawNothingAndDoNotBlink) {
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.HighlightKey(KeyIndexOf('a'));
-  QTest::qWait(50);
+  QCoreApplication::processEvents();
   view.ResetPaintCounters();
-  QTest::qWait(600);
+  view.Model().OnTimer(kKeyBlinkTimer);
+  view.Model().OnTimer(kKeyBlinkTimer);
+  QCoreApplication::processEvents();
   EXPECT_EQ(view.PaintedPixels(), 0) << "no picture, no rectangle to blink";
   EXPECT_FALSE(view.grab().isNull());
 }

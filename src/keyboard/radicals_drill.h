@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "drills/drill_run.h"
-#include "exercise/exercise_stats.h"
+#include "store/score_record.h"
 #include "keyboard/radical_keys.h"
 #include "keyboard/radical_zones.h"
 #include "keyboard/radicals_geometry.h"

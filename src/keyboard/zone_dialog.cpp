@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 
-#include "app/app_state.h"
 #include "exercise/dialog_parts.h"
 #include "exercise/exercise_page.h"
 #include "exercise/material.h"

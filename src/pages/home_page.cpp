@@ -5,17 +5,18 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include "app/app_state.h"
+#include "net/classroom.h"
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
 #include "skin/bitmap.h"
 #include "skin/skin_catalogue.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
-HomePage::HomePage(AppState& app, const SkinCatalogue& skin, PageActions& actions, QWidget* parent)
+HomePage::HomePage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions, QWidget* parent)
     : QWidget(parent),
-      app_(app),
+      session_(session),
       skin_(skin),
       actions_(actions),
       buttons_(this, [this](int id) { ButtonCommand(id); }) {
@@ -37,10 +38,10 @@ void HomePage::Build() {
     DrawTransparent(painter, picture, origin_.x, origin_.y);
   }
   buttons_ = SkinButtonLayer(this, [this](int id) { ButtonCommand(id); });
-  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, app_.CurrentFunction().FID, id, origin_.x, origin_.y);
+  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, session_.current_function.FID, id, origin_.x, origin_.y);
 }
 
-void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, app_.Classroom().ControlState()), actions_); }
+void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, session_.classroom.ControlState()), actions_); }
 
 void HomePage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);

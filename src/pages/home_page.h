@@ -5,10 +5,10 @@
 
 #include "skin/geometry.h"
 #include "skin/skin_button.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
-class AppState;
 class PageActions;
 class SkinCatalogue;
 
@@ -21,7 +21,7 @@ class HomePage : public QWidget {
   Q_OBJECT
  public:
   // The buttons come from the skin group of CurrentFunction (0 for this page).
-  HomePage(AppState& app, const SkinCatalogue& skin, PageActions& actions, QWidget* parent);
+  HomePage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions, QWidget* parent);
 
   // A button's command (what a click posts): carried out at once, subject to
   // the ControlState restriction. Commands 4 and 5 destroy the page.
@@ -43,7 +43,7 @@ class HomePage : public QWidget {
  private:
   void Build();
 
-  AppState& app_;
+  SessionContext session_;
   const SkinCatalogue& skin_;
   PageActions& actions_;
   QImage background_;

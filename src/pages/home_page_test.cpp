@@ -43,7 +43,7 @@ class Home : public ::testing::Test {
     parent.resize(1000, 700);
   }
   std::unique_ptr<HomePage> Open() {
-    auto page = std::make_unique<HomePage>(app, skin, actions, &parent);
+    auto page = std::make_unique<HomePage>(SessionContextOf(app), skin, actions, &parent);
     parent.show();
     QTest::mouseMove(page.get(), QPoint(1, 1));  // a move to where the pointer is would be dropped
     QCoreApplication::processEvents();
@@ -84,7 +84,7 @@ TEST_F(Home, MissingPictureLeavesAWhitePageWithButtonsFromTheMiddle) {
   empty.Buttons(Button(1000000, 0, 10, 10, 40, 20));
   SkinCatalogue bare(empty.AppFolder(), 2);
   bare.LoadButtonImageTable();
-  HomePage page(app, bare, actions, &parent);  // group 0 has no rows: the default set
+  HomePage page(SessionContextOf(app), bare, actions, &parent);  // group 0 has no rows: the default set
   EXPECT_EQ(page.PictureOrigin(), (Point{500, 350}));
   EXPECT_EQ(page.Background().pixelColor(500, 350), QColor(Qt::white));
   ASSERT_EQ(page.Buttons().Count(), 7);

@@ -8,7 +8,8 @@
 #include <QPaintEvent>
 #include <QPointer>
 
-#include "app/app_state.h"
+#include "foundation/db_connection.h"
+#include "net/classroom.h"
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
 #include "platform/qt_text.h"
@@ -18,6 +19,7 @@
 #include "skin/screen_layout.h"
 #include "skin/skin_catalogue.h"
 #include "store/catalogue.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 namespace {
@@ -25,9 +27,9 @@ namespace {
 
 }  // namespace
 
-MenuPage::MenuPage(AppState& app, const SkinCatalogue& skin, PageActions& actions, QWidget* parent)
+MenuPage::MenuPage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions, QWidget* parent)
     : QWidget(parent),
-      app_(app),
+      session_(session),
       skin_(skin),
       actions_(actions),
       model_(MenuGeometry{}),
@@ -39,7 +41,7 @@ MenuPage::MenuPage(AppState& app, const SkinCatalogue& skin, PageActions& action
 }
 
 void MenuPage::CreateMenuPage(int node_fid) {
-  const FunctionRecord node = ReadNode(*app_.Database(), node_fid);
+  const FunctionRecord node = ReadNode(session_.database, node_fid);
   BuildBackground(node.RootId);
   const int w = width();
   const int h = height();
@@ -47,7 +49,7 @@ void MenuPage::CreateMenuPage(int node_fid) {
   const int blank = skin_.NamedPosition("BOTTOM_BLANK").y;
   const int sh = skin_.FramePieceSize("S").height;
   const int quit = skin_.NamedPosition("QUIT_BUTTON_HEIGHT").y;
-  const int group = app_.CurrentFunction().FID;
+  const int group = session_.current_function.FID;
   for (int id : {0, 1, 2}) buttons_.Load(skin_, group, id, w - ctrl.x, ctrl.y);
   for (int id : {4, 5, 6, 7}) buttons_.Load(skin_, group, id, bar_origin_.x, bar_origin_.y);
   buttons_.Load(skin_, group, 8, 0, h + blank - sh - quit);
@@ -82,12 +84,12 @@ void MenuPage::BuildBackground(int kind) {
 }
 
 void MenuPage::ShowNode(int fid) {
-  model_.ShowNode(*app_.Database(), fid);
+  model_.ShowNode(session_.database, fid);
   update(ToQRect(menu_rect_));
 }
 
 void MenuPage::ButtonCommand(int id) {
-  RunPageCommand(MenuPageCommand(id, model_.Node(), app_.Classroom().ControlState()), actions_);
+  RunPageCommand(MenuPageCommand(id, model_.Node(), session_.classroom.ControlState()), actions_);
 }
 
 void MenuPage::PostOpenFunction(int fid) {
@@ -119,7 +121,7 @@ void MenuPage::paintEvent(QPaintEvent* event) {
   painter.setPen(Qt::black);
   const QFontMetrics metrics(login_font);
   painter.drawText(logo_corner_.x + 20, logo_corner_.y - metrics.height() + metrics.ascent(),
-                   FromGbk(app_.Login().LoginId));
+                   FromGbk(session_.login.LoginId));
 
   PaintItems(painter, area);
 }
@@ -164,7 +166,7 @@ void MenuPage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MenuPage::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && MenuEscapeRunsBack(app_.Classroom().ControlState())) {
+  if (event->key() == Qt::Key_Escape && MenuEscapeRunsBack(session_.classroom.ControlState())) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [page = QPointer<MenuPage>(this)] {

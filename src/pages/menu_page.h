@@ -6,10 +6,10 @@
 #include "pages/menu_model.h"
 #include "skin/geometry.h"
 #include "skin/skin_button.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
-class AppState;
 class PageActions;
 class SkinCatalogue;
 
@@ -23,7 +23,7 @@ class SkinCatalogue;
 class MenuPage : public QWidget {
   Q_OBJECT
  public:
-  MenuPage(AppState& app, const SkinCatalogue& skin, PageActions& actions, QWidget* parent);
+  MenuPage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions, QWidget* parent);
 
   // Builds the background from the node's root, loads the buttons (group: the
   // FID of CurrentFunction) and shows the node.
@@ -55,7 +55,7 @@ class MenuPage : public QWidget {
   void PostOpenFunction(int fid);
   void PaintItems(QPainter& painter, const QRect& area);
 
-  AppState& app_;
+  SessionContext session_;
   const SkinCatalogue& skin_;
   PageActions& actions_;
   QImage background_;

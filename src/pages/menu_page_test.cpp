@@ -75,7 +75,7 @@ class Menu : public ::testing::Test {
     parent.resize(1024, 768);
   }
   std::unique_ptr<MenuPage> Open(int node) {
-    auto page = std::make_unique<MenuPage>(app, skin, actions, &parent);
+    auto page = std::make_unique<MenuPage>(SessionContextOf(app), skin, actions, &parent);
     page->CreateMenuPage(node);
     parent.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent));

@@ -1,6 +1,6 @@
 #include "pages/page_commands.h"
 
-#include "app/app_state.h"
+#include "net/protocol.h"
 
 namespace quillmoor {
 

@@ -74,14 +74,14 @@ class PreviewWindow : public QWidget, public PageActions {
   QWidget* OpenHome() {
     page_.reset();
     app_.CurrentFunction() = ReadPageNode(*app_.Database(), kHomePageFid);
-    page_ = std::make_unique<HomePage>(app_, skin_, *this, this);
+    page_ = std::make_unique<HomePage>(SessionContextOf(app_), skin_, *this, this);
     page_->show();
     return page_.get();
   }
   MenuPage* OpenMenu(int node) {
     page_.reset();
     app_.CurrentFunction() = ReadPageNode(*app_.Database(), kMenuPageFid);
-    auto menu = std::make_unique<MenuPage>(app_, skin_, *this, this);
+    auto menu = std::make_unique<MenuPage>(SessionContextOf(app_), skin_, *this, this);
     menu->CreateMenuPage(node);
     MenuPage* result = menu.get();
     page_ = std::move(menu);

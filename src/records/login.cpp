@@ -1,10 +1,12 @@
 #include "records/login.h"
 
-#include "app/app_state.h"
+#include "foundation/db_connection.h"
 #include "net/classroom.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "store/login_identity.h"
+#include "store/session_context.h"
 #include "store/user_store.h"
 
 namespace quillmoor {
@@ -23,9 +25,9 @@ std::string FieldLimitMessage(std::string_view gbk, int limit) {
   return Gbk("“请填入不多于") + std::to_string(limit) + Gbk("个的字符。”");
 }
 
-void BeginLogin(AppState& app) { app.Classroom().SetServerLoginState(0); }
+void BeginLogin(ClassroomState& classroom) { classroom.SetServerLoginState(0); }
 
-bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::string& login_code,
+bool SubmitLogin(const SessionContext& session, Clock& clock, Prompter& prompter, const std::string& login_code,
                  const std::string& login_id) {
   // The contest number's field comes first in the dialog, so it is checked first.
   std::string message = FieldLimitMessage(login_code, kLoginCodeLimit);
@@ -39,11 +41,11 @@ bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::str
     prompter.Ask(kIncomplete, Prompter::Buttons::kOk);
     return false;
   }
-  RecordLogin(*app.Database(), login_code, login_id, clock.NowText());
-  app.Login().LoginId = login_id;
-  app.Login().LoginCode = login_code;
-  app.Classroom().SetServerLoginState(1);
-  app.Classroom().Connect();
+  RecordLogin(session.database, login_code, login_id, clock.NowText());
+  session.login.LoginId = login_id;
+  session.login.LoginCode = login_code;
+  session.classroom.SetServerLoginState(1);
+  session.classroom.Connect();
   return true;
 }
 

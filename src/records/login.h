@@ -5,8 +5,8 @@
 
 namespace quillmoor {
 
-class AppState;
 class ClassroomState;
+struct SessionContext;
 class Clock;
 class Prompter;
 
@@ -26,7 +26,7 @@ std::string FieldLimitMessage(std::string_view gbk, int limit);
 
 // The login dialog opens: no reconnection to the classroom server while the
 // user is choosing (ServerLoginState 0).
-void BeginLogin(AppState& app);
+void BeginLogin(ClassroomState& classroom);
 
 // 登录 with the texts of the two fields. A field over its limit, or an empty
 // one, gets its message through `prompter` and false (the dialog stays open).
@@ -34,7 +34,7 @@ void BeginLogin(AppState& app);
 // database that fails changes nothing here), makes the pair the current user,
 // wants a server login (ServerLoginState 1), calls the connect operation and
 // returns true.
-bool SubmitLogin(AppState& app, Clock& clock, Prompter& prompter, const std::string& login_code,
+bool SubmitLogin(const SessionContext& session, Clock& clock, Prompter& prompter, const std::string& login_code,
                  const std::string& login_id);
 
 // How far a login to the classroom server has come, as the login dialog

@@ -11,13 +11,15 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/app_state.h"
+#include "foundation/db_connection.h"
+#include "net/classroom.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
 #include "records/login.h"
 #include "skin/fonts.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
@@ -42,9 +44,9 @@ void SetLimitedText(QLineEdit* edit, const QString& text, int limit) {
 
 }  // namespace
 
-LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clock* clock)
+LoginDialog::LoginDialog(const SessionContext& session, QWidget* parent, Prompter* prompter, Clock* clock)
     : QDialog(parent),
-      app_(app),
+      session_(session),
       own_prompter_(prompter == nullptr ? std::make_unique<QtPrompter>(this) : nullptr),
       prompter_(prompter != nullptr ? *prompter : *own_prompter_),
       clock_(clock != nullptr ? *clock : SystemClock()) {
@@ -84,7 +86,7 @@ LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clo
   layout->addLayout(buttons);
   resize(320, 300);
 
-  history_.Load(*app_.Database());
+  history_.Load(session_.database);
   // Chinese glyphs of the 宋体 stand-in reach above the height its metrics
   // give, so lines get a few pixels more than the text height.
   const int line_height = fontMetrics().height() + 6;
@@ -92,8 +94,8 @@ LoginDialog::LoginDialog(AppState& app, QWidget* parent, Prompter* prompter, Clo
     auto* item = new QListWidgetItem(FromGbk(line.text), list_);
     item->setSizeHint(QSize(0, line_height));
   }
-  SetLimitedText(code_, FromGbk(app_.Login().LoginCode), kLoginCodeLimit);
-  SetLimitedText(name_, FromGbk(app_.Login().LoginId), kLoginIdLimit);
+  SetLimitedText(code_, FromGbk(session_.login.LoginCode), kLoginCodeLimit);
+  SetLimitedText(name_, FromGbk(session_.login.LoginId), kLoginIdLimit);
 
   connect(list_, &QListWidget::currentRowChanged, this, &LoginDialog::FillFromLine);
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -124,7 +126,7 @@ void LoginDialog::FillFromLine(int line) {
 void LoginDialog::ForgetSelected() {
   const int line = list_->currentRow();
   if (line < 0 || list_->currentItem() == nullptr || !list_->currentItem()->isSelected()) return;
-  if (!history_.Forget(*app_.Database(), line)) return;
+  if (!history_.Forget(session_.database, line)) return;
   {
     // Taking the line out moves the current row; that is no choice of the user.
     const QSignalBlocker quiet(list_);
@@ -137,12 +139,12 @@ void LoginDialog::ForgetSelected() {
 
 void LoginDialog::accept() {
   if (submitted_) return;  // waiting for the server
-  if (!SubmitLogin(app_, clock_, prompter_, ToGbk(code_->text()), ToGbk(name_->text()))) {
+  if (!SubmitLogin(session_, clock_, prompter_, ToGbk(code_->text()), ToGbk(name_->text()))) {
     const bool code_at_fault = code_->text().isEmpty() || code_->text().size() > kLoginCodeLimit;
     (code_at_fault ? code_ : name_)->setFocus();
     return;
   }
-  if (ServerLoginStepOf(app_.Classroom(), true) == ServerLoginStep::kNoServer) {
+  if (ServerLoginStepOf(session_.classroom, true) == ServerLoginStep::kNoServer) {
     QDialog::accept();
     return;
   }
@@ -151,8 +153,8 @@ void LoginDialog::accept() {
 }
 
 void LoginDialog::WatchServer() {
-  const ServerLoginStep step = ServerLoginStepOf(app_.Classroom(), submitted_);
-  const std::string text = ServerLoginText(app_.Classroom(), step);
+  const ServerLoginStep step = ServerLoginStepOf(session_.classroom, submitted_);
+  const std::string text = ServerLoginText(session_.classroom, step);
   server_line_->setText(FromGbk(text));
   server_line_->setVisible(!text.empty());
   if (step == ServerLoginStep::kAccepted) {
@@ -174,15 +176,15 @@ void LoginDialog::SetWaiting(bool waiting) {
   }
 }
 
-bool LoginDialog::Show(AppState& app, QWidget* parent, Prompter* prompter) {
+bool LoginDialog::Show(const SessionContext& session, QWidget* parent, Prompter* prompter) {
   if (LoginDialog::Current() != nullptr) {
     LoginDialog::Current()->show();
     LoginDialog::Current()->raise();
     LoginDialog::Current()->activateWindow();
     return false;
   }
-  BeginLogin(app);
-  LoginDialog dialog(app, parent, prompter);
+  BeginLogin(session.classroom);
+  LoginDialog dialog(session, parent, prompter);
   return dialog.exec() == QDialog::Accepted;
 }
 

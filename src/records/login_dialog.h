@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "records/login_history.h"
+#include "store/session_context.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,6 @@ class QPushButton;
 
 namespace quillmoor {
 
-class AppState;
 class Clock;
 class Prompter;
 class QtPrompter;
@@ -36,14 +36,14 @@ class LoginDialog : public QDialog {
 
   // `prompter` (null: message boxes over this dialog) and `clock` must
   // outlive the dialog.
-  LoginDialog(AppState& app, QWidget* parent = nullptr, Prompter* prompter = nullptr, Clock* clock = nullptr);
+  LoginDialog(const SessionContext& session, QWidget* parent = nullptr, Prompter* prompter = nullptr, Clock* clock = nullptr);
   ~LoginDialog() override;
 
   // Shows the open login dialog and returns false, or (no classroom
   // reconnection while the user chooses) creates one, runs it modally and
   // deletes it when it closes. True when it ended with 登录. The call for
   // start-up, 重新登录 of the settings dialog and the server's log-out order.
-  static bool Show(AppState& app, QWidget* parent, Prompter* prompter = nullptr);
+  static bool Show(const SessionContext& session, QWidget* parent, Prompter* prompter = nullptr);
 
   QLineEdit* code_edit() const { return code_; }        // 1007 参赛证号
   QLineEdit* name_edit() const { return name_; }        // 1001 登录名
@@ -67,7 +67,7 @@ class LoginDialog : public QDialog {
   // After 登录 with a fixed server: the fields are locked and the server watched.
   void SetWaiting(bool waiting);
 
-  AppState& app_;
+  SessionContext session_;
   std::unique_ptr<QtPrompter> own_prompter_;
   Prompter& prompter_;
   Clock& clock_;

@@ -79,7 +79,7 @@ TEST_F(LoginDialogTest, ChoosingDeletingAndLoggingIn) {
     EXPECT_EQ(d->name_edit()->text(), Q("一二三四五六七八")) << "the edit stops at 8 characters";
     QTest::keyClick(d->code_edit(), Qt::Key_Return);  // the default button
   });
-  EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
+  EXPECT_TRUE(LoginDialog::Show(SessionContextOf(app), nullptr, &prompter));
   ASSERT_TRUE(checked);
   EXPECT_EQ(LoginDialog::Current(), nullptr);
   EXPECT_EQ(app.Login().LoginCode, "2006001");
@@ -96,7 +96,7 @@ TEST_F(LoginDialogTest, DoubleClickLogsInWithTheLine) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
   });
-  EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
+  EXPECT_TRUE(LoginDialog::Show(SessionContextOf(app), nullptr, &prompter));
   EXPECT_EQ(app.Login().LoginCode, "1001");
   EXPECT_EQ(app.Login().LoginId, Gbk("甲"));
 }
@@ -104,10 +104,10 @@ TEST_F(LoginDialogTest, DoubleClickLogsInWithTheLine) {
 TEST_F(LoginDialogTest, CancelChangesNothingAndASecondRequestShowsTheOpenDialog) {
   bool second = true;
   WhenShown<LoginDialog>([&](LoginDialog* d) {
-    second = LoginDialog::Show(app, nullptr, &prompter);
+    second = LoginDialog::Show(SessionContextOf(app), nullptr, &prompter);
     d->cancel_button()->click();
   });
-  EXPECT_FALSE(LoginDialog::Show(app, nullptr, &prompter));
+  EXPECT_FALSE(LoginDialog::Show(SessionContextOf(app), nullptr, &prompter));
   EXPECT_FALSE(second);
   EXPECT_EQ(app.Login().LoginId, Gbk("匿名用户"));
   EXPECT_EQ(app.Login().LoginCode, Gbk("匿名用户"));
@@ -133,7 +133,7 @@ TEST_F(LoginDialogTest, AStoredValueOverTheLimitIsShownWholeAndRefusedOnLogin) {
     EXPECT_EQ(d->code_edit()->text().size(), 18) << "back within the limit, the limit holds again";
     d->login_button()->click();
   });
-  EXPECT_TRUE(LoginDialog::Show(app, nullptr, &prompter));
+  EXPECT_TRUE(LoginDialog::Show(SessionContextOf(app), nullptr, &prompter));
   EXPECT_EQ(app.Login().LoginCode, std::string(18, '5'));
 }
 

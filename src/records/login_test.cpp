@@ -49,7 +49,7 @@ TEST_F(Login, SameContestNumberThreeTimesKeepsOneRowAndOneLine) {
   const char* names[] = {"甲", "乙", "丙"};
   for (int i = 0; i < 3; ++i) {
     clock.SetNow({2026, 12, 18, 9, i, 5});
-    ASSERT_TRUE(SubmitLogin(app, clock, prompter, "1001", Gbk(names[i])));
+    ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1001", Gbk(names[i])));
   }
   EXPECT_TRUE(prompter.asked.empty());
   EXPECT_EQ(Column("1001", "LoginCount"), 3);
@@ -106,7 +106,7 @@ TEST_F(Login, IncompleteOrTooLongFieldsKeepTheDialogOpen) {
   };
   for (const Case& c : cases) {
     prompter.asked.clear();
-    EXPECT_FALSE(SubmitLogin(app, clock, prompter, c.code, c.name));
+    EXPECT_FALSE(SubmitLogin(SessionContextOf(app), clock, prompter, c.code, c.name));
     EXPECT_EQ(prompter.asked, std::vector<std::string>{c.message}) << GbkToUtf8(c.code) << "/" << GbkToUtf8(c.name);
   }
   EXPECT_EQ(app.Login().LoginId, Gbk("匿名用户"));
@@ -116,28 +116,28 @@ TEST_F(Login, IncompleteOrTooLongFieldsKeepTheDialogOpen) {
   EXPECT_TRUE(Lines(history).empty());
 
   // Exactly at the limits is fine; Chinese characters count once.
-  EXPECT_TRUE(SubmitLogin(app, clock, prompter, std::string(18, '9'), Gbk("一二三四五六七八")));
+  EXPECT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, std::string(18, '9'), Gbk("一二三四五六七八")));
 }
 
 TEST_F(Login, WithoutADatabaseTheUserStillChanges) {
   app.SetDatabase(nullptr);
   LoginHistory history;
   EXPECT_TRUE(Lines(history).empty());
-  EXPECT_TRUE(SubmitLogin(app, clock, prompter, "7", "x"));
+  EXPECT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "7", "x"));
   EXPECT_EQ(app.Login().LoginId, "x");
   EXPECT_EQ(app.Login().LoginCode, "7");
 }
 
 TEST_F(Login, LoggingInStartsTheServerConnectionWhenTheSettingsAllowIt) {
-  BeginLogin(app);
+  BeginLogin(app.Classroom());
   EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
   app.Classroom().Socket().silence_counter = -3;
-  ASSERT_TRUE(SubmitLogin(app, clock, prompter, "1", "a"));
+  ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1", "a"));
   EXPECT_EQ(app.Classroom().Socket().silence_counter, -3) << "ConnectMode 0: no connection";
 
   app.Classroom().SetServer(1, "127.0.0.1", 1);
-  BeginLogin(app);
-  ASSERT_TRUE(SubmitLogin(app, clock, prompter, "1", "a"));
+  BeginLogin(app.Classroom());
+  ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1", "a"));
   EXPECT_EQ(app.Classroom().ServerLoginState(), 1);
   EXPECT_EQ(app.Classroom().Socket().silence_counter, ClientSocket::kSilenceTicks) << "a fresh connection was opened";
 }

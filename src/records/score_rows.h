@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "exercise/exercise_stats.h"
+#include "store/score_record.h"
 
 namespace quillmoor {
 

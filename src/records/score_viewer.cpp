@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "store/session_context.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
@@ -43,11 +43,11 @@ bool QtFileChooser(QWidget* parent, std::string* path) {
 
 }  // namespace
 
-ScoreViewer::ScoreViewer(AppState& app, QWidget* parent, Prompter* prompter)
+ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompter* prompter)
     : QDialog(parent),
       own_prompter_(prompter == nullptr ? std::make_unique<QtPrompter>(this) : nullptr),
-      app_(app),
-      model_(app, prompter != nullptr ? *prompter : *own_prompter_) {
+      session_(session),
+      model_(session, prompter != nullptr ? *prompter : *own_prompter_) {
   setWindowTitle(QStringLiteral("成绩查看"));
   setFont(PointFont("宋体", 9, *this));
   chooser_ = [this](std::string* path) { return QtFileChooser(this, path); };
@@ -159,14 +159,14 @@ void ScoreViewer::Export() {
   model_.Export(path);
 }
 
-void ScoreViewer::Show(AppState& app, QWidget* parent, Prompter* prompter) {
+void ScoreViewer::Show(const SessionContext& session, QWidget* parent, Prompter* prompter) {
   if (ScoreViewer::Current() != nullptr) {
     ScoreViewer::Current()->show();
     ScoreViewer::Current()->raise();
     ScoreViewer::Current()->activateWindow();
     return;
   }
-  ScoreViewer viewer(app, parent, prompter);
+  ScoreViewer viewer(session, parent, prompter);
   viewer.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/score_viewer_model.h"
+#include "store/session_context.h"
 
 class QListWidget;
 class QPushButton;
@@ -14,7 +15,6 @@ class QTableWidget;
 
 namespace quillmoor {
 
-class AppState;
 class Prompter;
 class QtPrompter;
 class ScoreGraphWidget;
@@ -34,13 +34,13 @@ class ScoreViewer : public QDialog {
   using FileChooser = std::function<bool(std::string* path)>;
 
   // `prompter` (null: message boxes over this dialog) must outlive the viewer.
-  ScoreViewer(AppState& app, QWidget* parent = nullptr, Prompter* prompter = nullptr);
+  ScoreViewer(const SessionContext& session, QWidget* parent = nullptr, Prompter* prompter = nullptr);
   ~ScoreViewer() override;
 
   // Shows the open viewer, or creates one, runs it modally and deletes it
   // when it closes. The call for the scores button (command 6). Callers
   // ignore the request themselves while the server drives practice.
-  static void Show(AppState& app, QWidget* parent, Prompter* prompter = nullptr);
+  static void Show(const SessionContext& session, QWidget* parent, Prompter* prompter = nullptr);
 
   // Replaces the save-file dialog (tests).
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
@@ -64,7 +64,7 @@ class ScoreViewer : public QDialog {
   void Export();
 
   std::unique_ptr<QtPrompter> own_prompter_;
-  AppState& app_;
+  SessionContext session_;
   ScoreViewerModel model_;
   FileChooser chooser_;
 

@@ -1,18 +1,19 @@
 #include "records/score_viewer_model.h"
 
-#include "app/app_state.h"
+#include "foundation/db_connection.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "records/score_export.h"
 #include "store/function_record.h"
 #include "store/score_store.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
-ScoreViewerModel::ScoreViewerModel(AppState& app, Prompter& prompter) : app_(app), prompter_(prompter) {}
+ScoreViewerModel::ScoreViewerModel(const SessionContext& session, Prompter& prompter) : session_(session), prompter_(prompter) {}
 
 void ScoreViewerModel::Open() {
-  tree_ = BuildFunctionTree(*app_.Database());
+  tree_ = BuildFunctionTree(session_.database);
   scores_ = DataSet();
   graph_.SetRows(scores_);
   mode_ = Mode::kTable;
@@ -20,7 +21,7 @@ void ScoreViewerModel::Open() {
 
 void ScoreViewerModel::Load(int fid) {
   scores_ = DataSet();
-  if (SelectFunctionScores(*app_.Database(), app_.Login().LoginId, fid, &scores_) < 0) scores_ = DataSet();
+  if (SelectFunctionScores(session_.database, session_.login.LoginId, fid, &scores_) < 0) scores_ = DataSet();
   graph_.SetRows(scores_);
 }
 
@@ -38,7 +39,7 @@ bool ScoreViewerModel::DeleteAll() {
   static const std::string kQuestion = Gbk("是否要删除所有的成绩？");
   static const std::string kDeleted = Gbk("删除成功");
   if (prompter_.Ask(kQuestion, Prompter::Buttons::kYesNo) != Prompter::Answer::kYes) return false;
-  if (DeleteUserScores(*app_.Database(), app_.Login().LoginId) != 1) return false;
+  if (DeleteUserScores(session_.database, session_.login.LoginId) != 1) return false;
   Load(kHomePageFid);
   prompter_.Ask(kDeleted, Prompter::Buttons::kOk);
   return true;
@@ -48,7 +49,7 @@ int ScoreViewerModel::Export(const std::string& path) {
   static const std::string kFailed = Gbk("导出失败");
   static const std::string kDone = Gbk("导出成功");
   DataSet all;
-  int result = SelectUserScores(*app_.Database(), app_.Login().LoginId, &all) < 0 ? -1 : WriteExportFile(path, all);
+  int result = SelectUserScores(session_.database, session_.login.LoginId, &all) < 0 ? -1 : WriteExportFile(path, all);
   prompter_.Ask(result == 1 ? kDone : kFailed, Prompter::Buttons::kOk);
   return result;
 }

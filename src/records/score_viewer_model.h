@@ -6,10 +6,10 @@
 #include "foundation/data_set.h"
 #include "records/function_tree.h"
 #include "records/score_graph.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
-class AppState;
 class Prompter;
 
 // What the score viewer holds and does, apart from its window: the function
@@ -21,7 +21,7 @@ class ScoreViewerModel {
  public:
   enum class Mode { kTable = 0, kGraph = 1 };
 
-  ScoreViewerModel(AppState& app, Prompter& prompter);
+  ScoreViewerModel(const SessionContext& session, Prompter& prompter);
 
   // Opening: the function tree, no scores, table mode.
   void Open();
@@ -52,7 +52,7 @@ class ScoreViewerModel {
   int Export(const std::string& path);
 
  private:
-  AppState& app_;
+  SessionContext session_;
   Prompter& prompter_;
   std::vector<TreeEntry> tree_;
   DataSet scores_;

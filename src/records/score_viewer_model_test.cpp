@@ -18,10 +18,13 @@ namespace {
 
 class Viewer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    db = t.db.get();
+  // The model takes the program's parts when it is made: the database and
+  // the user are in place before it.
+  DbConnection* Prepare() {
+    DbConnection* connection = t.db.get();
     app.SetDatabase(t.Release());
     app.Login().LoginId = Gbk("张三");
+    return connection;
   }
 
   std::vector<std::string> TreeTexts() {
@@ -32,9 +35,9 @@ class Viewer : public ::testing::Test {
 
   TestDatabase t;
   AppState app;
-  DbConnection* db = nullptr;
+  DbConnection* db = Prepare();
   ScriptedPrompter prompter;
-  ScoreViewerModel model{app, prompter};
+  ScoreViewerModel model{SessionContextOf(app), prompter};
 };
 
 TEST_F(Viewer, TreeFollowsParentLinksWhateverTheNumbers) {

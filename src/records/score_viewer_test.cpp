@@ -47,7 +47,7 @@ class ScoreViewerTest : public ::testing::Test {
 };
 
 TEST_F(ScoreViewerTest, TreeTableAndGraph) {
-  ScoreViewer viewer(app, nullptr, &prompter);
+  ScoreViewer viewer(SessionContextOf(app), nullptr, &prompter);
   viewer.show();
   EXPECT_EQ(viewer.windowTitle(), Q("成绩查看"));
   EXPECT_EQ(ScoreViewer::Current(), &viewer);
@@ -91,7 +91,7 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
 }
 
 TEST_F(ScoreViewerTest, DeleteAndExport) {
-  ScoreViewer viewer(app, nullptr, &prompter);
+  ScoreViewer viewer(SessionContextOf(app), nullptr, &prompter);
   viewer.show();
   viewer.tree_list()->setCurrentRow(0);
 
@@ -122,13 +122,13 @@ TEST_F(ScoreViewerTest, DeleteAndExport) {
 TEST_F(ScoreViewerTest, ShowRunsOneViewerModally) {
   bool second_was_refused = false;
   WhenShown<ScoreViewer>([&](ScoreViewer* v) {
-    ScoreViewer::Show(app, nullptr, &prompter);  // shows the open one
+    ScoreViewer::Show(SessionContextOf(app), nullptr, &prompter);  // shows the open one
     int viewers = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) viewers += qobject_cast<ScoreViewer*>(w) != nullptr;
     second_was_refused = ScoreViewer::Current() == v && viewers == 1;
     QTest::keyClick(v->tree_list(), Qt::Key_Return);  // Enter closes it, as Esc does
   });
-  ScoreViewer::Show(app, nullptr, &prompter);
+  ScoreViewer::Show(SessionContextOf(app), nullptr, &prompter);
   EXPECT_TRUE(second_was_refused);
   EXPECT_EQ(ScoreViewer::Current(), nullptr);
 }

@@ -2,22 +2,12 @@
 
 #include <string>
 
-#include "exercise/exercise_stats.h"
-#include "store/function_record.h"
+#include "store/score_record.h"
 
 namespace quillmoor {
 
 class DataSet;
 class DbConnection;
-
-// One stored practice run, a row of ScoreInfo. Passed by value to SaveScore.
-struct ScoreRecord {
-  int ScoreId = -1;  // negative: allocate the next number when saving
-  std::string LoginId;
-  FunctionRecord Function;
-  ExerciseStats Stats;
-  std::string Memo;
-};
 
 // Column indexes of ScoreInfo rows as every score query selects them.
 enum ScoreColumn {
@@ -29,11 +19,13 @@ enum ScoreColumn {
 // The highest ScoreId plus 1; 0 for an empty table or a failed query.
 int NextScoreId(DbConnection& db);
 
-// Replaces the row of record.ScoreId (allocated first when negative; the
-// number is not handed back) by the record. The delete and the insert form
-// one transaction, so a failed insert leaves the previous row in place.
-// Returns 1, or -1 when the row could not be written.
-int SaveScore(DbConnection& db, ScoreRecord record);
+// Replaces the row of record.ScoreId (allocated first when negative, inside
+// the write transaction, so two programs on one file never take the same
+// number) by the record; *score_id, when given, receives the number written.
+// The delete and the insert form one transaction, so a failed insert leaves
+// the previous row in place. Returns 1, or -1 when the row could not be
+// written (*score_id untouched).
+int SaveScore(DbConnection& db, ScoreRecord record, int* score_id = nullptr);
 
 // All fourteen columns of a user's scores of one function, newest first
 // (ScoreId descending). Returns the row count or -1.

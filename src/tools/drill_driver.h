@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drills/drill_run.h"
-#include "exercise/exercise_stats.h"
+#include "store/score_record.h"
 #include "platform/fake_clock.h"
 #include "platform/prompter.h"
 #include "platform/random.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exercise/keystroke_rules.h"
+#include "typing/key_translator.h"
 
 namespace quillmoor {
 

@@ -1,6 +1,7 @@
-// Pictures of the practice screen for a person to look at: run with
-// QUILLMOOR_SHOT_DIR set (under Xvfb with QT_QPA_PLATFORM=xcb to see what X
-// shows); skipped otherwise.
+// Pictures of the practice screen for a person to look at
+// (scripts/screenshots.sh runs them under Xvfb with QUILLMOOR_SHOT_DIR set),
+// and a practice run to be killed (scripts/kill-check.sh). Not a test CTest
+// runs.
 #include <QCheckBox>
 #include <QDir>
 #include <QScreen>
@@ -174,7 +175,7 @@ namespace {
 
 // A practice run that types one character every 100 ms on the real timer
 // into the database file QUILLMOOR_KILL_DB until the process is killed (for
-// checking what a kill -9 leaves in the file); skipped otherwise.
+// checking what a kill -9 leaves in the file).
 class KillTest : public HostTest {};
 
 TEST_F(KillTest, TypesUntilKilled) {

@@ -1,4 +1,4 @@
-#include "exercise/practice_factory.h"
+#include "app/practice_factory.h"
 
 #include <QWidget>
 
