@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
   libx11-dev libxtst-dev libxdamage-dev
   poppler-utils
+  python3
   clang-14 libclang-rt-14-dev
 )
 

@@ -6,6 +6,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 
+#include "exercise/figures.h"
 #include "foundation/data_set.h"
 #include "net/protocol.h"
 #include "platform/app_folder.h"
@@ -205,6 +206,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
                              ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
   const DataSet packet = AssignmentMessage(order.block, order.text);
+  const Assigned assigned{order.block.FID, MaterialCells(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
     LearnerLink* link = LinkOf(learner->connection);
     if (link == nullptr) {
@@ -215,7 +217,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     // it is locked; unlocked it would open the function with its own.
     if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
     link->Send(kCmdAssignment, packet);
-    assigned_[learner->login_id] = order.block;
+    assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);
   }
   return true;
@@ -223,11 +225,10 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
 
 double ClassroomServer::ProgressOf(const Learner& learner) const {
   auto it = assigned_.find(learner.login_id);
-  if (it == assigned_.end() || it->second.ExerciseTime <= 0 || !learner.has_report ||
-      learner.report.fid != it->second.FID) {
+  if (it == assigned_.end() || it->second.cells <= 0 || !learner.has_report || learner.report.fid != it->second.fid) {
     return -1;
   }
-  return std::min(100.0, learner.report.total_time / (it->second.ExerciseTime * 10.0));
+  return ProgressPercent(learner.report.correct, learner.report.wrong, it->second.cells);
 }
 
 }  // namespace quillmoor::classroom

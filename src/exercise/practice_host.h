@@ -100,6 +100,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
  private:
   void ComposeBackground();
+  void RepaintFigures();
   void LoadButtons();
   void PlaceReportRects();
   bool HookKey(int key, bool system_key);
@@ -109,6 +110,9 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void Centre(QWidget* dialog);
   void Drop(QDialog** slot);
   void CreateRadicalsDrill();
+  // The bill, voucher or word settings dialog, given the drill when it is
+  // one of them.
+  QDialog* MakeDrillSettingsDialog(SettingsDialogKind kind);
   void DestroyDrill();
 
   ExercisePage& page_;
@@ -137,6 +141,10 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QWidget* drill_window_ = nullptr;
   RadicalsDrill* radicals_drill_ = nullptr;
   KeyFilter key_filter_;
+  // Repaints the figures that changed a little after the stats that changed
+  // them (RepaintFigures).
+  QTimer figures_timer_;
+  std::array<std::string, 6> shown_figures_;
 };
 
 }  // namespace quillmoor
