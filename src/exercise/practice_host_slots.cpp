@@ -11,7 +11,7 @@
 #include "exercise/practice_host.h"
 #include "exercise/result_dialog.h"
 #include "exercise/settings_dialogs.h"
-#include "keyboard/zone_dialog.h"
+#include "exercise/zone_dialog.h"
 #include "platform/gbk.h"
 #include "skin/bitmap.h"
 #include "skin/screen_layout.h"

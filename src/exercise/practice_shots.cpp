@@ -12,8 +12,8 @@
 #include "drills/voucher_window.h"
 #include "drills/word_window.h"
 #include "exercise/practice_host_test_util.h"
+#include "exercise/zone_dialog.h"
 #include "keyboard/radicals_drill.h"
-#include "keyboard/zone_dialog.h"
 #include "platform/files.h"
 
 namespace quillmoor::testing {
@@ -108,13 +108,17 @@ TEST_F(ShotTest, WubiStripWithCandidates) {
     const char* keys;  // the first characters, then a code left with four candidates
   } shots[] = {
       {"wubi_article",
-       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"文章分析", "分析"}, {"设置模式", "复杂"},
+       {{"语料模式", "浏览"},
+        {"输入法", "五笔"},
+        {"文章分析", "分析"},
+        {"设置模式", "复杂"},
         {"功能按钮", "课程选择和设置"}},
-       "material\\article\\chinese\\练习打字的体会.txt", "mqj ga vck gafg"},
+       "material\\article\\chinese\\练习打字的体会.txt",
+       "mqj ga vck gafg"},
       {"wubi_common",
-       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"对照模式", "3"}, {"键盘", "2"},
-        {"功能按钮", "课程选择"}},
-       "material\\hanzi\\42.txt", "h r rh gafg"},
+       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"对照模式", "3"}, {"键盘", "2"}, {"功能按钮", "课程选择"}},
+       "material\\hanzi\\42.txt",
+       "h r rh gafg"},
   };
   for (const Shot& shot : shots) {
     practice.Close(app);
@@ -149,7 +153,11 @@ TEST_F(ShotTest, PausedExerciseAndResult) {
 
 TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {
   ProgramScreenPictures().PrepareRadicalPictures(TestSkin());
-  Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}, {"功能按钮", "课程选择"}});
+  Params({{"输入法", "字根"},
+          {"语料模式", "从文件生成4"},
+          {"对照模式", "3"},
+          {"键盘", "2"},
+          {"功能按钮", "课程选择"}});
   Open("五笔字根", 2);
   Save("radicals_zones");
   auto* zones = dynamic_cast<ZoneDialog*>(Host().course_dialog());
