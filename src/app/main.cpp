@@ -23,6 +23,7 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/qt_screen.h"
+#include "app/startup_check.h"
 #include "app/termination.h"
 #include "net/server_address.h"
 #include "platform/qt_prompter.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   MainWindow window(g_app, prompter);
   QtScreenControl screen;
   if (!g_app.Init(screen, prompter, hook)) TerminateNow();
+  // A program folder that leaves the pages empty is said, and the program ends.
+  if (!ReportStartupProblem(g_app, prompter)) TerminateNow();
   if (classroom != nullptr) g_app.Classroom().SetServer(1, server_host, server_port);
   prompter.SetParent(&window);
   if (timing) {

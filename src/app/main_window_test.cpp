@@ -29,11 +29,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void Start(const std::string& ini_extra = "") {
     MakeProgramFolder(folder, ini_extra);
-    app.SetAppFolder(Utf8ToGbk(folder.path()));
-    ASSERT_TRUE(app.Init(screen, prompter));
-    window = std::make_unique<MainWindow>(app, prompter);
-    window->SetDiscoveryPort(0);  // any free port: tests run side by side
-    window->SetTerminate([this] { ++terminations; });
+    ASSERT_TRUE(program.Prepare(folder.path()));
   }
   // A command of the practice host's function bar, as its button sends it.
   void HostCommand(int id) {
@@ -58,13 +54,12 @@ class MainWindowTest : public ::testing::Test {
                                           : QString("<none>");
   }
 
-  LoginCanceller login_canceller;
   TempFolder folder;
-  AppState app;
-  QtScreenControl screen;
-  ScriptedPrompter prompter;
-  std::unique_ptr<MainWindow> window;
-  int terminations = 0;
+  TestProgram program;
+  AppState& app = program.app;
+  ScriptedPrompter& prompter = program.prompter;
+  std::unique_ptr<MainWindow>& window = program.window;
+  int& terminations = program.terminations;
 };
 
 TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {

@@ -28,6 +28,10 @@ struct AssignmentOrder {
   std::string text;
 };
 
+// The cells of material the learner's page makes of the order's text: the
+// text repeated to the practice time when the order says so.
+int MaterialCells(const AssignmentOrder& order);
+
 // One node of the catalogue as the teacher picks from it. Name is GBK.
 struct CatalogueNode {
   int fid = 0;

@@ -268,6 +268,7 @@ TEST(ClassroomServer, BadRequestsGetAJsonError) {
       {"POST", "/api/assign", R"({"fid":229,"text":7})", 400},
       {"POST", "/api/assign", R"({"fid":999999,"text":"x"})", 422},
       {"GET", "/api/learners/nobody/history", "", 404},
+      {"GET", "/api/nothing", "", 404},
   };
   for (const auto& c : cases) {
     const HttpAnswer answer = Http(s.http(), c.method, c.path, c.body);

@@ -42,6 +42,7 @@ HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access)
   AddPageRoutes();
   AddSessionRoutes();
   AddLiveRoute();
+  AddNotFoundRoute();
   QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
 }
 
@@ -152,6 +153,13 @@ void HttpApi::AddRoutes() {
     ActionOutcome outcome;
     if (!server_->Assign(order, learners, &outcome, &error)) return Error(Status::UnprocessableEntity, error);
     return QHttpServerResponse(OutcomeJson(outcome));
+  });
+}
+
+void HttpApi::AddNotFoundRoute() {
+  // Last: every other path (route patterns are regular expressions).
+  http_.route(".*", [](const QHttpServerRequest& request) {
+    return Error(Status::NotFound, "no such resource: " + request.url().path().toStdString());
   });
 }
 

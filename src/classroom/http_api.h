@@ -49,6 +49,7 @@ class HttpApi {
   void AddSessionRoutes();
   QHttpServerResponse SignIn(const QHttpServerRequest& request);
   void AddLiveRoute();
+  void AddNotFoundRoute();
   void OnWebSocket();
   // The answer that refuses the request, or none when it may go on.
   std::optional<QHttpServerResponse> Refusal(const QHttpServerRequest& request, Use use);

@@ -67,6 +67,8 @@ class ExerciseHost {
   virtual KeyTranslator* CreateInputMethod() { return nullptr; }
   // Keyboard and hand windows, once they exist.
   virtual void ShowKeyboards(bool show) = 0;
+  // A notice to the learner (GBK): the platform's message with an OK button.
+  virtual void Tell(const std::string& gbk_text) {}
 
   // The result dialog: a fresh one filled from `stats` (an old one goes
   // first), or none.

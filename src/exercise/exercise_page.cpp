@@ -3,6 +3,7 @@
 #include "foundation/db_connection.h"
 #include "net/client_socket.h"
 #include "platform/clock.h"
+#include "platform/gbk.h"
 #include "platform/system_input_method.h"
 #include "store/login_identity.h"
 #include "store/score_store.h"
@@ -13,6 +14,12 @@ namespace quillmoor {
 namespace {
 
 constexpr int kSaveEveryTicks = 5;  // every 2.5 s at the host's 500 ms timer
+
+const std::string& SaveFailedText() {
+  static const std::string text =
+      Gbk("成绩没能存入数据库（磁盘可能已满，或数据库不能写入）。这次的成绩先留在程序里，下次保存时会再存。");
+  return text;
+}
 
 }  // namespace
 
@@ -128,6 +135,8 @@ void ExercisePage::Start() {
 }
 
 void ExercisePage::OnMaterialFinished() {
+  // A drill decides when its run ends; its page holds no material to finish.
+  if (has_drill_) return;
   Stop(false);
   UpdateTime();
   PublishStats();
@@ -206,7 +215,10 @@ void ExercisePage::Restart(int flags) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
+  // The number the run will have unless another program on the same
+  // database stores a run first; its first save settles it.
   score_id_ = NextScoreId(context_.database);
+  scores_.StartRun();
   tick_number_ = 0;
   LoadMaterial();
   ApplySettings(flags);
@@ -254,8 +266,11 @@ void ExercisePage::SaveScore() {
   record.LoginId = context_.login.LoginId;
   record.Function = function_;
   record.Stats = Stats();
-  // A failed write is not reported: the next save tries again.
-  quillmoor::SaveScore(context_.database, record);
+  // A run that cannot be stored stays with the keeper and goes with the next
+  // save; the learner hears of it once, and nothing claims it was saved.
+  scores_.Save(context_.database, record);
+  if (scores_.RunId() >= 0) score_id_ = scores_.RunId();
+  if (scores_.TakeFailureNotice() && host_ != nullptr) host_->Tell(SaveFailedText());
 }
 
 void ExercisePage::ShowResult() {
@@ -327,6 +342,13 @@ void ExercisePage::OpenCourseSelection() {
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
     host_->OpenCourseDialog(CourseDialogKind::kSelectArticle, folder);
   }
+}
+
+const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context) {
+  static const DrillSettingsBlocks kInitial;
+  const DrillSettingsBlocks* blocks =
+      context.classroom.ControlState() == kServerDriven ? context.server_drills : context.local_drills;
+  return blocks != nullptr ? *blocks : kInitial;
 }
 
 }  // namespace quillmoor

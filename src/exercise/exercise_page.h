@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "drills/drill_settings.h"
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/function_config.h"
 #include "exercise/exercise_stats.h"
 #include "exercise/keystroke_rules.h"
+#include "exercise/score_keeper.h"
 #include "exercise/typing_session.h"
 #include "foundation/byte_string.h"
 #include "keyboard/keyboard_hint.h"
@@ -67,7 +69,14 @@ struct PageContext {
   const CodeTableLoader* code_tables = nullptr;
   // Switches the system input method the classroom server names; null: none.
   ServerInputMethod* input_method = nullptr;
+  // The drills' initial settings blocks (none: the initial values).
+  const DrillSettingsBlocks* local_drills = nullptr;
+  const DrillSettingsBlocks* server_drills = nullptr;
 };
+
+// The blocks a drill of this context starts from: the server's while the
+// classroom server drives the practice, the local ones otherwise.
+const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context);
 
 // The object behind every practice function: reads the function's
 // parameters, takes the settings, has the practice host made, owns the text
@@ -195,6 +204,7 @@ class ExercisePage : public InputAreaListener {
   std::array<int32_t, 6> analysis_{};
   int start_offset_ = 0;
   int score_id_ = -1;
+  ScoreKeeper scores_;
   int tick_number_ = 0;
   int blink_ = 0;
 

@@ -290,6 +290,70 @@ TEST_F(PageTest, RestartSavesTheRunOnceMoreAndTakesANewId) {
   EXPECT_EQ(rows[1].correct, 1);
 }
 
+// A database that cannot be written (a full disk, a read-only file): the
+// learner is told once (not at every save), nothing is
+// stored meanwhile, and the runs are stored with the first save that can
+// write, under numbers of their own.
+TEST_F(PageTest, AFailedSaveIsToldOnceAndTheRunIsSavedLater) {
+  ExercisePage& p = BuildArticle("abcdef");
+  SetDatabaseWritable(Db(), false);
+  Type("ab");
+  Ticks(10);  // two periodic saves
+  ASSERT_EQ(host.told.size(), 1u);
+  EXPECT_NE(host.told[0].find(Gbk("成绩没能存入数据库")), std::string::npos);
+  p.Stop(false);
+  EXPECT_EQ(host.results_shown, 1);
+  p.Restart(0);
+  Type("a");
+  Ticks(5);
+  EXPECT_TRUE(Scores().empty());
+  EXPECT_EQ(host.told.size(), 1u);
+
+  SetDatabaseWritable(Db(), true);
+  Type("b");
+  Ticks(5);
+  auto rows = Scores();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].correct, 2);
+  EXPECT_EQ(rows[1].correct, 2);
+  EXPECT_EQ(rows[1].id, p.ScoreId());
+  EXPECT_NE(rows[0].id, rows[1].id);
+  EXPECT_EQ(host.told.size(), 1u);
+}
+
+// Two copies of the program on one program folder share its database. Runs
+// begun at the same time are offered the same number; each takes its own at
+// its first save, so neither overwrites the other.
+TEST_F(PageTest, TwoCopiesOnOneDatabaseKeepBothRuns) {
+  ExercisePage& p = BuildArticle("abcdef");
+  AppState other;
+  other.SetDatabase(std::make_unique<DbConnection>());
+  ASSERT_EQ(other.Database()->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(db_path_)), 1);
+  other.SetAppFolder(app.AppFolder());
+  other.Login().LoginId = Gbk("另一位");
+  other.CurrentFunction() = app.CurrentFunction();
+  other.UserSettings() = app.UserSettings();
+  FakeHost other_host;
+  ExercisePage q(PageContextOf(other), clock, random);
+  ASSERT_EQ(q.Build(app.CurrentFunction(), [&](ExercisePage&) { return &other_host; }), 0);
+  q.ApplyMaterialText(Gbk("abcdef"));
+  EXPECT_EQ(p.ScoreId(), q.ScoreId());
+
+  Type("ab");
+  for (char b : std::string("abc")) q.Area().KeyInput(static_cast<unsigned char>(b));
+  for (int i = 0; i < 10; ++i) {
+    clock.Advance(500);
+    q.Tick();
+    p.Tick();
+  }
+  auto rows = Scores();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].correct, 3);
+  EXPECT_EQ(rows[0].id, q.ScoreId());
+  EXPECT_EQ(rows[1].correct, 2);
+  EXPECT_EQ(rows[1].id, p.ScoreId());
+}
+
 TEST_F(PageTest, RestartDuringARunSavesItFirst) {
   ExercisePage& p = BuildArticle("abcdef");
   Type("abc");
@@ -485,6 +549,27 @@ TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {
   ExercisePage& p = Build();
   EXPECT_EQ(p.StartOffset(), 3);
   EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'd'));
+}
+
+TEST_F(PageTest, DrillBlocksStartAtTheirInitialValuesAndFollowServerControl) {
+  const DrillSettingsBlocks& local = DrillBlocksOf(PageContextOf(app));
+  EXPECT_EQ(&local, &app.LocalDrillSettings());
+  const BillSettings& b = local.bill;
+  EXPECT_EQ((std::vector<int>{b.reserved, b.unit_decimals, b.quantity_decimals, b.digits, b.timing, b.seconds,
+                              b.count, b.decimal_point, b.enter_operator}),
+            (std::vector<int>{0, 1, 0, 5, 0, 300, 100, 1, 1}));
+  const VoucherSettings& v = local.voucher;
+  EXPECT_EQ(v.BookName(), "");
+  EXPECT_EQ((std::vector<int>{v.reserved, v.start_page, v.start_item, v.random, v.page_count}),
+            (std::vector<int>{0, 0, 0, 1, 20}));
+  const WordSettings& w = local.word;
+  EXPECT_EQ((std::vector<int>{w.mode, w.seconds, w.count, w.range}), (std::vector<int>{0, 300, 100, 0}));
+
+  app.ServerDrillSettings().word.range = 3;
+  app.Classroom().SetControlState(kServerDriven);
+  EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 3);
+  app.Classroom().SetControlState(kNoControl);
+  EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 0);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ class FakeHost : public ExerciseHost {
     course_open = true;
   }
   void DestroyCourseDialog() override { course_open = false; }
+  void Tell(const std::string& gbk_text) override { told.push_back(gbk_text); }
 
   std::vector<std::string> calls;
   NullTypingDisplay display;
@@ -79,6 +80,7 @@ class FakeHost : public ExerciseHost {
   CourseDialogKind course_kind{};
   std::string course_folder;
   bool course_open = false;
+  std::vector<std::string> told;
 };
 
 struct StoredScore {

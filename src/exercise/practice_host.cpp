@@ -28,6 +28,8 @@ namespace quillmoor {
 namespace {
 
 constexpr int kTimerPeriodMs = 500;
+// How long after a change of the statistics their figures are repainted.
+constexpr int kFiguresDelayMs = 100;
 
 QImage SkinPicture(const SkinCatalogue& skin, const char* utf8_name) {
   return LoadBitmapFile(skin.SkinPath(Gbk(utf8_name)));
@@ -55,10 +57,14 @@ PracticeHost::PracticeHost(ExercisePage& page, const SkinCatalogue& skin, Prompt
   setFocusPolicy(Qt::StrongFocus);
   timer_.setInterval(kTimerPeriodMs);
   connect(&timer_, &QTimer::timeout, this, [this] { page_.Tick(); });
+  figures_timer_.setSingleShot(true);
+  figures_timer_.setInterval(kFiguresDelayMs);
+  connect(&figures_timer_, &QTimer::timeout, this, &PracticeHost::RepaintFigures);
 }
 
 PracticeHost::~PracticeHost() {
   timer_.stop();
+  figures_timer_.stop();
   // The drill reaches the page through an adapter this host owns.
   DestroyDrill();
   Drop(&settings_dialog_);
@@ -155,15 +161,17 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
   p.drawImage(event->rect(), background_, event->rect());
   buttons_.Paint(p);
 
-  const PanelFigures figures = PanelFiguresOf(stats_);
-  const std::string texts[6] = {figures.speed, figures.accuracy, figures.correct,
-                                figures.wrong, figures.time,     figures.progress};
+  // Texts are laid out only where the repaint reaches: most repaints are one
+  // figure's rectangle.
+  const QRect dirty = event->rect();
+  const std::array<std::string, 6> texts = PanelTexts(stats_);
   QFont panel_font(QStringLiteral("宋体"));
   panel_font.setPixelSize(16);
   p.setFont(panel_font);
   p.setPen(Qt::black);
   for (int k = 0; k < 6; ++k) {
     if (k == 5 && stats_.MaterialChars <= 0) break;
+    if (!dirty.intersects(stats_rects_[static_cast<size_t>(k)])) continue;
     p.drawText(stats_rects_[static_cast<size_t>(k)], Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                FromGbk(texts[k]));
   }
@@ -173,13 +181,17 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
 
   p.setFont(PointFont("宋体", 12, *this));
   const QFontMetrics metrics(p.font());
-  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), FromGbk(page_.Context().login.LoginId));
+  const QPoint login_at(logo_corner_.x + 20, logo_corner_.y - metrics.descent());
+  if (dirty.top() <= login_at.y() + metrics.descent() && dirty.bottom() >= login_at.y() - metrics.ascent()) {
+    p.drawText(login_at, FromGbk(page_.Context().login.LoginId));
+  }
 
   const auto& a = page_.Analysis();
-  if (page_.Config().analysis && a[0] > 0) {
+  const QRect analysis_rect(QPoint(20, 120), QPoint(149, 399));
+  if (page_.Config().analysis && a[0] > 0 && dirty.intersects(analysis_rect)) {
     const QString text = QStringLiteral("总字数：%1\n汉字数：%2\n一级简码：%3\n二级简码：%4\n三级简码：%5\n四码：%6")
                              .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
-    p.drawText(QRect(QPoint(20, 120), QPoint(149, 399)), Qt::AlignLeft | Qt::AlignTop, text);
+    p.drawText(analysis_rect, Qt::AlignLeft | Qt::AlignTop, text);
   }
 }
 
@@ -188,6 +200,8 @@ void PracticeHost::mousePressEvent(QMouseEvent* event) { buttons_.MouseEvent(eve
 void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
 
 void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
+
+void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
 
 bool PracticeHost::Ask(const char* utf8_question) {
   return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;

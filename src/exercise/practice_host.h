@@ -53,6 +53,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   KeyboardModels CreateKeyboards(KeyboardChoice choice) override;
   bool CreateDrill(const FunctionConfig& config) override;
   void ShowKeyboards(bool show) override;
+  void Tell(const std::string& gbk_text) override;
   void ShowResult(const ExerciseStats& stats) override;
   void DestroyResultDialog() override;
   void OpenSettingsDialog(SettingsDialogKind kind) override;
@@ -99,6 +100,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
  private:
   void ComposeBackground();
+  void RepaintFigures();
   void LoadButtons();
   void PlaceReportRects();
   bool HookKey(int key, bool system_key);
@@ -107,6 +109,9 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void Centre(QWidget* dialog);
   void Drop(QDialog** slot);
   void CreateRadicalsDrill();
+  // The bill, voucher or word settings dialog, given the drill when it is
+  // one of them.
+  QDialog* MakeDrillSettingsDialog(SettingsDialogKind kind);
   void DestroyDrill();
 
   ExercisePage& page_;
@@ -134,6 +139,10 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QWidget* drill_window_ = nullptr;
   RadicalsDrill* radicals_drill_ = nullptr;
   KeyFilter key_filter_;
+  // Repaints the figures that changed a little after the stats that changed
+  // them (RepaintFigures).
+  QTimer figures_timer_;
+  std::array<std::string, 6> shown_figures_;
 };
 
 }  // namespace quillmoor

@@ -283,7 +283,9 @@ int DataPacket::ReadHead(const char* bytes, int length, DataSet* set, PacketHead
     if (h.column_count < 0 || h.column_count > kMaxPacketColumns) return kErrColumnCountRejected;
     if (set->SetColumnCount(h.column_count) != h.column_count) return kErrColumnCountRejected;
   }
+  // The description must end inside the bytes before anything is sized by it.
   const long long rows_start = static_cast<long long>(h.header_length) + h.description_length;
+  if (h.description_length < 0 || rows_start > length) return kErrMalformed;
   Reader r(bytes, h.header_length, length);
   int result = ReadDescription(&r, set);
   if (result < 0) return result;

@@ -270,6 +270,23 @@ TEST(DataPacketTest, ReaderRefusesMalformedPackets) {
   }
 }
 
+// Lengths that do not fit the bytes are refused before they size anything: a
+// 44-byte packet with a negative description length and a huge row count
+// once reserved room for half a billion rows.
+TEST(DataPacketTest, LengthsAreCheckedBeforeReserving) {
+  const char* hex = "0000002c0000000000000001000000007fffffff0000000200000000000000000000002c0000000080000000";
+  Bytes tiny;
+  for (const char* p = hex; p[0] != '\0'; p += 2) {
+    tiny.push_back(static_cast<unsigned char>(std::stoi(std::string(p, 2), nullptr, 16)));
+  }
+  Bytes past_end = With(tiny, 40, 1000);
+  for (const Bytes& bytes : {tiny, past_end}) {
+    DataSet set;
+    EXPECT_EQ(ReadExact(bytes, &set), kErrMalformed);
+    EXPECT_LE(set.RowCapacity(), 100);
+  }
+}
+
 TEST(DataPacketTest, RowsClaimingTooMuchEndTheReading) {
   DataSet set;
   DataRow row(2);

@@ -23,8 +23,11 @@ void HandModel::SetFingers(const std::vector<TableLine>& lines) {
   for (const TableLine& line : lines) {
     const int finger = TableInt(line[0]);
     if (finger < 0 || finger >= kFingerCount) continue;
-    fingers_[static_cast<size_t>(finger)] =
-        Rect{TableInt(line[1]), TableInt(line[2]), TableInt(line[3]), TableInt(line[4])};
+    const Rect r{TableInt(line[1]), TableInt(line[2]), TableInt(line[3]), TableInt(line[4])};
+    if (IsSkinCoordinate(r.left) && IsSkinCoordinate(r.top) && IsSkinCoordinate(r.right) &&
+        IsSkinCoordinate(r.bottom)) {
+      fingers_[static_cast<size_t>(finger)] = r;
+    }
   }
 }
 

@@ -15,6 +15,11 @@ TEST(HandModelTest, FingerFileKeepsTheLastLineOfAFingerAndSkipsOthers) {
   EXPECT_EQ(Edges(hand.FingerRect(4)), (std::array<int, 4>{5, 6, 7, 8}));
   EXPECT_TRUE(IsEmptyRect(hand.FingerRect(5))) << "a line with too few fields is skipped";
   EXPECT_TRUE(IsEmptyRect(hand.FingerRect(0)));
+
+  // A line with an edge beyond the skin's range is skipped like a short one.
+  hand.SetFingerText("3,10,20,40,50,\r\n3,0,0,2147483647,9,\r\n2,-1048577,0,9,9,");
+  EXPECT_EQ(Edges(hand.FingerRect(3)), (std::array<int, 4>{10, 20, 40, 50}));
+  EXPECT_TRUE(IsEmptyRect(hand.FingerRect(2)));
 }
 
 TEST(HandModelTest, MarkedFingersFollowTheGuidedCharacter) {

@@ -21,7 +21,8 @@ std::vector<std::pair<int, Point>> SortedKeyTable(const std::vector<TableLine>& 
   std::vector<std::pair<int, Point>> table;
   table.reserve(lines.size());
   for (const TableLine& line : lines) {
-    table.emplace_back(TableInt(line[0]), Point{TableInt(line[1]), TableInt(line[2])});
+    const Point at{TableInt(line[1]), TableInt(line[2])};
+    if (IsSkinCoordinate(at.x) && IsSkinCoordinate(at.y)) table.emplace_back(TableInt(line[0]), at);
   }
   std::stable_sort(table.begin(), table.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -58,6 +58,17 @@ TEST_F(KeyboardModelTest, HighlightedKeyBlinksInItsOwnRectangle) {
   EXPECT_EQ(surface_.invalidated.size(), 2u);
 }
 
+// A key position beyond the skin's range, whose picture rectangle would wrap
+// round, leaves the key out of its table.
+TEST_F(KeyboardModelTest, KeysBeyondTheSkinRangeAreLeftOut) {
+  KeyboardModel m = Make(KeyboardLayout::kStandard);
+  m.SetTableText(KeyboardLayout::kStandard, "5,2147483647,40,\r\n6,100,-2147483648,\r\n7,1048576,-1048576,");
+  EXPECT_EQ(m.PositionOf(KeyboardLayout::kStandard, 5), kNoKeyPosition);
+  EXPECT_EQ(m.PositionOf(KeyboardLayout::kStandard, 6), kNoKeyPosition);
+  m.HighlightKey(7);
+  EXPECT_EQ(EdgesOf(m.BlinkRects()), (std::vector<std::array<int, 4>>{{1048576, -1048576, 1048606, -1048556}}));
+}
+
 TEST_F(KeyboardModelTest, NoKeyAfterHighlightMinusOneEvenFromTheShownPhase) {
   KeyboardModel m = Make(KeyboardLayout::kStandard);
   m.HighlightKey(5);

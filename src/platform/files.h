@@ -26,6 +26,26 @@ std::string FileSystemPath(std::string_view gbk_path);
 // folder.
 bool ReadWholeFile(std::string_view gbk_path, std::string* contents);
 
+// A file named by a program path, mapped into memory read-only: for large
+// files read once (the code tables), whose bytes then need no copy on the
+// heap. The mapping goes with the object.
+class MappedFile {
+ public:
+  explicit MappedFile(std::string_view gbk_path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False when the file cannot be read or is a folder (Bytes() is empty).
+  bool IsOpen() const { return open_; }
+  std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  bool open_ = false;
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // One entry of a folder listing: its name converted to GBK (a character GBK
 // cannot hold becomes '?') and whether it is a folder.
 struct FolderEntry {

@@ -3,50 +3,12 @@
 #include <QBrush>
 #include <QPainter>
 
-#include <cstdint>
 #include <string>
 
 #include "platform/files.h"
+#include "skin/bitmap_header.h"
 
 namespace quillmoor {
-
-namespace {
-
-uint32_t Field(std::string_view b, size_t at, int size) {
-  uint32_t v = 0;
-  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-  return v;
-}
-
-// The file header, the size of the info header (12 for the small form with
-// 16-bit sizes, 40 or more for the large form) and, for uncompressed pixels,
-// that every scan line is in the file. A cut file is refused rather than
-// shown half drawn.
-bool PlausibleBitmap(std::string_view b) {
-  if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return false;
-  const uint32_t offset = Field(b, 10, 4);
-  const uint32_t header = Field(b, 14, 4);
-  int64_t width = 0, height = 0;
-  uint32_t bits = 0, compression = 0;
-  if (header == 12) {
-    width = Field(b, 18, 2);
-    height = Field(b, 20, 2);
-    bits = Field(b, 24, 2);
-  } else if (header >= 40 && b.size() >= 34) {
-    width = static_cast<int32_t>(Field(b, 18, 4));
-    height = static_cast<int32_t>(Field(b, 22, 4));
-    bits = Field(b, 28, 2);
-    compression = Field(b, 30, 4);
-  } else {
-    return false;
-  }
-  if (offset >= b.size() || width <= 0) return false;
-  if (compression != 0) return true;  // run-length and bit-field forms: left to the decoder
-  const int64_t stride = (width * bits + 31) / 32 * 4;
-  return static_cast<int64_t>(offset) + stride * (height < 0 ? -height : height) <= static_cast<int64_t>(b.size());
-}
-
-}  // namespace
 
 QImage BitmapFromBytes(std::string_view bytes, QRgb key) {
   QImage image;

@@ -37,6 +37,26 @@ void PrepareColumns(DataSet* set, int count, const std::vector<int>& text_column
   for (int c : text_columns) set->SetColumnType(c, kColumnBytes);
 }
 
+// Picture rectangles are written as x, y, width, height; they are kept as
+// edges. A row with a rectangle value beyond the skin's range is refused.
+bool RectanglesToEdges(DataRow* row) {
+  for (int c = 5; c < kButtonFields; ++c) {
+    int value = 0;
+    row->GetInt(c, &value);
+    if (!IsSkinCoordinate(value)) return false;
+  }
+  for (int first : {5, 9, 13}) {
+    int x = 0, y = 0, w = 0, h = 0;
+    row->GetInt(first, &x);
+    row->GetInt(first + 1, &y);
+    row->GetInt(first + 2, &w);
+    row->GetInt(first + 3, &h);
+    row->SetInt(first + 2, x + w);
+    row->SetInt(first + 3, y + h);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SkinFolderFor(std::string_view app_folder, int skin_mode) {
@@ -81,17 +101,7 @@ int SkinCatalogue::SetButtonImageText(std::string_view text) {
         row.SetInt(c, TableInt(line[static_cast<size_t>(c)]));
       }
     }
-    // Picture rectangles are written as x, y, width, height; keep them as edges.
-    for (int first : {5, 9, 13}) {
-      int x = 0, y = 0, w = 0, h = 0;
-      row.GetInt(first, &x);
-      row.GetInt(first + 1, &y);
-      row.GetInt(first + 2, &w);
-      row.GetInt(first + 3, &h);
-      row.SetInt(first + 2, x + w);
-      row.SetInt(first + 3, y + h);
-    }
-    buttons_.InsertRow(row);
+    if (RectanglesToEdges(&row)) buttons_.InsertRow(row);
   }
   const SortKey keys[] = {{kGroupColumn, 1}, {kIdColumn, 1}};
   buttons_.Sort(keys, 2);
@@ -101,10 +111,13 @@ int SkinCatalogue::SetButtonImageText(std::string_view text) {
 int SkinCatalogue::SetPositionText(std::string_view text) {
   PrepareColumns(&positions_, kPositionFields, {kNameColumn});
   for (const TableLine& line : ParseTableText(text, kPositionFields)) {
+    const int x = TableInt(line[1]);
+    const int y = TableInt(line[2]);
+    if (!IsSkinCoordinate(x) || !IsSkinCoordinate(y)) continue;
     DataRow row(kPositionFields);
     row.SetBytes(kNameColumn, line[0]);
-    row.SetInt(1, TableInt(line[1]));
-    row.SetInt(2, TableInt(line[2]));
+    row.SetInt(1, x);
+    row.SetInt(2, y);
     positions_.InsertRow(row);
   }
   const SortKey key{kNameColumn, 1};

@@ -121,6 +121,27 @@ TEST(ButtonTable, PictureRectanglesAreSizesAndTheHitRectangleIsEdges) {
   EXPECT_EQ(Edges(row.hit), (std::array<int, 4>{10, 20, 40, 60}));
 }
 
+// An edge beyond the int range would wrap round to a negative one: rows with
+// a rectangle value or a position beyond the skin's range are refused, the
+// rest of the table is kept.
+TEST(ButtonTable, RowsWithValuesBeyondTheSkinRangeAreRefused) {
+  const std::string tail = ",0,0,1,1,0,0,1,1,0,0,1,1\r\n";
+  SkinCatalogue skin;
+  EXPECT_EQ(skin.SetButtonImageText("0,1,a,b,c,1,0,2147483647,0" + tail +
+                                    "0,2,a,b,c,0,-2147483648,0,-1" + tail +
+                                    "0,3,a,b,c,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1048577\r\n"
+                                    "0,4,a,b,c,-1048576,0,1048576,1048576" + tail),
+            1);
+  ButtonImageRow row;
+  for (int id : {1, 2, 3}) EXPECT_EQ(skin.FindButton(0, id, &row), -1) << id;
+  ASSERT_EQ(skin.FindButton(0, 4, &row), 1);
+  EXPECT_EQ(Edges(row.rects[0]), (std::array<int, 4>{-1048576, 0, 0, 1048576}));
+
+  EXPECT_EQ(skin.SetPositionText("far,2147483647,0,\r\nnear,1048576,-1048576,\r\nlow,0,-1048577,\r\n"), 1);
+  EXPECT_EQ(skin.NamedPosition("far"), (Point{0, 0}));
+  EXPECT_EQ(skin.NamedPosition("near"), (Point{1048576, -1048576}));
+}
+
 TEST(SkinFolder, TablesComeFromTheSkinFolderOfTheMode) {
   TempFolder app;
   app.Write("IMAGE/1024 768/IMAGE_POS.TXT", "LOGO,10,5\r\nHORZ_LINE,1");  // found without regard to case

@@ -28,4 +28,11 @@ std::vector<TableLine> ReadTableFile(std::string_view gbk_path, int field_count)
 // digits give 0. Values beyond the int range are clamped.
 int TableInt(std::string_view field);
 
+// Pixel coordinates and sizes in the skin's tables (buttons, positions, keys,
+// fingers) lie within +-kMaxSkinCoordinate, far beyond any screen; a row with
+// a value outside is refused, so that the sums and differences the pages make
+// of a few of them stay inside int.
+inline constexpr int kMaxSkinCoordinate = 1 << 20;
+inline bool IsSkinCoordinate(int value) { return value >= -kMaxSkinCoordinate && value <= kMaxSkinCoordinate; }
+
 }  // namespace quillmoor

@@ -24,7 +24,7 @@ int NextScoreId(DbConnection& db) {
   return value + 1;
 }
 
-int SaveScore(DbConnection& db, ScoreRecord record) {
+int SaveScore(DbConnection& db, ScoreRecord record, int* score_id) {
   // The number is taken inside the transaction, so that two programs sharing
   // the file cannot take the same one.
   DbTransaction transaction(db);
@@ -41,8 +41,9 @@ int SaveScore(DbConnection& db, ScoreRecord record) {
       {record.ScoreId, record.LoginId, record.Function.FID, record.Function.Name, record.Function.ShortName,
        s.StartTime, s.EndingTime, s.Correct, s.Wrong, s.Backspace, s.KeyCount, s.Miss, s.TotalTime,
        record.Memo});
-  if (inserted != 1) return -1;
-  return transaction.Commit();
+  if (inserted != 1 || transaction.Commit() != 1) return -1;
+  if (score_id != nullptr) *score_id = record.ScoreId;
+  return 1;
 }
 
 int SelectFunctionScores(DbConnection& db, const std::string& login_id, int fid, DataSet* set) {

@@ -19,11 +19,13 @@ enum ScoreColumn {
 // The highest ScoreId plus 1; 0 for an empty table or a failed query.
 int NextScoreId(DbConnection& db);
 
-// Replaces the row of record.ScoreId (allocated first when negative; the
-// number is not handed back) by the record. The delete and the insert form
-// one transaction, so a failed insert leaves the previous row in place.
-// Returns 1, or -1 when the row could not be written.
-int SaveScore(DbConnection& db, ScoreRecord record);
+// Replaces the row of record.ScoreId (allocated first when negative, inside
+// the write transaction, so two programs on one file never take the same
+// number) by the record; *score_id, when given, receives the number written.
+// The delete and the insert form one transaction, so a failed insert leaves
+// the previous row in place. Returns 1, or -1 when the row could not be
+// written (*score_id untouched).
+int SaveScore(DbConnection& db, ScoreRecord record, int* score_id = nullptr);
 
 // All fourteen columns of a user's scores of one function, newest first
 // (ScoreId descending). Returns the row count or -1.

@@ -10,6 +10,12 @@
 
 namespace quillmoor {
 
+// For tests: every write on `db` fails, as on a full disk or a read-only
+// file (reads go on); with true writes work again.
+inline void SetDatabaseWritable(DbConnection& db, bool writable) {
+  db.Execute(writable ? "PRAGMA query_only=OFF" : "PRAGMA query_only=ON");
+}
+
 // For tests: a fresh database file with the program's schema in a temporary
 // folder, open on `db`.
 class TestDatabase {
@@ -24,9 +30,10 @@ class TestDatabase {
   // A catalogue node (ShortName "s" + name, RootId 1, Flag 3, SubMode 4,
   // Param "p", Introduction "intro"). Returns the statement's result.
   int AddNode(int fid, const std::string& name, int parent, int main_mode) {
-    return db->Execute("INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],"
-                       "[MainMode],[SubMode],[Param],[Introduction]) VALUES (?,?,?,?,?,?,?,?,?,?)",
-                       {fid, name, "s" + name, parent, 1, 3, main_mode, 4, "p", "intro"});
+    return db->Execute(
+        "INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],"
+        "[MainMode],[SubMode],[Param],[Introduction]) VALUES (?,?,?,?,?,?,?,?,?,?)",
+        {fid, name, "s" + name, parent, 1, 3, main_mode, 4, "p", "intro"});
   }
 
   // Moves the connection out (for an AppState); the file stays.
