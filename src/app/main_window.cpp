@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QImage>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -160,6 +161,16 @@ void MainWindow::accept() {}  // Enter does nothing
 void MainWindow::reject() {
   if (app_.Classroom().ControlState() == kServerDriven) return;
   QDialog::reject();
+}
+
+// The dialog's Escape would reject it, ending the program under the learner's
+// fingers; the pages and the practice host act on Escape themselves.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -52,6 +52,10 @@ int Serve(const ServeOptions& options) {
   std::printf("quillmoor-classroom: the teacher's page is http://%s:%d/%s\n", options.http.host.c_str(), api.port(),
               api.password_required() ? " (with the teacher's password)" : "");
   std::fflush(stdout);
+  if (options.http.host.rfind("127.", 0) != 0) {
+    std::fprintf(stderr, "quillmoor-classroom: the API on %s takes orders from anyone who reaches it\n",
+                 options.http.host.c_str());
+  }
   if (!server.catalogue_problem().empty()) {
     std::fprintf(stderr, "quillmoor-classroom: %s; assignments must bring their text\n",
                  server.catalogue_problem().c_str());
