@@ -66,8 +66,9 @@ launch_runs() {
   for who in quillmoor peer; do
     [ -s "$work/$who.txt" ] || continue
     local name=$who; [ "$who" = peer ] && name=$peer
-    printf '%-10s n=%d map_ms=%s painted_ms=%s rss_mib=%s\n' "$name" "$(wc -l <"$work/$who.txt")" \
-      "$(field map_ms <"$work/$who.txt" | median)" "$(field painted_ms <"$work/$who.txt" | median)" \
+    printf '%-10s n=%d map_ms=%s first_painted_ms=%s painted_ms=%s rss_mib=%s\n' "$name" \
+      "$(wc -l <"$work/$who.txt")" "$(field map_ms <"$work/$who.txt" | median)" \
+      "$(field first_painted_ms <"$work/$who.txt" | median)" "$(field " painted_ms" <"$work/$who.txt" | median)" \
       "$(field rss_mib <"$work/$who.txt" | median)"
   done
 }
