@@ -3,6 +3,7 @@
 // ticks are driven by the test, not by the 5 s timer.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +149,26 @@ TEST_F(ClassroomTest, TheServerTakesOverTheRoomAndAssignsWork) {
   // The home page of the control order reported first, then the assignment.
   EXPECT_EQ(NextReport().fid, 0);
   EXPECT_EQ(NextReport().fid, 111);
+}
+
+TEST_F(ClassroomTest, AnOrderWaitsForAQuestionOverThePageToClose) {
+  // A question asked from inside the page (its caller still on the stack)
+  // is closed by the order, which runs only once the question's loop ended.
+  LogIn(0);
+  OpenFunction(app, *window, ReadNode(*app.Database(), 111), 0);
+  int fid_when_closed = -1;
+  int answer = -1;
+  QTimer::singleShot(0, window.get(), [&] {
+    QDialog question(window.get());
+    QTimer::singleShot(5000, &question, &QDialog::reject);  // without the wait the order would never close it
+    server.Send(kCmdControl, ControlMessage(kServerDriven));
+    answer = question.exec();
+    fid_when_closed = app.CurrentFunction().FID;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return fid_when_closed != -1 && app.CurrentFunction().FID == 0; }));
+  EXPECT_EQ(answer, QDialog::Rejected);
+  EXPECT_EQ(fid_when_closed, 111) << "the page stayed while the question was open";
+  EXPECT_EQ(app.Classroom().ControlState(), kServerDriven);
 }
 
 TEST_F(ClassroomTest, AnAssignedArticleReportsItsProgressAndResult) {

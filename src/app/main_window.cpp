@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QImage>
 #include <QWindow>
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 #include "app/ui_steps.h"
 #include "pages/home_page.h"
 #include "pages/menu_page.h"
+#include "records/login_dialog.h"
 #include "skin/skin_catalogue.h"
 #include "net/classroom.h"
 #include "platform/gbk.h"
@@ -32,6 +35,10 @@ MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
       transport_(app.Classroom().Socket()),
       orders_(app, *this, prompter, *this) {
   current_ = this;
+  base_loop_level_ = QThread::currentThread()->loopLevel();
+  order_retry_.setSingleShot(true);
+  order_retry_.setInterval(10);
+  connect(&order_retry_, &QTimer::timeout, this, &MainWindow::RunPendingOrders);
   app_.Classroom().Socket().SetTransport(&transport_);
   app_.Classroom().Socket().SetOrders(&orders_);
   supervision_timer_.setInterval(kSupervisionPeriodMs);
@@ -63,6 +70,38 @@ void MainWindow::ShowLoginDialog() { quillmoor::ShowLoginDialog(app_, this); }
 void MainWindow::EndProgram() {
   transport_.Flush();
   terminate_();
+}
+
+bool MainWindow::PagesMayChange() const {
+  const int level = QThread::currentThread()->loopLevel();
+  if (level <= base_loop_level_) return true;
+  return level == base_loop_level_ + 1 && qobject_cast<LoginDialog*>(QApplication::activeModalWidget()) != nullptr;
+}
+
+void MainWindow::WhenPagesMayChange(std::function<void()> order) {
+  pending_orders_.push_back(std::move(order));
+  if (pending_orders_.size() == 1) RunPendingOrders();
+}
+
+void MainWindow::RunPendingOrders() {
+  while (!pending_orders_.empty()) {
+    if (!PagesMayChange()) {
+      // A question or dialog over a page is open: the server's order closes
+      // it (as its No or Cancel) and runs once its loop has returned.
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog != nullptr && dialog != this && dialog->isVisible() && qobject_cast<LoginDialog*>(w) == nullptr &&
+            dialog->windowModality() != Qt::NonModal) {
+          dialog->reject();
+        }
+      }
+      order_retry_.start();
+      return;
+    }
+    std::function<void()> order = std::move(pending_orders_.front());
+    pending_orders_.pop_front();
+    order();  // may open the login dialog and take further orders inside it
+  }
 }
 
 namespace {
@@ -126,7 +165,10 @@ void MainWindow::Initialise(const StepHook& hook) {
 
 int MainWindow::Run(const StepHook& hook) {
   Initialise(hook);
-  return exec();
+  ++base_loop_level_;  // the window's own modal loop
+  const int result = exec();
+  --base_loop_level_;
+  return result;
 }
 
 void MainWindow::accept() {}  // Enter does nothing

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void MaximiseMainWindow() override;
   void ShowLoginDialog() override;
   void EndProgram() override;
+  void WhenPagesMayChange(std::function<void()> order) override;
   TcpTransport& classroom_transport() { return transport_; }
 
   // A page's command button: 0 about, 1 minimise, 2 exit, 3 nothing, 4 and 5
@@ -114,6 +116,10 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
  private:
   static MainWindow* current_;
   QRect PageRect() const;
+  // Pages may change when no event loop runs above the window's own, except
+  // the login dialog's.
+  bool PagesMayChange() const;
+  void RunPendingOrders();
   void Open(NavigationTarget target);
 
   AppState& app_;
@@ -127,6 +133,9 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   std::function<void()> terminate_;
   TcpTransport transport_;
   ClassroomOrders orders_;
+  std::deque<std::function<void()>> pending_orders_;
+  int base_loop_level_ = 0;  // event loops running below the window's own
+  QTimer order_retry_;
 };
 
 }  // namespace quillmoor

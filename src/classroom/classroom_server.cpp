@@ -25,9 +25,8 @@ bool ClassroomServer::Start(std::string* error) {
   if (!options_.roster.empty() && !roster_.Load(options_.roster, error)) return false;
   if (!store_.Open(options_.data_dir, options_.new_lesson, SystemClock().NowText(), error)) return false;
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
-  std::string why;
   // Without a catalogue the server still runs; assignments then bring their text.
-  catalogue_.Open(options_.folder.empty() ? ExecutableFolder() : options_.folder, &why);
+  catalogue_.Open(options_.folder.empty() ? ExecutableFolder() : options_.folder, &catalogue_problem_);
 
   listener_ = new QTcpServer(this);
   if (!listener_->listen(QHostAddress(QString::fromStdString(options_.listen)),

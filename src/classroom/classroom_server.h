@@ -57,6 +57,8 @@ class ClassroomServer : public QObject, public LinkListener {
   void Stop();
 
   int learner_port() const;
+  // Why the program folder's catalogue did not open, or empty.
+  const std::string& catalogue_problem() const { return catalogue_problem_; }
 
   // Orders. Control states: 0 release, 1 monitor, 2 lock.
   ActionOutcome SendControl(int state, const std::vector<std::string>& login_ids);
@@ -103,6 +105,7 @@ class ClassroomServer : public QObject, public LinkListener {
   Room room_;
   LessonStore store_;
   Catalogue catalogue_;
+  std::string catalogue_problem_;
   QTcpServer* listener_ = nullptr;
   QUdpSocket* announcer_ = nullptr;
   std::map<ConnectionId, LearnerLink*> links_;

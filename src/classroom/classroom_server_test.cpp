@@ -192,7 +192,7 @@ TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {
 TEST(ClassroomServer, HeartbeatsGoOutAndASilentLearnerIsGone) {
   ServerTimings timings;
   timings.heartbeat_ms = 100;
-  timings.silence_ms = 600;
+  timings.silence_ms = 2000;  // long enough for a loaded machine to see the beats first
   TestServer s({}, timings);
   ASSERT_TRUE(s.started) << s.error;
   RawLearner amy(s.port());

@@ -51,8 +51,8 @@ std::string RangeDialog::FileOfItem(int item) {
 }
 
 void RangeDialog::accept() {
-  const std::string path = page_.Context().app_folder + page_.Config().material_path +
-                           FileOfItem(range_->currentIndex());
+  const std::string path =
+      page_.Context().app_folder + page_.Config().material_path + FileOfItem(range_->currentIndex());
   std::string bytes;
   ReadWholeFile(path, &bytes);
   // Setting the material closes this dialog.

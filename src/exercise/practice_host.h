@@ -109,6 +109,9 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void Centre(QWidget* dialog);
   void Drop(QDialog** slot);
   void CreateRadicalsDrill();
+  // The bill, voucher or word settings dialog, given the drill when it is
+  // one of them.
+  QDialog* MakeDrillSettingsDialog(SettingsDialogKind kind);
   void DestroyDrill();
 
   ExercisePage& page_;

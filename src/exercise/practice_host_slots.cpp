@@ -2,13 +2,15 @@
 // and the three dialog slots.
 #include <QDialog>
 
+#include <algorithm>
+
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
 #include "exercise/practice_host.h"
 #include "exercise/result_dialog.h"
 #include "exercise/settings_dialogs.h"
-#include "keyboard/zone_dialog.h"
+#include "exercise/zone_dialog.h"
 #include "platform/gbk.h"
 #include "skin/bitmap.h"
 #include "skin/screen_layout.h"
@@ -91,7 +93,9 @@ KeyTranslator* PracticeHost::CreateInputMethod() {
 }
 
 void PracticeHost::BuildRows(int layout_type, int rows) {
-  if (area_ != nullptr) area_->BuildRows(layout_type, rows);
+  // The bill, voucher and word drills type into their own windows.
+  if (drill_window_ != nullptr && radicals_drill_ == nullptr) layout_type = rows = -1;
+  if (area_ != nullptr) area_->BuildRows(layout_type, std::max(rows, 0));
 }
 
 // The figures are repainted a little after the key that changed them, so
@@ -179,8 +183,9 @@ void PracticeHost::OpenSettingsDialog(SettingsDialogKind kind) {
         settings_dialog_ = new ArticleSettingsDialog(page_, prompter_, this);
         break;
       default:
-        // The drills' settings dialogs come with the drills.
-        return;
+        settings_dialog_ = MakeDrillSettingsDialog(kind);
+        if (settings_dialog_ == nullptr) return;
+        break;
     }
     Centre(settings_dialog_);
   }

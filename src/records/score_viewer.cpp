@@ -12,13 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "store/session_context.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
 #include "records/score_graph_widget.h"
 #include "records/score_rows.h"
 #include "skin/fonts.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
