@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QImage>
+#include <QKeyEvent>
 #include <QWindow>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -176,6 +177,16 @@ void MainWindow::accept() {}  // Enter does nothing
 void MainWindow::reject() {
   if (app_.Classroom().ControlState() == kServerDriven) return;
   QDialog::reject();
+}
+
+// The dialog's Escape would reject it, ending the program under the learner's
+// fingers; the pages and the practice host act on Escape themselves.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool MainWindow::event(QEvent* event) {

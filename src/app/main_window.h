@@ -31,9 +31,10 @@ inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x80
 // The full-screen window of the program: a frameless window over the screen's
 // available area that holds exactly one page at a time in one of its three
 // slots (home page, practice host, menu page), runs the supervision timer and
-// owns the discovery listener. Escape or closing ends its modal loop unless
-// the classroom server drives practice (ControlState 2), which also refuses
-// minimising.
+// owns the discovery listener. Closing ends its modal loop unless the
+// classroom server drives practice (ControlState 2), which also refuses
+// minimising. Enter and Escape never end it: a learner backing out of a drill
+// with Escape stops on the home page, which leaves only by its exit button.
 //
 // Registers itself in the AppState for its lifetime; stops the listener before
 // it goes. Holds the classroom connection's real socket and answers the
@@ -110,6 +111,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
 
  protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -190,10 +190,24 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   // lifts the restrictions.
   window->SupervisionTick();
   EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
-  QTest::keyClick(window.get(), Qt::Key_Return);
-  EXPECT_TRUE(window->isVisible()) << "Enter does nothing";
-  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(window->close());
   EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeOnTheHomePageKeepTheProgram) {
+  Start();
+  window->Initialise();
+  ASSERT_NE(window->home_page(), nullptr);
+  for (QWidget* target : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->home_page())}) {
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Escape}) {
+      QTest::keyClick(target, key);
+      ProcessEvents();
+      EXPECT_TRUE(window->isVisible()) << key;
+    }
+  }
+  EXPECT_EQ(terminations, 0);
+  EXPECT_TRUE(window->close());
   EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 

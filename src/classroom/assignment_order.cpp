@@ -83,7 +83,7 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
     *error = "cannot read the material " + GbkToUtf8(path) + " of FID " + std::to_string(fid);
     return false;
   }
-  order->text = TextUpToNul(bytes);
+  MaterialFileText(bytes, &order->text);
   order->has_text = true;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "exercise/practice_host.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
+#include "exercise/keystroke_rules.h"
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
@@ -204,7 +206,9 @@ void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
 
 bool PracticeHost::Ask(const char* utf8_question) {
-  return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
+  const bool yes = prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
+  FocusInputArea();
+  return yes;
 }
 
 void PracticeHost::RunCommand(int command) {
@@ -262,14 +266,27 @@ void PracticeHost::LeaveExercise() {
 }
 
 bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   // Each key once, where it is delivered first: the focus widget (a key a
   // child ignores travels on to its parents).
   if (widget == nullptr || !(widget == this || isAncestorOf(widget))) return false;
   if (widget != this && !widget->hasFocus()) return false;
+  if (event->type() == QEvent::InputMethod) {
+    HookComposition(*static_cast<QInputMethodEvent*>(event));
+    return false;
+  }
   const auto* key = static_cast<QKeyEvent*>(event);
   return HookKey(key->key(), (key->modifiers() & Qt::AltModifier) != 0);
+}
+
+// The keys the system input method consumed count as presses too.
+void PracticeHost::HookComposition(const QInputMethodEvent& event) {
+  const QString& preedit = event.preeditString();
+  const int presses =
+      ComposedKeyPresses(preedit_.toStdString(), preedit.toStdString(), !event.commitString().isEmpty());
+  preedit_ = preedit;
+  for (int i = 0; i < presses; ++i) page_.CountKey(false);
 }
 
 bool PracticeHost::HookKey(int key, bool system_key) {

@@ -104,6 +104,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void LoadButtons();
   void PlaceReportRects();
   bool HookKey(int key, bool system_key);
+  void HookComposition(const QInputMethodEvent& event);
   void LeaveExercise();
   bool Ask(const char* utf8_question);
   void Centre(QWidget* dialog);
@@ -121,6 +122,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
   QImage background_;
   QImage pause_;
+  QString preedit_;  // what the system input method composes in the focused row
   Point logo_corner_;
   Point report_origin_;
   Point bar_origin_;

@@ -1,5 +1,6 @@
 // The practice host's child windows: the input area, the input-method strip
 // and the three dialog slots.
+#include <QApplication>
 #include <QDialog>
 
 #include <algorithm>
@@ -119,12 +120,16 @@ void PracticeHost::RedrawPause() { update(pause_rect_); }
 
 void PracticeHost::Redraw() { update(); }
 
-// A drill takes the keys in place of the input area's rows.
+// Without a window manager nobody gives a window the keyboard back when a box
+// or dialog over it closes: the host takes it itself, for the drill (which
+// takes the keys in place of the rows) or the current row.
 void PracticeHost::FocusInputArea() {
+  if (!isVisible()) return;
+  if (window() != QApplication::activeWindow()) window()->activateWindow();
   if (drill_window_ != nullptr) {
     drill_window_->setFocus(Qt::OtherFocusReason);
   } else if (area_ != nullptr) {
-    area_->setFocus(Qt::OtherFocusReason);
+    area_->FocusCurrentRow();
   }
 }
 
@@ -158,15 +163,12 @@ void PracticeHost::Drop(QDialog** slot) {
   (*slot)->deleteLater();
   *slot = nullptr;
   // Typing goes on where it was once the dialog is gone.
-  if (had_focus && isVisible()) {
-    window()->activateWindow();
-    FocusInputArea();
-  }
+  if (had_focus) FocusInputArea();
 }
 
 void PracticeHost::ShowResult(const ExerciseStats& stats) {
   Drop(&result_dialog_);
-  result_dialog_ = new ResultDialog(stats, this);
+  result_dialog_ = new ResultDialog(stats, this, [this] { FocusInputArea(); });
   Centre(result_dialog_);
   result_dialog_->show();
 }

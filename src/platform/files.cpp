@@ -172,4 +172,16 @@ std::vector<FolderEntry> ListFolder(std::string_view gbk_folder, std::string_vie
   return entries;
 }
 
+std::string ShownPath(std::string_view gbk_path) {
+  std::string shown(gbk_path);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (static_cast<unsigned char>(shown[i]) >= 0x81) {
+      ++i;  // a two-byte character: its trail byte may be 0x5C
+    } else if (shown[i] == '\\') {
+      shown[i] = '/';
+    }
+  }
+  return shown;
+}
+
 }  // namespace quillmoor

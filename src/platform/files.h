@@ -60,6 +60,9 @@ struct FolderEntry {
 // are listed. A folder that cannot be read lists nothing.
 std::vector<FolderEntry> ListFolder(std::string_view gbk_folder, std::string_view suffix = {});
 
+// A program path as the learner sees it: one separator style ('/') throughout.
+std::string ShownPath(std::string_view gbk_path);
+
 // Compares GBK text without regard to ASCII case. The trail byte of a two-byte
 // character is compared as it stands, so distinct characters never match.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

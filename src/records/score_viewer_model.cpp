@@ -27,7 +27,11 @@ void ScoreViewerModel::Load(int fid) {
 }
 
 void ScoreViewerModel::LoadEntry(int entry) {
-  if (entry < 0 || entry >= static_cast<int>(tree_.size())) return;
+  if (entry < 0 || entry >= static_cast<int>(tree_.size()) || !tree_[static_cast<size_t>(entry)].selectable) {
+    scores_ = DataSet();
+    graph_.SetRows(scores_);
+    return;
+  }
   Load(tree_[static_cast<size_t>(entry)].fid);
 }
 

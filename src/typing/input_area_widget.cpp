@@ -144,6 +144,12 @@ void InputAreaWidget::FocusRow(int slot) {
   if (row != nullptr && !row->hasFocus()) row->setFocus(Qt::OtherFocusReason);
 }
 
+void InputAreaWidget::FocusCurrentRow() {
+  InputLine* row = TypedRow(model_.LineSlot(model_.CurrentLine()));
+  if (row == nullptr) row = TypedRow(0);
+  if (row != nullptr) row->setFocus(Qt::OtherFocusReason);
+}
+
 void InputAreaWidget::PlaceCaret(int slot, int column) {
   InputLine* row = TypedRow(slot);
   if (row == nullptr) return;
