@@ -9,7 +9,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-wubi
-  fonts-arphic-uming fonts-wqy-zenhei
+  fonts-arphic-uming fonts-wqy-zenhei fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils curl
   libx11-dev libxtst-dev libxdamage-dev
   poppler-utils
