@@ -212,43 +212,20 @@ bool PracticeHost::Ask(const char* utf8_question) {
 }
 
 void PracticeHost::RunCommand(int command) {
-  if (page_.Context().classroom.ControlState() == kServerDriven && command != 0) return;
-  switch (command) {
-    case 0:
-      actions_.ShowAboutBox();
-      break;
-    case 1:
-      actions_.MinimiseMainWindow();
-      break;
-    case 2:
-      actions_.TerminateNow();
-      break;
-    case 4:
-    case 5: {
+  const PageCommand c = HostPageCommand(command, page_.Context().classroom.ControlState());
+  switch (c.action) {
+    case PageAction::kNavigate: {
       // Navigating destroys this host: it runs once this handler is done.
-      const NavigationTarget target = HomeButtonTarget(command);
+      const NavigationTarget target = c.target;
       PageActions* actions = &actions_;
       QMetaObject::invokeMethod(parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : qApp,
                                 [actions, target] { actions->Navigate(target); }, Qt::QueuedConnection);
       break;
     }
-    case 6:
-      actions_.ShowScoreViewer();
-      break;
-    case 7:
-      actions_.ShowSettingsDialog();
-      break;
-    case kLeaveCommand:
-      LeaveExercise();
-      break;
-    case 9:
-      page_.OpenCourseSelection();
-      break;
-    case 10:
-      page_.OpenSettings();
-      break;
-    default:
-      break;
+    case PageAction::kLeaveExercise: LeaveExercise(); break;
+    case PageAction::kCourseSelection: page_.OpenCourseSelection(); break;
+    case PageAction::kExerciseSettings: page_.OpenSettings(); break;
+    default: RunPageCommand(c, actions_); break;
   }
 }
 
