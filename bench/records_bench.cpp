@@ -52,7 +52,8 @@ struct ExportFixture {
 void BM_ExportTenThousandScores(benchmark::State& state) {
   ExportFixture f;
   DataSet check;
-  if (SelectUserScores(*f.app.Database(), f.app.Login().LoginId, &check) != kScores) state.SkipWithError("scores missing");
+  if (SelectUserScores(*f.app.Database(), f.app.Login().LoginId, &check) != kScores)
+    state.SkipWithError("scores missing");
   ScoreViewerModel model(SessionContextOf(f.app), f.prompter);
   for (auto _ : state) {
     if (model.Export(f.path) != 1) state.SkipWithError("export failed");

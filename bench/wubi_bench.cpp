@@ -102,8 +102,8 @@ void LoadAsDataSet(const std::string& file, bool input, DataSet* set) {
 
 // One table as the program loads it now (CodeTable::Load's per-file step).
 void LoadAsPacked(const std::string& file, PackedTable* table) {
-  std::string bytes;
-  ReadWholeFile(file, &bytes);
+  const MappedFile mapped(file);
+  const std::string_view bytes = mapped.Bytes();
   table->ReadPacket(bytes.data(), static_cast<int>(bytes.size()), 2);
   if (!table->IsSortedBy(0)) table->StableSortBy(0);
 }

@@ -28,7 +28,7 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-python3 scripts/classroom_server.py --reply-after 2 --seconds 15 --timeout 120 >"$out/server.log" &
+/usr/bin/python3 scripts/classroom_server.py --reply-after 2 --seconds 15 --timeout 120 >"$out/server.log" &
 server=$!
 for _ in $(seq 50); do grep -q listening "$out/server.log" 2>/dev/null && break; sleep 0.1; done
 port=$(sed -n 's/.*"port": \([0-9]*\).*/\1/p' "$out/server.log" | head -1)

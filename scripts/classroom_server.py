@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A small teacher's server for trying the classroom client on this machine.
 
     scripts/classroom_server.py [--port N] [--fid FID] [--text TEXT] [--seconds S] [--reply-after S]

@@ -10,9 +10,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-wubi
   fonts-arphic-uming fonts-wqy-zenhei
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils curl
   libx11-dev libxtst-dev libxdamage-dev
   poppler-utils
+  python3
   clang-14 libclang-rt-14-dev
 )
 

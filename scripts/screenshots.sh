@@ -4,7 +4,7 @@
 #
 #   scripts/screenshots.sh [BUILD_DIR] [PROGRAM_FOLDER] [OUT_DIR]
 #
-# BUILD_DIR holds src/pages/page_preview and src/exercise/practice_shots
+# BUILD_DIR holds src/app/page_preview and src/exercise/practice_shots
 # (default build), PROGRAM_FOLDER is a
 # program folder with skin and database (default BUILD_DIR/Quillmoor), OUT_DIR
 # receives the PNG files (default BUILD_DIR/screenshots). Ends with five timed
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 folder=${2:-$build/Quillmoor}
 out=${3:-$build/screenshots}
-preview=$build/src/pages/page_preview
+preview=$build/src/app/page_preview
 [ -x "$preview" ] || { echo "screenshots: $preview is not built" >&2; exit 2; }
 [ -d "$folder/Image" ] || { echo "screenshots: $folder is not a program folder" >&2; exit 2; }
 mkdir -p "$out"

@@ -75,8 +75,10 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
 }
 
 PageContext PageContextOf(AppState& app) {
-  return PageContext{*app.Database(), app.UserSettings(),    app.Classroom(),     app.Login(),
-                     app.AppFolder(),  app.CurrentFunction(), &app.CodeTables(), &ProgramInputMethod()};
+  return PageContext{*app.Database(),       app.UserSettings(),       app.Classroom(),
+                     app.Login(),           app.AppFolder(),          app.CurrentFunction(),
+                     &app.CodeTables(),     &ProgramInputMethod(),    &app.LocalDrillSettings(),
+                     &app.ServerDrillSettings()};
 }
 
 SessionContext SessionContextOf(AppState& app) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "drills/drill_settings.h"
 #include "net/classroom.h"
 #include "skin/geometry.h"
 #include "store/function_record.h"
@@ -70,6 +71,11 @@ class AppState {
   CodeTableLoader& CodeTables() { return code_tables_; }
   const CodeTableLoader& CodeTables() const { return code_tables_; }
 
+  // The drills' initial settings blocks: the local ones and the ones used
+  // while the classroom server drives the practice.
+  DrillSettingsBlocks& LocalDrillSettings() { return local_drills_; }
+  DrillSettingsBlocks& ServerDrillSettings() { return server_drills_; }
+
   // FID -1 until the first navigation.
   FunctionRecord& CurrentFunction() { return current_function_; }
   const FunctionRecord& CurrentFunction() const { return current_function_; }
@@ -91,6 +97,8 @@ class AppState {
   ClassroomState classroom_;
   LoginIdentity login_;
   CodeTableLoader code_tables_;
+  DrillSettingsBlocks local_drills_;
+  DrillSettingsBlocks server_drills_;
   FunctionRecord current_function_;
   std::string app_folder_;
   int skin_mode_ = 0;

@@ -67,30 +67,40 @@ void ClassroomOrders::LoginReply(int flag, const std::string& other_address) {
 }
 
 void ClassroomOrders::Control(int state) {
-  if (state == kServerDriven) window_.MaximiseMainWindow();
-  SetControlState(app_, slots_, state);
+  window_.WhenPagesMayChange([this, state] {
+    if (state == kServerDriven) window_.MaximiseMainWindow();
+    SetControlState(app_, slots_, state);
+  });
 }
 
 void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string& text) {
-  app_.Classroom().SetAssignment(block, text);
-  window_.MaximiseMainWindow();
-  SaveRunningExercise(app_);
-  OpenFunction(app_, slots_, ReadNode(*app_.Database(), DecodeAssignment(block).FID), 0);
-  SendProgressReport(app_);
+  window_.WhenPagesMayChange([this, block, text] {
+    app_.Classroom().SetAssignment(block, text);
+    window_.MaximiseMainWindow();
+    SaveRunningExercise(app_);
+    OpenFunction(app_, slots_, ReadNode(*app_.Database(), DecodeAssignment(block).FID), 0);
+    SendProgressReport(app_);
+  });
 }
 
-void ClassroomOrders::ReportRequest() { SendProgressReport(app_); }
+void ClassroomOrders::ReportRequest() {
+  window_.WhenPagesMayChange([this] { SendProgressReport(app_); });
+}
 
 void ClassroomOrders::Quit() {
-  SaveRunningExercise(app_);
-  window_.EndProgram();
+  window_.WhenPagesMayChange([this] {
+    SaveRunningExercise(app_);
+    window_.EndProgram();
+  });
 }
 
 void ClassroomOrders::LogOut() {
-  SaveRunningExercise(app_);  // its result report still reaches the server
-  app_.Classroom().Disconnect();
-  OpenHome(app_, slots_);
-  window_.ShowLoginDialog();
+  window_.WhenPagesMayChange([this] {
+    SaveRunningExercise(app_);  // its result report still reaches the server
+    app_.Classroom().Disconnect();
+    OpenHome(app_, slots_);
+    window_.ShowLoginDialog();
+  });
 }
 
 }  // namespace quillmoor

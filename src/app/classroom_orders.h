@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "net/server_orders.h"
@@ -20,6 +21,11 @@ class ClassroomWindow {
   // Ends the process at once with exit code 0, after handing what the socket
   // still holds to the system.
   virtual void EndProgram() = 0;
+  // Runs an order that may change or destroy the open page: at once, or,
+  // while a question or dialog holds a modal loop whose caller could find its
+  // page gone, after closing those and once their loops have ended. Orders
+  // run in the order they were given.
+  virtual void WhenPagesMayChange(std::function<void()> order) = 0;
 };
 
 // One row of the table of allowed ControlState changes: whether the change is
@@ -48,7 +54,8 @@ void SaveRunningExercise(AppState& app);
 // window maximised, its function opened, a progress report sent. Report
 // request: a progress report. Quit: the running exercise saved, the program
 // ended. Log out: the running exercise saved, disconnected, the home page,
-// the login dialog. Every navigation first saves the running exercise.
+// the login dialog. Every navigation first saves the running exercise. All
+// but the login and its reply wait, in order, until pages may change.
 class ClassroomOrders : public ServerOrders {
  public:
   ClassroomOrders(AppState& app, PageSlots& pages, Prompter& prompter, ClassroomWindow& window)

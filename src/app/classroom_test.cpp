@@ -3,6 +3,7 @@
 // ticks are driven by the test, not by the 5 s timer.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,12 +34,7 @@ class ClassroomTest : public ::testing::Test {
   void SetUp() override {
     MakeProgramFolder(folder, "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" +
                                   std::to_string(server.Port()) + "\n");
-    app.SetAppFolder(Utf8ToGbk(folder.path()));
-    ASSERT_TRUE(app.Init(screen, prompter));
-    window = std::make_unique<MainWindow>(app, prompter);
-    window->SetDiscoveryPort(0);
-    window->SetTerminate([this] { ++terminations; });
-    window->Initialise();  // the start-up login dialog is cancelled by the fixture
+    ASSERT_TRUE(program.Open(folder.path()));  // the start-up login dialog is cancelled
   }
   // Logs in as the login dialog's 登录 does and answers the request with `flag`.
   void LogIn(int flag = 0, const std::string& other = {}) {
@@ -71,14 +67,14 @@ class ClassroomTest : public ::testing::Test {
   }
 
   TestClassroomServer server;
-  std::unique_ptr<LoginCanceller> login_canceller = std::make_unique<LoginCanceller>();
   TempFolder folder;
-  AppState app;
-  QtScreenControl screen;
-  ScriptedPrompter prompter;
-  FakeClock clock;
-  std::unique_ptr<MainWindow> window;
-  int terminations = 0;
+  TestProgram program;
+  std::unique_ptr<LoginCanceller>& login_canceller = program.login_canceller;
+  AppState& app = program.app;
+  ScriptedPrompter& prompter = program.prompter;
+  FakeClock& clock = program.clock;
+  std::unique_ptr<MainWindow>& window = program.window;
+  int& terminations = program.terminations;
 };
 
 TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {
@@ -153,6 +149,26 @@ TEST_F(ClassroomTest, TheServerTakesOverTheRoomAndAssignsWork) {
   // The home page of the control order reported first, then the assignment.
   EXPECT_EQ(NextReport().fid, 0);
   EXPECT_EQ(NextReport().fid, 111);
+}
+
+TEST_F(ClassroomTest, AnOrderWaitsForAQuestionOverThePageToClose) {
+  // A question asked from inside the page (its caller still on the stack)
+  // is closed by the order, which runs only once the question's loop ended.
+  LogIn(0);
+  OpenFunction(app, *window, ReadNode(*app.Database(), 111), 0);
+  int fid_when_closed = -1;
+  int answer = -1;
+  QTimer::singleShot(0, window.get(), [&] {
+    QDialog question(window.get());
+    QTimer::singleShot(5000, &question, &QDialog::reject);  // without the wait the order would never close it
+    server.Send(kCmdControl, ControlMessage(kServerDriven));
+    answer = question.exec();
+    fid_when_closed = app.CurrentFunction().FID;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return fid_when_closed != -1 && app.CurrentFunction().FID == 0; }));
+  EXPECT_EQ(answer, QDialog::Rejected);
+  EXPECT_EQ(fid_when_closed, 111) << "the page stayed while the question was open";
+  EXPECT_EQ(app.Classroom().ControlState(), kServerDriven);
 }
 
 TEST_F(ClassroomTest, AnAssignedArticleReportsItsProgressAndResult) {

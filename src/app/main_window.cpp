@@ -1,7 +1,10 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QThread>
 #include <QImage>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -16,6 +19,7 @@
 #include "app/ui_steps.h"
 #include "pages/home_page.h"
 #include "pages/menu_page.h"
+#include "records/login_dialog.h"
 #include "skin/skin_catalogue.h"
 #include "net/classroom.h"
 #include "platform/gbk.h"
@@ -30,6 +34,10 @@ MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
       transport_(app.Classroom().Socket()),
       orders_(app, *this, prompter, *this) {
   current_ = this;
+  base_loop_level_ = QThread::currentThread()->loopLevel();
+  order_retry_.setSingleShot(true);
+  order_retry_.setInterval(10);
+  connect(&order_retry_, &QTimer::timeout, this, &MainWindow::RunPendingOrders);
   app_.Classroom().Socket().SetTransport(&transport_);
   app_.Classroom().Socket().SetOrders(&orders_);
   supervision_timer_.setInterval(kSupervisionPeriodMs);
@@ -61,6 +69,38 @@ void MainWindow::ShowLoginDialog() { quillmoor::ShowLoginDialog(app_, this); }
 void MainWindow::EndProgram() {
   transport_.Flush();
   terminate_();
+}
+
+bool MainWindow::PagesMayChange() const {
+  const int level = QThread::currentThread()->loopLevel();
+  if (level <= base_loop_level_) return true;
+  return level == base_loop_level_ + 1 && qobject_cast<LoginDialog*>(QApplication::activeModalWidget()) != nullptr;
+}
+
+void MainWindow::WhenPagesMayChange(std::function<void()> order) {
+  pending_orders_.push_back(std::move(order));
+  if (pending_orders_.size() == 1) RunPendingOrders();
+}
+
+void MainWindow::RunPendingOrders() {
+  while (!pending_orders_.empty()) {
+    if (!PagesMayChange()) {
+      // A question or dialog over a page is open: the server's order closes
+      // it (as its No or Cancel) and runs once its loop has returned.
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog != nullptr && dialog != this && dialog->isVisible() && qobject_cast<LoginDialog*>(w) == nullptr &&
+            dialog->windowModality() != Qt::NonModal) {
+          dialog->reject();
+        }
+      }
+      order_retry_.start();
+      return;
+    }
+    std::function<void()> order = std::move(pending_orders_.front());
+    pending_orders_.pop_front();
+    order();  // may open the login dialog and take further orders inside it
+  }
 }
 
 namespace {
@@ -110,7 +150,10 @@ void MainWindow::Initialise(const StepHook& hook) {
 
 int MainWindow::Run(const StepHook& hook) {
   Initialise(hook);
-  return exec();
+  ++base_loop_level_;  // the window's own modal loop
+  const int result = exec();
+  --base_loop_level_;
+  return result;
 }
 
 void MainWindow::accept() {}  // Enter does nothing
@@ -118,6 +161,16 @@ void MainWindow::accept() {}  // Enter does nothing
 void MainWindow::reject() {
   if (app_.Classroom().ControlState() == kServerDriven) return;
   QDialog::reject();
+}
+
+// The dialog's Escape would reject it, ending the program under the learner's
+// fingers; the pages and the practice host act on Escape themselves.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool MainWindow::event(QEvent* event) {

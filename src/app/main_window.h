@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,10 @@ inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x80
 // The full-screen window of the program: a frameless window over the screen's
 // available area that holds exactly one page at a time in one of its three
 // slots (home page, practice host, menu page), runs the supervision timer and
-// owns the discovery listener. Escape or closing ends its modal loop unless
-// the classroom server drives practice (ControlState 2), which also refuses
-// minimising.
+// owns the discovery listener. Closing ends its modal loop unless the
+// classroom server drives practice (ControlState 2), which also refuses
+// minimising. Enter and Escape never end it: a learner backing out of a drill
+// with Escape stops on the home page, which leaves only by its exit button.
 //
 // Registers itself in the AppState for its lifetime; stops the listener before
 // it goes. Holds the classroom connection's real socket and answers the
@@ -66,6 +68,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void MaximiseMainWindow() override;
   void ShowLoginDialog() override;
   void EndProgram() override;
+  void WhenPagesMayChange(std::function<void()> order) override;
   TcpTransport& classroom_transport() { return transport_; }
 
   // A page's command button: 0 about, 1 minimise, 2 exit, 3 nothing, 4 and 5
@@ -108,12 +111,17 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
 
  protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   static MainWindow* current_;
   QRect PageRect() const;
+  // Pages may change when no event loop runs above the window's own, except
+  // the login dialog's.
+  bool PagesMayChange() const;
+  void RunPendingOrders();
   void Open(NavigationTarget target);
 
   AppState& app_;
@@ -127,6 +135,9 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   std::function<void()> terminate_;
   TcpTransport transport_;
   ClassroomOrders orders_;
+  std::deque<std::function<void()>> pending_orders_;
+  int base_loop_level_ = 0;  // event loops running below the window's own
+  QTimer order_retry_;
 };
 
 }  // namespace quillmoor

@@ -29,11 +29,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void Start(const std::string& ini_extra = "") {
     MakeProgramFolder(folder, ini_extra);
-    app.SetAppFolder(Utf8ToGbk(folder.path()));
-    ASSERT_TRUE(app.Init(screen, prompter));
-    window = std::make_unique<MainWindow>(app, prompter);
-    window->SetDiscoveryPort(0);  // any free port: tests run side by side
-    window->SetTerminate([this] { ++terminations; });
+    ASSERT_TRUE(program.Prepare(folder.path()));
   }
   // A command of the practice host's function bar, as its button sends it.
   void HostCommand(int id) {
@@ -58,13 +54,12 @@ class MainWindowTest : public ::testing::Test {
                                           : QString("<none>");
   }
 
-  LoginCanceller login_canceller;
   TempFolder folder;
-  AppState app;
-  QtScreenControl screen;
-  ScriptedPrompter prompter;
-  std::unique_ptr<MainWindow> window;
-  int terminations = 0;
+  TestProgram program;
+  AppState& app = program.app;
+  ScriptedPrompter& prompter = program.prompter;
+  std::unique_ptr<MainWindow>& window = program.window;
+  int& terminations = program.terminations;
 };
 
 TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
@@ -195,10 +190,24 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   // lifts the restrictions.
   window->SupervisionTick();
   EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
-  QTest::keyClick(window.get(), Qt::Key_Return);
-  EXPECT_TRUE(window->isVisible()) << "Enter does nothing";
-  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(window->close());
   EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeOnTheHomePageKeepTheProgram) {
+  Start();
+  window->Initialise();
+  ASSERT_NE(window->home_page(), nullptr);
+  for (QWidget* target : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->home_page())}) {
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Escape}) {
+      QTest::keyClick(target, key);
+      ProcessEvents();
+      EXPECT_TRUE(window->isVisible()) << key;
+    }
+  }
+  EXPECT_EQ(terminations, 0);
+  EXPECT_TRUE(window->close());
   EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 

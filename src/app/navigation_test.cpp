@@ -16,7 +16,9 @@ namespace {
 // Page slots that record what the dispatcher asks of them.
 class RecordingSlots : public PageSlots {
  public:
-  void OpenHomePage(const FunctionRecord& node) override { calls.push_back("home " + std::string(node.Name)); }
+  void OpenHomePage(const FunctionRecord& node) override {
+    calls.push_back("home " + std::string(node.Name));
+  }
   void OpenMenuPage(int kind) override { calls.push_back("menu " + std::to_string(kind)); }
   int OpenPractice(const FunctionRecord& f) override {
     calls.push_back("practice " + std::to_string(f.FID));
@@ -97,7 +99,8 @@ TEST_F(Navigation, EveryNavigationReportsOnceWhileTheServerIsInUse) {
   OpenTarget(app, slots, {0, 0});
   const int report_bytes = app.Classroom().Socket().send_backlog.Length();
   int command = 0;
-  ASSERT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().send_backlog.Data(), report_bytes, &command), report_bytes)
+  ASSERT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().send_backlog.Data(), report_bytes, &command),
+            report_bytes)
       << "one whole packet";
   EXPECT_EQ(command, kCmdProgressReport);
   OpenFunction(app, slots, FunctionRecord{}, 0);  // -1 leads to node 0: still one report

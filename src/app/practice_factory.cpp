@@ -28,8 +28,9 @@ int OpenPracticeFunction(AppState& app, const SkinCatalogue& skin, Prompter& pro
   const int built = out->page->Build(function, [&](ExercisePage& page) -> ExerciseHost* {
     auto* host = new PracticeHost(page, skin, prompter, actions, main_window);
     const Rect& r = app.MainClientRect();
-    host->setGeometry(r.Width() > 0 ? QRect(r.left, r.top, r.Width(), r.Height())
-                                    : (main_window != nullptr ? main_window->rect() : QRect(0, 0, 1024, 768)));
+    host->setGeometry(r.Width() > 0
+                          ? QRect(r.left, r.top, r.Width(), r.Height())
+                          : (main_window != nullptr ? main_window->rect() : QRect(0, 0, 1024, 768)));
     out->host = host;
     return host;
   });

@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
-#include "app/colour_button.h"
 #include "app/settings_form.h"
 #include "app/ui_steps.h"
-#include "platform/qt_text.h"
 #include "platform/prompter.h"
+#include "platform/qt_text.h"
+#include "skin/colour_button.h"
 
 namespace quillmoor {
 
@@ -106,8 +106,12 @@ SettingsDialog::SettingsDialog(AppState& app, Prompter& prompter, QWidget* paren
   layout->addWidget(colours);
   layout->addLayout(buttons);
 
-  int* text_fields[] = {&app_.UserSettings().Colours.TextNormalColor, &app_.UserSettings().Colours.TextFinishedColor, &app_.UserSettings().Colours.TextErrorColor};
-  int* back_fields[] = {&app_.UserSettings().Colours.TextNormalBackColor, &app_.UserSettings().Colours.TextFinishedBackColor, &app_.UserSettings().Colours.TextErrorBackColor};
+  int* text_fields[] = {&app_.UserSettings().Colours.TextNormalColor,
+                        &app_.UserSettings().Colours.TextFinishedColor,
+                        &app_.UserSettings().Colours.TextErrorColor};
+  int* back_fields[] = {&app_.UserSettings().Colours.TextNormalBackColor,
+                        &app_.UserSettings().Colours.TextFinishedBackColor,
+                        &app_.UserSettings().Colours.TextErrorBackColor};
   for (int row = 0; row < 3; ++row) {
     ColourButton* text = text_buttons_[row];
     ColourButton* back = back_buttons_[row];

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/colour_button.h"
 #include "app/ui_test_fixture.h"
 #include "platform/profile_file.h"
 #include "platform/temp_folder.h"
+#include "skin/colour_button.h"
 
 namespace quillmoor {
 namespace {
@@ -28,7 +28,9 @@ class SettingsDialogTest : public ::testing::Test {
     app.LoadSettings();
     app.Login().LoginId = Gbk("张三");
   }
-  int Saved(const char* key) { return ProfileFile(app.AppFolder() + "set.ini").GetInt("QUILLMOOR", key, -999); }
+  int Saved(const char* key) {
+    return ProfileFile(app.AppFolder() + "set.ini").GetInt("QUILLMOOR", key, -999);
+  }
 
   TempFolder folder;
   AppState app;

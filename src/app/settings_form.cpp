@@ -39,7 +39,9 @@ SettingsForm FormFromState(const AppState& app) {
   form.minutes = std::to_string(app.UserSettings().ExerciseTime / 60);
   form.contrast_item = ContrastItem(app.UserSettings().ContrastMode);
   form.prompt_item = app.UserSettings().PromptType == 1 ? 0 : 1;
-  form.scroll_item = app.UserSettings().ScrollMode >= 0 && app.UserSettings().ScrollMode < 4 ? app.UserSettings().ScrollMode : -1;
+  form.scroll_item = app.UserSettings().ScrollMode >= 0 && app.UserSettings().ScrollMode < 4
+                         ? app.UserSettings().ScrollMode
+                         : -1;
   form.random = app.UserSettings().RandomMode != 0;
   form.repeat = app.UserSettings().RepeatMode != 0;
   form.normal_transparent = app.UserSettings().Colours.TextNormalBackColor == -1;

@@ -35,9 +35,11 @@ TEST_F(Settings, AMissingFileGivesTheDefaults) {
   EXPECT_EQ(app.UserSettings().PromptType, 0);
   EXPECT_EQ(app.UserSettings().RandomMode, 0);
   EXPECT_EQ(app.UserSettings().RepeatMode, 0);
-  for (int colour : {app.UserSettings().Colours.TextNormalColor, app.UserSettings().Colours.TextNormalBackColor, app.UserSettings().Colours.TextFinishedColor,
-                     app.UserSettings().Colours.TextFinishedBackColor, app.UserSettings().Colours.TextSelectedColor, app.UserSettings().Colours.TextSelectedBackColor,
-                     app.UserSettings().Colours.TextErrorColor, app.UserSettings().Colours.TextErrorBackColor}) {
+  for (int colour :
+       {app.UserSettings().Colours.TextNormalColor, app.UserSettings().Colours.TextNormalBackColor,
+        app.UserSettings().Colours.TextFinishedColor, app.UserSettings().Colours.TextFinishedBackColor,
+        app.UserSettings().Colours.TextSelectedColor, app.UserSettings().Colours.TextSelectedBackColor,
+        app.UserSettings().Colours.TextErrorColor, app.UserSettings().Colours.TextErrorBackColor}) {
     EXPECT_EQ(colour, 255);
   }
 }
@@ -49,7 +51,8 @@ TEST_F(Settings, EveryKeyIsRead) {
            "TextSelectedColor=5\nTextSelectedBackColor=6\nTextErrorColor=7\nTextErrorBackColor=8\n"
            "ShowKeyboard=0\n");
   app.LoadSettings();
-  EXPECT_EQ(app.UserSettings().ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder() + "data\\q.db");
+  EXPECT_EQ(app.UserSettings().ConnectionString,
+            "Provider=SQLite;Data Source=" + app.AppFolder() + "data\\q.db");
   EXPECT_EQ(app.Classroom().ServerIP(), "127.0.0.1");
   EXPECT_EQ(app.Classroom().ServerPort(), 4000);
   EXPECT_EQ(app.Classroom().ConnectMode(), 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class ScriptedPrompter : public Prompter {
  public:
   Answer Ask(const std::string& gbk_text, Buttons buttons) override {
     asked.push_back(gbk_text);
+    if (on_ask) on_ask();
     if (buttons == Buttons::kOk) return Answer::kOk;
     if (answers.empty()) return Answer::kNo;
     Answer a = answers.front();
@@ -23,6 +25,7 @@ class ScriptedPrompter : public Prompter {
 
   std::vector<std::string> asked;
   std::deque<Answer> answers;
+  std::function<void()> on_ask;  // runs while the question is "on screen"
 };
 
 }  // namespace quillmoor

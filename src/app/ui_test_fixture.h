@@ -13,6 +13,7 @@
 #include "app/qt_screen.h"
 #include "app/test_prompter.h"
 #include "foundation/db_connection.h"
+#include "platform/fake_clock.h"
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
 #include "records/login_dialog.h"
@@ -85,6 +86,37 @@ class LoginCanceller {
 
  private:
   QTimer timer_;
+};
+
+// The whole program as a window test runs it: the application state on a
+// program folder and its main window, initialised with the start-up login
+// cancelled, the window's terminations counted instead of ending the process.
+struct TestProgram {
+  // The state on the folder (UTF-8) and the window, not yet initialised.
+  // False when the state does not initialise.
+  bool Prepare(const std::string& folder) {
+    app.SetAppFolder(Utf8ToGbk(folder));
+    if (!app.Init(screen, prompter)) return false;
+    window = std::make_unique<MainWindow>(app, prompter);
+    window->SetDiscoveryPort(0);  // any free port: tests run side by side
+    window->SetTerminate([this] { ++terminations; });
+    return true;
+  }
+  // Prepare, then the window's initialisation.
+  bool Open(const std::string& folder) {
+    if (!Prepare(folder)) return false;
+    window->Initialise();
+    return true;
+  }
+
+  // A test that wants to see the login dialog resets it.
+  std::unique_ptr<LoginCanceller> login_canceller = std::make_unique<LoginCanceller>();
+  AppState app;
+  QtScreenControl screen;
+  ScriptedPrompter prompter;
+  FakeClock clock;
+  std::unique_ptr<MainWindow> window;
+  int terminations = 0;
 };
 
 inline void ProcessEvents() {

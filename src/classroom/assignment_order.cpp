@@ -10,8 +10,10 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/profile_file.h"
+#include "platform/random.h"
 #include "store/catalogue.h"
 #include "store/settings.h"
+#include "typing/cells.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -28,6 +30,17 @@ bool ReadFirstArticle(const std::string& folder, std::string* bytes) {
 }
 
 }  // namespace
+
+int MaterialCells(const AssignmentOrder& order) {
+  Arrangement how;
+  how.article = true;
+  how.practice_seconds = order.block.ExerciseTime;
+  how.repeat = order.block.RepeatMode != 0;
+  how.random_start = order.block.RandomMode != 0;
+  // Where a random start falls changes the cells' order, hardly their number.
+  Random random;
+  return CellCount(ArrangeCells(EncodeCells(ByteString(order.text)), how, random));
+}
 
 Catalogue::Catalogue() : db_(std::make_unique<DbConnection>()) {}
 Catalogue::~Catalogue() = default;
@@ -70,7 +83,7 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
     *error = "cannot read the material " + GbkToUtf8(path) + " of FID " + std::to_string(fid);
     return false;
   }
-  order->text = TextUpToNul(bytes);
+  MaterialFileText(bytes, &order->text);
   order->has_text = true;
   return true;
 }

@@ -27,6 +27,10 @@ struct AssignmentOrder {
   std::string text;
 };
 
+// The cells of material the learner's page makes of the order's text: the
+// text repeated to the practice time when the order says so.
+int MaterialCells(const AssignmentOrder& order);
+
 // The program folder's catalogue as the server reads it: the database named
 // by DBName in the folder's set.ini, and the material files beside it.
 class Catalogue {

@@ -6,6 +6,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 
+#include "exercise/figures.h"
 #include "foundation/data_set.h"
 #include "net/protocol.h"
 #include "platform/app_folder.h"
@@ -24,9 +25,8 @@ bool ClassroomServer::Start(std::string* error) {
   if (!options_.roster.empty() && !roster_.Load(options_.roster, error)) return false;
   if (!store_.Open(options_.data_dir, options_.new_lesson, SystemClock().NowText(), error)) return false;
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
-  std::string why;
   // Without a catalogue the server still runs; assignments then bring their text.
-  catalogue_.Open(options_.folder.empty() ? ExecutableFolder() : options_.folder, &why);
+  catalogue_.Open(options_.folder.empty() ? ExecutableFolder() : options_.folder, &catalogue_problem_);
 
   listener_ = new QTcpServer(this);
   if (!listener_->listen(QHostAddress(QString::fromStdString(options_.listen)),
@@ -205,6 +205,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
                              ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
   const DataSet packet = AssignmentMessage(order.block, order.text);
+  const Assigned assigned{order.block.FID, MaterialCells(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
     LearnerLink* link = LinkOf(learner->connection);
     if (link == nullptr) {
@@ -215,7 +216,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     // it is locked; unlocked it would open the function with its own.
     if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
     link->Send(kCmdAssignment, packet);
-    assigned_[learner->login_id] = order.block;
+    assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);
   }
   return true;
@@ -223,11 +224,10 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
 
 double ClassroomServer::ProgressOf(const Learner& learner) const {
   auto it = assigned_.find(learner.login_id);
-  if (it == assigned_.end() || it->second.ExerciseTime <= 0 || !learner.has_report ||
-      learner.report.fid != it->second.FID) {
+  if (it == assigned_.end() || it->second.cells <= 0 || !learner.has_report || learner.report.fid != it->second.fid) {
     return -1;
   }
-  return std::min(100.0, learner.report.total_time / (it->second.ExerciseTime * 10.0));
+  return ProgressPercent(learner.report.correct, learner.report.wrong, it->second.cells);
 }
 
 }  // namespace quillmoor::classroom

@@ -57,6 +57,8 @@ class ClassroomServer : public QObject, public LinkListener {
   void Stop();
 
   int learner_port() const;
+  // Why the program folder's catalogue did not open, or empty.
+  const std::string& catalogue_problem() const { return catalogue_problem_; }
 
   // Orders. Control states: 0 release, 1 monitor, 2 lock.
   ActionOutcome SendControl(int state, const std::vector<std::string>& login_ids);
@@ -67,8 +69,9 @@ class ClassroomServer : public QObject, public LinkListener {
   bool Assign(AssignmentOrder order, const std::vector<std::string>& login_ids, ActionOutcome* outcome,
               std::string* error);
 
-  // Percent of the assigned time the learner has used in the assigned
-  // function, or -1 when there is nothing to measure against.
+  // How far the learner has come through the material of its assignment, in
+  // percent as its own statistics panel shows it, or -1 while it is not in
+  // an assigned function.
   double ProgressOf(const Learner& learner) const;
 
   Room& room() { return room_; }
@@ -102,12 +105,17 @@ class ClassroomServer : public QObject, public LinkListener {
   Room room_;
   LessonStore store_;
   Catalogue catalogue_;
+  std::string catalogue_problem_;
   QTcpServer* listener_ = nullptr;
   QUdpSocket* announcer_ = nullptr;
   std::map<ConnectionId, LearnerLink*> links_;
   ConnectionId next_id_ = 1;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
-  std::map<std::string, Assignment> assigned_;  // the last one each learner got
+  struct Assigned {
+    int fid = 0;
+    int cells = 0;  // of material
+  };
+  std::map<std::string, Assigned> assigned_;  // the last one each learner got
   QElapsedTimer clock_;
   QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_;
 };

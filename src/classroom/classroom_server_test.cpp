@@ -192,7 +192,7 @@ TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {
 TEST(ClassroomServer, HeartbeatsGoOutAndASilentLearnerIsGone) {
   ServerTimings timings;
   timings.heartbeat_ms = 100;
-  timings.silence_ms = 600;
+  timings.silence_ms = 2000;  // long enough for a loaded machine to see the beats first
   TestServer s({}, timings);
   ASSERT_TRUE(s.started) << s.error;
   RawLearner amy(s.port());
@@ -268,6 +268,7 @@ TEST(ClassroomServer, BadRequestsGetAJsonError) {
       {"POST", "/api/assign", R"({"fid":229,"text":7})", 400},
       {"POST", "/api/assign", R"({"fid":999999,"text":"x"})", 422},
       {"GET", "/api/learners/nobody/history", "", 404},
+      {"GET", "/api/nothing", "", 404},
   };
   for (const auto& c : cases) {
     const HttpAnswer answer = Http(s.http(), c.method, c.path, c.body);

@@ -86,6 +86,11 @@ void HttpApi::AddRoutes() {
     if (!server_->Assign(order, learners, &outcome, &error)) return Error(Status::UnprocessableEntity, error);
     return QHttpServerResponse(OutcomeJson(outcome));
   });
+
+  // Last: every other path (route patterns are regular expressions).
+  http_.route(".*", [](const QHttpServerRequest& request) {
+    return Error(Status::NotFound, "no such resource: " + request.url().path().toStdString());
+  });
 }
 
 }  // namespace quillmoor::classroom

@@ -46,6 +46,14 @@ int Serve(const ServeOptions& options) {
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
               server.learner_port(), options.http.host.c_str(), api.port(), server.store().lesson());
   std::fflush(stdout);
+  if (options.http.host.rfind("127.", 0) != 0) {
+    std::fprintf(stderr, "quillmoor-classroom: the API on %s takes orders from anyone who reaches it\n",
+                 options.http.host.c_str());
+  }
+  if (!server.catalogue_problem().empty()) {
+    std::fprintf(stderr, "quillmoor-classroom: %s; assignments must bring their text\n",
+                 server.catalogue_problem().c_str());
+  }
   const int code = QCoreApplication::exec();
   server.Stop();
   return code;

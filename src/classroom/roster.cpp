@@ -53,8 +53,8 @@ bool Roster::Load(const std::string& path, std::string* error) {
 }
 
 bool Roster::Parse(std::string_view bytes, std::string* error) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string text = IsValidUtf8(bytes) ? Utf8ToGbk(bytes) : std::string(bytes);
+  std::string text;
+  TextFileToGbk(bytes, &text);
   entries_.clear();
   size_t start = 0;
   while (start < text.size()) {

@@ -127,11 +127,13 @@ inline HttpAnswer Http(int port, const QByteArray& method, const QString& path, 
   return answer;
 }
 
-// A server with its API on free 127.0.0.1 ports and its store in a temporary
-// folder; the program folder of the build is its catalogue.
+// A server with its API on free 127.0.0.1 ports (the learners' port given, or
+// a free one) and its store in a temporary folder unless `data` names one; the
+// program folder of the build is its catalogue unless the options name one.
 struct TestServer {
-  explicit TestServer(ServeOptions options = {}, ServerTimings timings = {}, const std::string& data = "") {
-    options.port = 0;
+  explicit TestServer(ServeOptions options = {}, ServerTimings timings = {}, const std::string& data = "",
+                      int port = 0) {
+    options.port = port;
     options.listen = "127.0.0.1";
     options.http = HttpAddress{"127.0.0.1", 0};
     options.data_dir = data.empty() ? folder.path() : data;

@@ -47,4 +47,12 @@ struct WordSettings {
   int32_t range = 0;  // 题目范围: 0 every letter, 1-26 the letters A-Z
 };
 
+// The three blocks together, as AppState holds them: a local set and a set
+// for server-driven practice.
+struct DrillSettingsBlocks {
+  BillSettings bill;
+  VoucherSettings voucher;
+  WordSettings word;
+};
+
 }  // namespace quillmoor

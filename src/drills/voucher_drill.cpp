@@ -122,7 +122,10 @@ void VoucherDrill::Backspace() {
 }
 
 void VoucherDrill::Enter() {
-  if (typed_.empty() || answers_.empty()) {
+  // A run that has all its answers takes no more until it starts again:
+  // they would show on the panel but never reach the saved score.
+  const bool complete = stats_.Correct + stats_.Wrong >= settings_.page_count;
+  if (typed_.empty() || answers_.empty() || complete) {
     Redraw();
     return;
   }

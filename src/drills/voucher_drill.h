@@ -64,7 +64,8 @@ class VoucherDrill : public DrillRun {
   void StartDrill() override;
 
   // Keys: a digit or "." (appended while fewer than 15 are typed; the page is
-  // told either way), Backspace, Enter (check).
+  // told either way), Backspace, Enter (check; nothing once the run has
+  // all its answers).
   void TypeChar(char c);
   void Backspace();
   void Enter();

@@ -147,6 +147,9 @@ TEST_F(VoucherTest, PageCountStopsAfterTheLastAnswerRightOrWrong) {
   EXPECT_EQ(page.stats.Correct + page.stats.Wrong, 20);
   EXPECT_EQ(d.State(), DrillState::kNotStarted);
   EXPECT_FALSE(view.clock_on);
+  Answer("9");  // the run is complete: nothing more counts, no second stop
+  EXPECT_EQ(d.Stats().Wrong + d.Stats().Correct, 20);
+  EXPECT_EQ(page.stops, 1);
 }
 
 TEST_F(VoucherTest, RandomStartAndAStartPastTheLastPageWraps) {

@@ -51,12 +51,14 @@ std::string RangeDialog::FileOfItem(int item) {
 }
 
 void RangeDialog::accept() {
-  const std::string path = page_.Context().app_folder + page_.Config().material_path +
-                           FileOfItem(range_->currentIndex());
+  const std::string path =
+      page_.Context().app_folder + page_.Config().material_path + FileOfItem(range_->currentIndex());
   std::string bytes;
   ReadWholeFile(path, &bytes);
+  std::string text;
+  MaterialFileText(bytes, &text);
   // Setting the material closes this dialog.
-  page_.ApplyMaterialText(RangeMaterial(TextUpToNul(bytes), shuffle_->isChecked(), page_.Rng()));
+  page_.ApplyMaterialText(RangeMaterial(text, shuffle_->isChecked(), page_.Rng()));
 }
 
 void RangeDialog::reject() {
@@ -80,7 +82,7 @@ SelectArticleDialog::SelectArticleDialog(ExercisePage& page, Prompter& prompter,
   if (!EndsWithSeparator(shown_folder)) shown_folder += '\\';
   for (const FolderEntry& entry : ListFolder(shown_folder)) {
     if (entry.is_folder) continue;
-    auto* item = new QTreeWidgetItem({FromGbk(entry.name), FromGbk(shown_folder)});
+    auto* item = new QTreeWidgetItem({FromGbk(entry.name), FromGbk(ShownPath(shown_folder))});
     item->setData(0, Qt::UserRole, QByteArray::fromStdString(entry.name));
     item->setData(1, Qt::UserRole, QByteArray::fromStdString(shown_folder));
     list_->insertTopLevelItem(0, item);
@@ -126,8 +128,13 @@ void SelectArticleDialog::accept() {
       return;
     }
   }
+  std::string text;
+  if (!MaterialFileText(bytes, &text)) {
+    prompter_.Ask(Gbk("这个文件不是文本（GBK 或 UTF-8 编码），不能作为素材"), Prompter::Buttons::kOk);
+    return;
+  }
   // Setting the material closes this dialog.
-  page_.ApplyMaterialText(TextUpToNul(bytes));
+  page_.ApplyMaterialText(text);
 }
 
 void SelectArticleDialog::reject() {

@@ -135,6 +135,8 @@ void ExercisePage::Start() {
 }
 
 void ExercisePage::OnMaterialFinished() {
+  // A drill decides when its run ends; its page holds no material to finish.
+  if (has_drill_) return;
   Stop(false);
   UpdateTime();
   PublishStats();
@@ -340,6 +342,13 @@ void ExercisePage::OpenCourseSelection() {
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
     host_->OpenCourseDialog(CourseDialogKind::kSelectArticle, folder);
   }
+}
+
+const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context) {
+  static const DrillSettingsBlocks kInitial;
+  const DrillSettingsBlocks* blocks =
+      context.classroom.ControlState() == kServerDriven ? context.server_drills : context.local_drills;
+  return blocks != nullptr ? *blocks : kInitial;
 }
 
 }  // namespace quillmoor

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "drills/drill_settings.h"
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/function_config.h"
@@ -68,7 +69,14 @@ struct PageContext {
   const CodeTableLoader* code_tables = nullptr;
   // Switches the system input method the classroom server names; null: none.
   ServerInputMethod* input_method = nullptr;
+  // The drills' initial settings blocks (none: the initial values).
+  const DrillSettingsBlocks* local_drills = nullptr;
+  const DrillSettingsBlocks* server_drills = nullptr;
 };
+
+// The blocks a drill of this context starts from: the server's while the
+// classroom server drives the practice, the local ones otherwise.
+const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context);
 
 // The object behind every practice function: reads the function's
 // parameters, takes the settings, has the practice host made, owns the text

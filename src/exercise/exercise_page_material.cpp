@@ -16,7 +16,9 @@ namespace {
 std::string ReadMaterialFile(const std::string& gbk_path) {
   std::string bytes;
   if (!ReadWholeFile(gbk_path, &bytes)) return std::string();
-  return TextUpToNul(bytes);
+  std::string text;
+  MaterialFileText(bytes, &text);
+  return text;
 }
 
 }  // namespace

@@ -551,5 +551,26 @@ TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {
   EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'd'));
 }
 
+TEST_F(PageTest, DrillBlocksStartAtTheirInitialValuesAndFollowServerControl) {
+  const DrillSettingsBlocks& local = DrillBlocksOf(PageContextOf(app));
+  EXPECT_EQ(&local, &app.LocalDrillSettings());
+  const BillSettings& b = local.bill;
+  EXPECT_EQ((std::vector<int>{b.reserved, b.unit_decimals, b.quantity_decimals, b.digits, b.timing, b.seconds,
+                              b.count, b.decimal_point, b.enter_operator}),
+            (std::vector<int>{0, 1, 0, 5, 0, 300, 100, 1, 1}));
+  const VoucherSettings& v = local.voucher;
+  EXPECT_EQ(v.BookName(), "");
+  EXPECT_EQ((std::vector<int>{v.reserved, v.start_page, v.start_item, v.random, v.page_count}),
+            (std::vector<int>{0, 0, 0, 1, 20}));
+  const WordSettings& w = local.word;
+  EXPECT_EQ((std::vector<int>{w.mode, w.seconds, w.count, w.range}), (std::vector<int>{0, 300, 100, 0}));
+
+  app.ServerDrillSettings().word.range = 3;
+  app.Classroom().SetControlState(kServerDriven);
+  EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 3);
+  app.Classroom().SetControlState(kNoControl);
+  EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 0);
+}
+
 }  // namespace
 }  // namespace quillmoor::testing

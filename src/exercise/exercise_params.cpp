@@ -37,18 +37,17 @@ std::string ExerciseParams::Lookup(std::string_view name) const {
   return std::string(value.View().substr(0, value.View().find('\0')));
 }
 
-int ExerciseParams::LookupInt(std::string_view name) const {
-  return std::atoi(Lookup(name).c_str());
-}
+int ExerciseParams::LookupInt(std::string_view name) const { return std::atoi(Lookup(name).c_str()); }
 
 const ParamNames& ParamNames::Get() {
   static const ParamNames names = [] {
     ParamNames n;
     for (std::string* s :
-         {&n.settings_mode, &n.shuffle_setting, &n.material_mode, &n.material_path, &n.shuffled_path,
-          &n.separator, &n.interval, &n.prefix_path, &n.contrast, &n.notify, &n.font_size, &n.line_break,
-          &n.ignore, &n.case_limit, &n.ime, &n.net_ime, &n.keyboard, &n.extension, &n.extension_param,
-          &n.analysis, &n.buttons}) {
+         {&n.settings_mode, &n.shuffle_setting, &n.material_mode, &n.material_path,   &n.shuffled_path,
+          &n.separator,     &n.interval,        &n.prefix_path,   &n.contrast,        &n.notify,
+          &n.font_size,     &n.line_break,      &n.ignore,        &n.case_limit,      &n.ime,
+          &n.net_ime,       &n.keyboard,        &n.extension,     &n.extension_param, &n.analysis,
+          &n.buttons}) {
       *s = Gbk(*s);
     }
     return n;

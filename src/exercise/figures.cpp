@@ -57,6 +57,12 @@ ScoreFigures ScoreFiguresWith(const ExerciseStats& s, bool with_unit) {
 
 }  // namespace
 
+std::array<std::string, 6> PanelTexts(const ExerciseStats& stats) {
+  PanelFigures f = PanelFiguresOf(stats);
+  return {std::move(f.speed), std::move(f.accuracy), std::move(f.correct),
+          std::move(f.wrong), std::move(f.time),     std::move(f.progress)};
+}
+
 PanelFigures PanelFiguresOf(const ExerciseStats& s) {
   PanelFigures f;
   double t = s.TotalTime > 0 ? s.TotalTime : 1;
@@ -66,7 +72,7 @@ PanelFigures PanelFiguresOf(const ExerciseStats& s) {
   f.wrong = Format("%d", s.Wrong);
   f.time = Format("%02d:%02d", s.TotalTime / 60000, (s.TotalTime % 60000) / 1000);
   if (s.MaterialChars > 0) {
-    f.progress = Format("%0.2f%%", static_cast<double>(Typed(s)) * 100.0 / s.MaterialChars);
+    f.progress = Format("%0.2f%%", ProgressPercent(s.Correct, s.Wrong, s.MaterialChars));
   }
   return f;
 }
@@ -95,6 +101,10 @@ double ScoreSpeed(int32_t correct, int32_t total_time_ms) {
 double ScoreAccuracy(int32_t correct, int32_t wrong) {
   const int64_t typed = int64_t{correct} + wrong;
   return correct * 100.0 / static_cast<double>(typed > 0 ? typed : 1);
+}
+
+double ProgressPercent(int32_t correct, int32_t wrong, int32_t material_chars) {
+  return static_cast<double>(int64_t{correct} + wrong) * 100.0 / material_chars;
 }
 
 int64_t GraphSpeed(int32_t correct, int32_t total_time_ms) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ struct PanelFigures {
   std::string progress;  // "%0.2f%%"; empty (not drawn) without material
 };
 PanelFigures PanelFiguresOf(const ExerciseStats& stats);
+// The six figures in the panel's order: speed, accuracy, correct, wrong,
+// time, progress.
+std::array<std::string, 6> PanelTexts(const ExerciseStats& stats);
 
 // Result dialog.
 struct ResultFigures {
@@ -48,6 +52,9 @@ ScoreFigures ExportFiguresOf(const ExerciseStats& stats);
 // percentage of correct characters (no typed characters count as 1).
 double ScoreSpeed(int32_t correct, int32_t total_time_ms);
 double ScoreAccuracy(int32_t correct, int32_t wrong);
+// The statistics panel's progress as a number: typed characters per cell of
+// the material, in percent (material_chars > 0).
+double ProgressPercent(int32_t correct, int32_t wrong, int32_t material_chars);
 
 // Speed for the score graph in integer arithmetic (characters per minute,
 // time 0 counts as 1 ms).

@@ -30,24 +30,24 @@ struct Vocabulary {
                                               {Gbk("传票"), SettingsMode::kVoucher},
                                               {Gbk("单词"), SettingsMode::kWord},
                                               {"", SettingsMode::kNone}};
-  std::vector<Word<MaterialMode>> material = {
-      {"", MaterialMode::kArticle},
-      {Gbk("浏览"), MaterialMode::kBrowse},
-      {Gbk("从文件生成"), MaterialMode::kGenerate},
-      {Gbk("从文件生成2"), MaterialMode::kGenerate2},
-      {Gbk("从文件生成3"), MaterialMode::kGenerate3},
-      {Gbk("从文件生成4"), MaterialMode::kGenerate4},
-      {Gbk("从文件生成5"), MaterialMode::kGenerate5}};
+  std::vector<Word<MaterialMode>> material = {{"", MaterialMode::kArticle},
+                                              {Gbk("浏览"), MaterialMode::kBrowse},
+                                              {Gbk("从文件生成"), MaterialMode::kGenerate},
+                                              {Gbk("从文件生成2"), MaterialMode::kGenerate2},
+                                              {Gbk("从文件生成3"), MaterialMode::kGenerate3},
+                                              {Gbk("从文件生成4"), MaterialMode::kGenerate4},
+                                              {Gbk("从文件生成5"), MaterialMode::kGenerate5}};
   std::vector<Word<InputMethodKind>> ime = {{Gbk("五笔"), InputMethodKind::kWubi},
                                             {Gbk("字根"), InputMethodKind::kRadicals}};
-  std::vector<Word<DrillKind>> drill = {{Gbk("票据"), DrillKind::kBill},
-                                        {Gbk("传票"), DrillKind::kVoucher},
-                                        {Gbk("单词"), DrillKind::kWord}};
+  std::vector<Word<DrillKind>> drill = {
+      {Gbk("票据"), DrillKind::kBill}, {Gbk("传票"), DrillKind::kVoucher}, {Gbk("单词"), DrillKind::kWord}};
   std::vector<Word<FunctionButtons>> buttons = {{Gbk("课程选择"), FunctionButtons::kCourse},
                                                 {Gbk("设置"), FunctionButtons::kSet},
                                                 {Gbk("课程选择和设置"), FunctionButtons::kCourseAndSet}};
-  std::vector<Word<IgnoreChar>> ignore = {{Gbk("回车"), IgnoreChar::kEnter}, {Gbk("空格"), IgnoreChar::kSpace}};
-  std::vector<Word<CaseLimit>> case_limit = {{Gbk("大写"), CaseLimit::kUpper}, {Gbk("小写"), CaseLimit::kLower}};
+  std::vector<Word<IgnoreChar>> ignore = {{Gbk("回车"), IgnoreChar::kEnter},
+                                          {Gbk("空格"), IgnoreChar::kSpace}};
+  std::vector<Word<CaseLimit>> case_limit = {{Gbk("大写"), CaseLimit::kUpper},
+                                             {Gbk("小写"), CaseLimit::kLower}};
   std::string set = Gbk("设置");
   std::string silent = Gbk("不通知");
   std::string large = Gbk("大号");
@@ -63,9 +63,13 @@ const Vocabulary& Words() {
 
 }  // namespace
 
-IgnoreChar ParseIgnoreChar(const std::string& value) { return Choose(value, Words().ignore, IgnoreChar::kNone); }
+IgnoreChar ParseIgnoreChar(const std::string& value) {
+  return Choose(value, Words().ignore, IgnoreChar::kNone);
+}
 
-CaseLimit ParseCaseLimit(const std::string& value) { return Choose(value, Words().case_limit, CaseLimit::kNone); }
+CaseLimit ParseCaseLimit(const std::string& value) {
+  return Choose(value, Words().case_limit, CaseLimit::kNone);
+}
 
 FunctionConfig FunctionConfig::Parse(const ExerciseParams& params) {
   const Vocabulary& w = Words();

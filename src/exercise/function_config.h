@@ -12,7 +12,16 @@ class ExerciseParams;
 // "设置模式": which settings dialog 设置 opens and how ApplySettings applies.
 enum class SettingsMode { kNone, kComplex, kBill, kVoucher, kWord, kOther };
 // "语料模式": how material is obtained and which course dialog opens.
-enum class MaterialMode { kArticle, kBrowse, kGenerate, kGenerate2, kGenerate3, kGenerate4, kGenerate5, kOther };
+enum class MaterialMode {
+  kArticle,
+  kBrowse,
+  kGenerate,
+  kGenerate2,
+  kGenerate3,
+  kGenerate4,
+  kGenerate5,
+  kOther
+};
 // "输入法".
 enum class InputMethodKind { kNone, kWubi, kRadicals };
 // "扩展模式": the drill window the page creates.
@@ -34,13 +43,13 @@ struct FunctionConfig {
   int interval = 0;           // "语料间隔"
   bool has_contrast = false;  // "对照模式" given: it replaces ContrastMode
   int contrast = 0;
-  bool notify = true;             // "通知模式" is not "不通知"
-  bool large_font = false;        // "字体大小" is "大号"
-  bool enter_line_break = false;  // "换行模式" is "回车"
-  IgnoreChar ignore = IgnoreChar::kNone;  // "忽略字符"
+  bool notify = true;                       // "通知模式" is not "不通知"
+  bool large_font = false;                  // "字体大小" is "大号"
+  bool enter_line_break = false;            // "换行模式" is "回车"
+  IgnoreChar ignore = IgnoreChar::kNone;    // "忽略字符"
   CaseLimit case_limit = CaseLimit::kNone;  // "大小写限制"
   InputMethodKind ime = InputMethodKind::kNone;
-  bool server_ime = false;  // "网络输入法" is "控制"
+  bool server_ime = false;                          // "网络输入法" is "控制"
   KeyboardChoice keyboard = KeyboardChoice::kNone;  // "键盘"
   DrillKind drill = DrillKind::kNone;
   int drill_param = 0;    // "扩展模式参数"

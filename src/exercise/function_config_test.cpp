@@ -49,18 +49,24 @@ TEST(FunctionConfig, EveryValueOfTheVocabulary) {
       {"设置模式", "别的", [](const FunctionConfig& c) { return c.settings_mode == SettingsMode::kOther; }},
       {"乱序设置", "设置", [](const FunctionConfig& c) { return c.shuffle_setting; }},
       {"语料模式", "浏览", [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kBrowse; }},
-      {"语料模式", "从文件生成", [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate; }},
-      {"语料模式", "从文件生成2", [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate2; }},
-      {"语料模式", "从文件生成3", [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate3; }},
-      {"语料模式", "从文件生成4", [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate4; }},
-      {"语料模式", "从文件生成5", [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate5; }},
+      {"语料模式", "从文件生成",
+       [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate; }},
+      {"语料模式", "从文件生成2",
+       [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate2; }},
+      {"语料模式", "从文件生成3",
+       [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate3; }},
+      {"语料模式", "从文件生成4",
+       [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate4; }},
+      {"语料模式", "从文件生成5",
+       [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kGenerate5; }},
       {"语料模式", "别的", [](const FunctionConfig& c) { return c.material_mode == MaterialMode::kOther; }},
       {"语料分隔符", "回车", [](const FunctionConfig& c) { return c.separator == "\r\n"; }},
       {"语料间隔", "7", [](const FunctionConfig& c) { return c.interval == 7; }},
       {"对照模式", "0", [](const FunctionConfig& c) { return c.has_contrast && c.LayoutType(4) == 0; }},
       {"字体大小", "大号", [](const FunctionConfig& c) { return c.large_font; }},
       {"换行模式", "回车", [](const FunctionConfig& c) { return c.enter_line_break; }},
-      {"输入法", "五笔", [](const FunctionConfig& c) { return c.ime == InputMethodKind::kWubi && c.Rules(false).wubi; }},
+      {"输入法", "五笔",
+       [](const FunctionConfig& c) { return c.ime == InputMethodKind::kWubi && c.Rules(false).wubi; }},
       {"网络输入法", "控制", [](const FunctionConfig& c) { return c.server_ime; }},
       {"键盘", "3", [](const FunctionConfig& c) { return c.keyboard == KeyboardChoice::kNumeric; }},
       {"扩展模式", "票据", [](const FunctionConfig& c) { return c.drill == DrillKind::kBill; }},
@@ -70,9 +76,11 @@ TEST(FunctionConfig, EveryValueOfTheVocabulary) {
       {"文章分析", "分析", [](const FunctionConfig& c) { return c.analysis; }},
       {"功能按钮", "课程选择", [](const FunctionConfig& c) { return c.buttons == FunctionButtons::kCourse; }},
       {"功能按钮", "设置", [](const FunctionConfig& c) { return c.buttons == FunctionButtons::kSet; }},
-      {"功能按钮", "课程选择和设置", [](const FunctionConfig& c) { return c.buttons == FunctionButtons::kCourseAndSet; }},
+      {"功能按钮", "课程选择和设置",
+       [](const FunctionConfig& c) { return c.buttons == FunctionButtons::kCourseAndSet; }},
   };
-  for (const Case& k : cases) EXPECT_TRUE(k.check(ParseUtf8({{k.name, k.value}}))) << k.name << " " << k.value;
+  for (const Case& k : cases)
+    EXPECT_TRUE(k.check(ParseUtf8({{k.name, k.value}}))) << k.name << " " << k.value;
 
   // Without parameters: article material, no dialog mode, the setting's layout.
   const FunctionConfig none = ParseUtf8({});

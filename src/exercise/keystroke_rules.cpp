@@ -47,4 +47,8 @@ bool MaterialFinished(const KeystrokeRules& rules, const InputArea& area) {
   return rules.notify && !rules.repeat && !rules.radicals && area.ExpectedCell().IsEmpty();
 }
 
+int ComposedKeyPresses(const std::string& previous, const std::string& preedit, bool committed) {
+  return committed || preedit != previous ? 1 : 0;
+}
+
 }  // namespace quillmoor

@@ -43,4 +43,12 @@ bool TypeIgnoredChar(const KeystrokeRules& rules, InputArea& area);
 // The page stops here: everything typed, under rules that stop at the end.
 bool MaterialFinished(const KeystrokeRules& rules, const InputArea& area);
 
+// Key presses the system input method took for itself: they never arrive as
+// key presses, only as what it then tells the row. Every change of the text
+// being composed is one press (a letter, a backspace, a move inside it), and
+// so is every commit (the key that chose or passed the text); an update that
+// changes nothing is none. `previous` and `preedit` are the composed texts
+// before and after the update (any encoding).
+int ComposedKeyPresses(const std::string& previous, const std::string& preedit, bool committed);
+
 }  // namespace quillmoor

@@ -28,19 +28,20 @@ const std::string& LineBreakBytes() {
 
 // Rotation at cell p: the cells from p on, a line break for article material
 // when something stands before it, then the cells before p without the line
-// break that ends them.
+// break that ends them. A start just behind the last line break (p == n)
+// leaves that line break out too: kept, it would end the material with a
+// line that Enter can never leave.
 void AppendRotation(std::string& out, const ByteString& cells, int p, bool article) {
   const int n = CellCount(cells);
-  if (p <= 0 || p >= n) {
-    if (article && !out.empty()) out += LineBreakBytes();
+  if (article && !out.empty()) out += LineBreakBytes();
+  if (p <= 0 || p > n) {
     AppendCells(out, cells, 0, n);
     return;
   }
-  if (article && !out.empty()) out += LineBreakBytes();
   AppendCells(out, cells, p, n - p);
   int head = p;
   if (CellAt(cells, head - 1) == kLineBreakCell) --head;
-  if (article && head > 0) out += LineBreakBytes();
+  if (article && head > 0 && p < n) out += LineBreakBytes();
   AppendCells(out, cells, 0, head);
 }
 
@@ -48,6 +49,10 @@ void AppendRotation(std::string& out, const ByteString& cells, int p, bool artic
 
 std::string TextUpToNul(const std::string& bytes) {
   return bytes.substr(0, bytes.find('\0'));
+}
+
+bool MaterialFileText(const std::string& bytes, std::string* text) {
+  return TextFileToGbk(TextUpToNul(bytes), text);
 }
 
 std::string MaterialSeparator(const std::string& value) {

@@ -17,6 +17,11 @@ class Random;
 // The text of a file as the material sees it: the bytes up to the first NUL.
 std::string TextUpToNul(const std::string& bytes);
 
+// The material text of a file's bytes: up to the first NUL, converted from
+// UTF-8 when the file is UTF-8 (TextFileToGbk). False when it is neither UTF-8
+// nor GBK text; `text` then holds the bytes as they stand.
+bool MaterialFileText(const std::string& bytes, std::string* text);
+
 // The separator text of "语料分隔符": "回车" is CR LF, "空格" a space, any
 // other value stands as it is.
 std::string MaterialSeparator(const std::string& value);

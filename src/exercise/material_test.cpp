@@ -103,6 +103,18 @@ TEST(MaterialTest, ArrangementKeepsRotatesOrRepeats) {
   }
   EXPECT_EQ(seen.size(), 3u);
 
+  // An article ending in a line break: a start behind that last line break
+  // drops it, so the arrangement can be typed to its end.
+  const ByteString ended = CellsOf("aa\r\nbb\r\n");
+  seen.clear();
+  for (uint32_t seed = 1; seed < 40; ++seed) {
+    random.Seed(seed);
+    const std::string text = TextOf(ArrangeCells(ended, {true, 300, false, true}, random));
+    EXPECT_TRUE(text == "aa|bb|" || text == "bb||aa" || text == "aa|bb") << text;
+    seen.insert(text);
+  }
+  EXPECT_EQ(seen.count("aa|bb"), 1u);
+
   // Five minutes of 400 characters: at least 2000 cells of whole repetitions.
   const ByteString piece = CellsOf(std::string(300, 'x'));
   const ByteString looped = ArrangeCells(piece, {true, 300, true, false}, random);

@@ -1,6 +1,7 @@
 #include "exercise/practice_host.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
+#include "exercise/keystroke_rules.h"
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
@@ -28,6 +30,8 @@ namespace quillmoor {
 namespace {
 
 constexpr int kTimerPeriodMs = 500;
+// How long after a change of the statistics their figures are repainted.
+constexpr int kFiguresDelayMs = 100;
 
 QImage SkinPicture(const SkinCatalogue& skin, const char* utf8_name) {
   return LoadBitmapFile(skin.SkinPath(Gbk(utf8_name)));
@@ -55,10 +59,14 @@ PracticeHost::PracticeHost(ExercisePage& page, const SkinCatalogue& skin, Prompt
   setFocusPolicy(Qt::StrongFocus);
   timer_.setInterval(kTimerPeriodMs);
   connect(&timer_, &QTimer::timeout, this, [this] { page_.Tick(); });
+  figures_timer_.setSingleShot(true);
+  figures_timer_.setInterval(kFiguresDelayMs);
+  connect(&figures_timer_, &QTimer::timeout, this, &PracticeHost::RepaintFigures);
 }
 
 PracticeHost::~PracticeHost() {
   timer_.stop();
+  figures_timer_.stop();
   // The drill reaches the page through an adapter this host owns.
   DestroyDrill();
   Drop(&settings_dialog_);
@@ -155,15 +163,17 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
   p.drawImage(event->rect(), background_, event->rect());
   buttons_.Paint(p);
 
-  const PanelFigures figures = PanelFiguresOf(stats_);
-  const std::string texts[6] = {figures.speed, figures.accuracy, figures.correct,
-                                figures.wrong, figures.time,     figures.progress};
+  // Texts are laid out only where the repaint reaches: most repaints are one
+  // figure's rectangle.
+  const QRect dirty = event->rect();
+  const std::array<std::string, 6> texts = PanelTexts(stats_);
   QFont panel_font(QStringLiteral("宋体"));
   panel_font.setPixelSize(16);
   p.setFont(panel_font);
   p.setPen(Qt::black);
   for (int k = 0; k < 6; ++k) {
     if (k == 5 && stats_.MaterialChars <= 0) break;
+    if (!dirty.intersects(stats_rects_[static_cast<size_t>(k)])) continue;
     p.drawText(stats_rects_[static_cast<size_t>(k)], Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                FromGbk(texts[k]));
   }
@@ -173,13 +183,17 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
 
   p.setFont(PointFont("宋体", 12, *this));
   const QFontMetrics metrics(p.font());
-  p.drawText(QPoint(logo_corner_.x + 20, logo_corner_.y - metrics.descent()), FromGbk(page_.Context().login.LoginId));
+  const QPoint login_at(logo_corner_.x + 20, logo_corner_.y - metrics.descent());
+  if (dirty.top() <= login_at.y() + metrics.descent() && dirty.bottom() >= login_at.y() - metrics.ascent()) {
+    p.drawText(login_at, FromGbk(page_.Context().login.LoginId));
+  }
 
   const auto& a = page_.Analysis();
-  if (page_.Config().analysis && a[0] > 0) {
+  const QRect analysis_rect(QPoint(20, 120), QPoint(149, 399));
+  if (page_.Config().analysis && a[0] > 0 && dirty.intersects(analysis_rect)) {
     const QString text = QStringLiteral("总字数：%1\n汉字数：%2\n一级简码：%3\n二级简码：%4\n三级简码：%5\n四码：%6")
                              .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
-    p.drawText(QRect(QPoint(20, 120), QPoint(149, 399)), Qt::AlignLeft | Qt::AlignTop, text);
+    p.drawText(analysis_rect, Qt::AlignLeft | Qt::AlignTop, text);
   }
 }
 
@@ -192,7 +206,9 @@ void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
 
 bool PracticeHost::Ask(const char* utf8_question) {
-  return prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
+  const bool yes = prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
+  FocusInputArea();
+  return yes;
 }
 
 void PracticeHost::RunCommand(int command) {
@@ -250,14 +266,27 @@ void PracticeHost::LeaveExercise() {
 }
 
 bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   // Each key once, where it is delivered first: the focus widget (a key a
   // child ignores travels on to its parents).
   if (widget == nullptr || !(widget == this || isAncestorOf(widget))) return false;
   if (widget != this && !widget->hasFocus()) return false;
+  if (event->type() == QEvent::InputMethod) {
+    HookComposition(*static_cast<QInputMethodEvent*>(event));
+    return false;
+  }
   const auto* key = static_cast<QKeyEvent*>(event);
   return HookKey(key->key(), (key->modifiers() & Qt::AltModifier) != 0);
+}
+
+// The keys the system input method consumed count as presses too.
+void PracticeHost::HookComposition(const QInputMethodEvent& event) {
+  const QString& preedit = event.preeditString();
+  const int presses =
+      ComposedKeyPresses(preedit_.toStdString(), preedit.toStdString(), !event.commitString().isEmpty());
+  preedit_ = preedit;
+  for (int i = 0; i < presses; ++i) page_.CountKey(false);
 }
 
 bool PracticeHost::HookKey(int key, bool system_key) {

@@ -100,14 +100,19 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
  private:
   void ComposeBackground();
+  void RepaintFigures();
   void LoadButtons();
   void PlaceReportRects();
   bool HookKey(int key, bool system_key);
+  void HookComposition(const QInputMethodEvent& event);
   void LeaveExercise();
   bool Ask(const char* utf8_question);
   void Centre(QWidget* dialog);
   void Drop(QDialog** slot);
   void CreateRadicalsDrill();
+  // The bill, voucher or word settings dialog, given the drill when it is
+  // one of them.
+  QDialog* MakeDrillSettingsDialog(SettingsDialogKind kind);
   void DestroyDrill();
 
   ExercisePage& page_;
@@ -117,6 +122,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
   QImage background_;
   QImage pause_;
+  QString preedit_;  // what the system input method composes in the focused row
   Point logo_corner_;
   Point report_origin_;
   Point bar_origin_;
@@ -135,6 +141,10 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QWidget* drill_window_ = nullptr;
   RadicalsDrill* radicals_drill_ = nullptr;
   KeyFilter key_filter_;
+  // Repaints the figures that changed a little after the stats that changed
+  // them (RepaintFigures).
+  QTimer figures_timer_;
+  std::array<std::string, 6> shown_figures_;
 };
 
 }  // namespace quillmoor

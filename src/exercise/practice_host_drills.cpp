@@ -3,7 +3,12 @@
 // every key the host hooks.
 #include <memory>
 
+#include "drills/bill_window.h"
+#include "drills/drill_windows.h"
+#include "drills/voucher_window.h"
+#include "drills/word_window.h"
 #include "exercise/drill_page_adapter.h"
+#include "exercise/drill_settings_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
 #include "keyboard/radicals_window.h"
@@ -24,9 +29,40 @@ bool PracticeHost::CreateDrill(const FunctionConfig& config) {
     CreateRadicalsDrill();
     return true;
   }
-  // The bill, voucher and word drills join here.
-  drill_page_.reset();
-  return false;
+  DrillWindow* window =
+      CreateDrillWindow({*drill_page_, prompter_, SystemClock(), page_.Rng(), page_.Context(), config, skin_, area_});
+  if (window == nullptr) {
+    drill_page_.reset();
+    return false;
+  }
+  window->SetKeysFilteredByHost(true);
+  drill_window_ = window;
+  SetKeyFilter([window](int key, bool system_key) { return window->FilterHostKey(key, system_key); });
+  // The drill is the whole exercise: no rows, and no row frames of a
+  // layout's background, around it.
+  area_->BuildRows(-1, 0);
+  return true;
+}
+
+QDialog* PracticeHost::MakeDrillSettingsDialog(SettingsDialogKind kind) {
+  // Without the drill the dialog opens empty and OK only closes it.
+  DrillDialogEnds ends{[this] { page_.ApplySettings(0); }, [this] { DestroySettingsDialog(); }};
+  switch (kind) {
+    case SettingsDialogKind::kBill: {
+      auto* bill = dynamic_cast<BillDrillWindow*>(drill_window_);
+      return new BillSettingsDialog(bill != nullptr ? &bill->Drill() : nullptr, prompter_, ends, this);
+    }
+    case SettingsDialogKind::kVoucher: {
+      auto* voucher = dynamic_cast<VoucherDrillWindow*>(drill_window_);
+      return new VoucherSettingsDialog(voucher != nullptr ? &voucher->Drill() : nullptr, prompter_, ends, this);
+    }
+    case SettingsDialogKind::kWord: {
+      auto* word = dynamic_cast<WordDrillWindow*>(drill_window_);
+      return new WordSettingsDialog(word != nullptr ? &word->Drill() : nullptr, prompter_, ends, this);
+    }
+    default:
+      return nullptr;
+  }
 }
 
 void PracticeHost::CreateRadicalsDrill() {

@@ -3,7 +3,7 @@
 #include "exercise/practice_host_test_util.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/radicals_drill.h"
-#include "keyboard/zone_dialog.h"
+#include "exercise/zone_dialog.h"
 #include "net/protocol.h"
 
 namespace quillmoor::testing {

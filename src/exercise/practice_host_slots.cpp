@@ -1,13 +1,17 @@
 // The practice host's child windows: the input area, the input-method strip
 // and the three dialog slots.
+#include <QApplication>
 #include <QDialog>
+
+#include <algorithm>
 
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
+#include "exercise/figures.h"
 #include "exercise/practice_host.h"
 #include "exercise/result_dialog.h"
 #include "exercise/settings_dialogs.h"
-#include "keyboard/zone_dialog.h"
+#include "exercise/zone_dialog.h"
 #include "platform/gbk.h"
 #include "skin/bitmap.h"
 #include "skin/screen_layout.h"
@@ -90,26 +94,42 @@ KeyTranslator* PracticeHost::CreateInputMethod() {
 }
 
 void PracticeHost::BuildRows(int layout_type, int rows) {
-  if (area_ != nullptr) area_->BuildRows(layout_type, rows);
+  // The bill, voucher and word drills type into their own windows.
+  if (drill_window_ != nullptr && radicals_drill_ == nullptr) layout_type = rows = -1;
+  if (area_ != nullptr) area_->BuildRows(layout_type, std::max(rows, 0));
 }
 
+// The figures are repainted a little after the key that changed them, so
+// that the typed character reaches the screen in a frame of its own, and a
+// burst of keys repaints them once.
 void PracticeHost::ReceiveStats(const ExerciseStats& stats) {
   stats_ = stats;
-  QRect all;
-  for (const QRect& r : stats_rects_) all = all.united(r);
-  update(all);
+  if (!figures_timer_.isActive()) figures_timer_.start();
+}
+
+void PracticeHost::RepaintFigures() {
+  const std::array<std::string, 6> texts = PanelTexts(stats_);
+  for (size_t k = 0; k < 6; ++k) {
+    if (texts[k] == shown_figures_[k]) continue;
+    shown_figures_[k] = texts[k];
+    update(stats_rects_[k]);
+  }
 }
 
 void PracticeHost::RedrawPause() { update(pause_rect_); }
 
 void PracticeHost::Redraw() { update(); }
 
-// A drill takes the keys in place of the input area's rows.
+// Without a window manager nobody gives a window the keyboard back when a box
+// or dialog over it closes: the host takes it itself, for the drill (which
+// takes the keys in place of the rows) or the current row.
 void PracticeHost::FocusInputArea() {
+  if (!isVisible()) return;
+  if (window() != QApplication::activeWindow()) window()->activateWindow();
   if (drill_window_ != nullptr) {
     drill_window_->setFocus(Qt::OtherFocusReason);
   } else if (area_ != nullptr) {
-    area_->setFocus(Qt::OtherFocusReason);
+    area_->FocusCurrentRow();
   }
 }
 
@@ -143,15 +163,12 @@ void PracticeHost::Drop(QDialog** slot) {
   (*slot)->deleteLater();
   *slot = nullptr;
   // Typing goes on where it was once the dialog is gone.
-  if (had_focus && isVisible()) {
-    window()->activateWindow();
-    FocusInputArea();
-  }
+  if (had_focus) FocusInputArea();
 }
 
 void PracticeHost::ShowResult(const ExerciseStats& stats) {
   Drop(&result_dialog_);
-  result_dialog_ = new ResultDialog(stats, this);
+  result_dialog_ = new ResultDialog(stats, this, [this] { FocusInputArea(); });
   Centre(result_dialog_);
   result_dialog_->show();
 }
@@ -168,8 +185,9 @@ void PracticeHost::OpenSettingsDialog(SettingsDialogKind kind) {
         settings_dialog_ = new ArticleSettingsDialog(page_, prompter_, this);
         break;
       default:
-        // The drills' settings dialogs come with the drills.
-        return;
+        settings_dialog_ = MakeDrillSettingsDialog(kind);
+        if (settings_dialog_ == nullptr) return;
+        break;
     }
     Centre(settings_dialog_);
   }

@@ -141,6 +141,49 @@ TEST_F(HostTest, FunctionKeysPauseStopRestartAndLeave) {
   EXPECT_EQ(practice.host, nullptr);
 }
 
+// A box that took the keyboard and closed, leaving it nowhere (no window
+// manager): after each question and dialog the keys type into the current row.
+TEST_F(HostTest, TheKeyboardComesBackToTheRowAfterQuestionsAndDialogs) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  Open();
+  Page().ApplyMaterialText("ab\r\ncdef");
+  Settle();
+  Type("ab");
+  Key(Qt::Key_Return);
+  QWidget box;
+  prompter.on_ask = [&box] {
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.setFocus();
+    box.hide();
+    QApplication::setActiveWindow(nullptr);
+  };
+  auto press = [](Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+  };
+  for (auto [key, answer] : {std::pair{Qt::Key_F10, Answer::kNo}, std::pair{Qt::Key_Escape, Answer::kNo}}) {
+    prompter.answers = {answer};
+    press(key);
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), CurrentRow()) << key;
+  }
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), 'c');
+  EXPECT_EQ(Page().Stats().Correct, 4);
+
+  prompter.answers = {Answer::kYes};
+  press(Qt::Key_F10);
+  auto* result = Host().result_dialog();
+  ASSERT_NE(result, nullptr);
+  QApplication::setActiveWindow(result);
+  result->setFocus();
+  result->reject();
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), CurrentRow());
+}
+
 TEST_F(HostTest, ServerControlIgnoresFunctionKeysAndCommands) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
   Open();
@@ -172,6 +215,30 @@ TEST_F(HostTest, CommittedChineseIsTypedAndTheCaretAnswersTheInputMethod) {
   QApplication::sendEvent(row, &query);
   EXPECT_EQ(query.value(Qt::ImCursorRectangle).toRect().left(), row->CaretX(-1));
   EXPECT_GT(row->CaretX(-1), row->TextRect().left() + 3 * 20);
+}
+
+// Pinyin through the system input method as the platform delivers it: the
+// letters never arrive as key presses, only as updates of the composed text,
+// then the commit; the Shift that switches it arrives as a key.
+TEST_F(HostTest, KeysTheInputMethodConsumesAreCounted) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  Open();
+  Page().ApplyMaterialText(Gbk("你好世界"));
+  Settle();
+  auto compose = [this](const char* preedit, const char* commit = "") {
+    QInputMethodEvent event(QString::fromUtf8(preedit), {});
+    event.setCommitString(QString::fromUtf8(commit));
+    QApplication::sendEvent(KeyTarget(), &event);
+  };
+  for (const char* p : {"n", "ni", "ni h", "ni ha", "ni hao", "ni hao"}) compose(p);  // the last changes nothing
+  compose("", "你好");  // space chose it
+  EXPECT_EQ(Page().Stats().Correct, 2);
+  EXPECT_EQ(Page().Stats().KeyCount, 6);
+  for (const char* p : {"s", "sh", "s", "sh", "shi", ""}) compose(p);  // two backspaces, then Escape
+  compose("", "世");  // a commit with nothing composed: one key
+  Key(Qt::Key_Shift);
+  EXPECT_EQ(Page().Stats().Correct, 3);
+  EXPECT_EQ(Page().Stats().KeyCount, 6 + 6 + 1 + 1);
 }
 
 TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
@@ -251,13 +318,26 @@ TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
   dialog->accept();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请输入正确的路径");
   EXPECT_EQ(Host().course_dialog(), dialog);
-  dialog->other_box()->setChecked(false);
+  // A file of the teacher's own, UTF-8 as saved here, and one that is no text.
+  files.Write("own.txt", "\xEF\xBB\xBF你好");
+  files.Write("picture.txt", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
+  dialog->path_edit()->setText(QString::fromStdString(files.path() + "picture.txt"));
+  dialog->accept();
+  EXPECT_NE(GbkToUtf8(prompter.asked.back()).find("UTF-8"), std::string::npos);
+  EXPECT_EQ(Host().course_dialog(), dialog);
+  dialog->path_edit()->setText(QString::fromStdString(files.path() + "own.txt"));
+  dialog->accept();
+  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Page().Stats().MaterialChars, 2);  // 你好, not the bytes read as GBK
+  Host().RunCommand(9);
+  dialog = dynamic_cast<SelectArticleDialog*>(Host().course_dialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(1).count('\\'), 0);  // one separator style
+
   dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
   dialog->accept();
   EXPECT_EQ(Host().course_dialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 13);
-  Host().RunCommand(9);
-  EXPECT_NE(Host().course_dialog(), nullptr);
 }
 
 }  // namespace

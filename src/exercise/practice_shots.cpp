@@ -8,9 +8,12 @@
 
 #include <cstdlib>
 
+#include "drills/bill_window.h"
+#include "drills/voucher_window.h"
+#include "drills/word_window.h"
 #include "exercise/practice_host_test_util.h"
+#include "exercise/zone_dialog.h"
 #include "keyboard/radicals_drill.h"
-#include "keyboard/zone_dialog.h"
 #include "platform/files.h"
 
 namespace quillmoor::testing {
@@ -105,13 +108,17 @@ TEST_F(ShotTest, WubiStripWithCandidates) {
     const char* keys;  // the first characters, then a code left with four candidates
   } shots[] = {
       {"wubi_article",
-       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"文章分析", "分析"}, {"设置模式", "复杂"},
+       {{"语料模式", "浏览"},
+        {"输入法", "五笔"},
+        {"文章分析", "分析"},
+        {"设置模式", "复杂"},
         {"功能按钮", "课程选择和设置"}},
-       "material\\article\\chinese\\练习打字的体会.txt", "mqj ga vck gafg"},
+       "material\\article\\chinese\\练习打字的体会.txt",
+       "mqj ga vck gafg"},
       {"wubi_common",
-       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"对照模式", "3"}, {"键盘", "2"},
-        {"功能按钮", "课程选择"}},
-       "material\\hanzi\\42.txt", "h r rh gafg"},
+       {{"语料模式", "浏览"}, {"输入法", "五笔"}, {"对照模式", "3"}, {"键盘", "2"}, {"功能按钮", "课程选择"}},
+       "material\\hanzi\\42.txt",
+       "h r rh gafg"},
   };
   for (const Shot& shot : shots) {
     practice.Close(app);
@@ -146,7 +153,11 @@ TEST_F(ShotTest, PausedExerciseAndResult) {
 
 TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {
   ProgramScreenPictures().PrepareRadicalPictures(TestSkin());
-  Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}, {"功能按钮", "课程选择"}});
+  Params({{"输入法", "字根"},
+          {"语料模式", "从文件生成4"},
+          {"对照模式", "3"},
+          {"键盘", "2"},
+          {"功能按钮", "课程选择"}});
   Open("五笔字根", 2);
   Save("radicals_zones");
   auto* zones = dynamic_cast<ZoneDialog*>(Host().course_dialog());
@@ -196,6 +207,47 @@ TEST_F(KillTest, TypesUntilKilled) {
   for (int i = 0; i < 6000; ++i) {
     Type("a");
     QTest::qWait(100);
+  }
+}
+
+// The voucher, bill and word drills mid-run over the program folder's books
+// and words, each with its settings dialog.
+TEST_F(ShotTest, NumericDrillsAndTheirDialogs) {
+  std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+  if (folder.back() != '/') folder += '/';
+  app.SetAppFolder(folder);
+  app.LocalDrillSettings().voucher.random = 0;
+  struct Shot {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> params;
+    const char* keys;  // "\r" for Enter
+  } shots[] = {
+      {"voucher", {{"扩展模式", "传票"}, {"设置模式", "传票"}}, "7.03\r1234.5"},
+      {"bill_list", {{"扩展模式", "票据"}, {"扩展模式参数", "3"}, {"设置模式", "BILL"}}, "12+345.67"},
+      {"bill_lines", {{"扩展模式", "票据"}, {"扩展模式参数", "5"}, {"设置模式", "BILL"}}, "12*34.5"},
+      {"word", {{"扩展模式", "单词"}, {"设置模式", "单词"}, {"语料位置", "material\\word\\"}}, "ban"},
+  };
+  for (const Shot& shot : shots) {
+    practice.Close(app);
+    app.Database()->Execute("DELETE FROM [FunctionParams]", {});
+    Params(shot.params);
+    Params({{"功能按钮", "设置"}});
+    Open(shot.name);
+    if (auto* w = dynamic_cast<VoucherDrillWindow*>(Host().drill_window())) w->Drill().RestartRun();
+    if (auto* w = dynamic_cast<BillDrillWindow*>(Host().drill_window())) w->Drill().OnButton(102);
+    if (auto* w = dynamic_cast<WordDrillWindow*>(Host().drill_window())) w->Drill().SetCurrentWord("bank");
+    Settle();
+    for (const char* c = shot.keys; *c != '\0'; ++c) {
+      if (*c == '\r') {
+        Key(Qt::Key_Return);
+      } else {
+        QTest::keyClick(KeyTarget(), *c);
+      }
+    }
+    QTest::qWait(2200);
+    Save(shot.name);
+    Host().RunCommand(10);  // 设置
+    Save((std::string(shot.name) + "_settings").c_str(), Host().settings_dialog());
   }
 }
 

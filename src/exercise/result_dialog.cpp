@@ -1,5 +1,7 @@
 #include "exercise/result_dialog.h"
 
+#include <utility>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +12,8 @@
 
 namespace quillmoor {
 
-ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host)
-    : QDialog(host, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host, std::function<void()> on_hidden)
+    : QDialog(host, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), on_hidden_(std::move(on_hidden)) {
   setWindowTitle(QStringLiteral("显示结果"));
   QFont font(QStringLiteral("宋体"));
   font.setPixelSize(12);
@@ -44,7 +46,11 @@ QString ResultDialog::FieldText(int index) const {
 
 void ResultDialog::done(int) {
   hide();
-  if (parentWidget() != nullptr) parentWidget()->window()->activateWindow();
+  if (on_hidden_) {
+    on_hidden_();
+  } else if (parentWidget() != nullptr) {
+    parentWidget()->window()->activateWindow();
+  }
 }
 
 }  // namespace quillmoor

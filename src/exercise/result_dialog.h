@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "exercise/exercise_stats.h"
 
 class QLineEdit;
@@ -13,7 +15,8 @@ namespace quillmoor {
 // and destroys it at the next restart; 关闭, Enter and Escape only hide it.
 class ResultDialog : public QDialog {
  public:
-  ResultDialog(const ExerciseStats& stats, QWidget* host);
+  // `on_hidden` runs each time the dialog hides (it gives the keyboard back).
+  ResultDialog(const ExerciseStats& stats, QWidget* host, std::function<void()> on_hidden = nullptr);
 
   // The five texts in order: correct, wrong, time, accuracy, speed (UTF-8).
   QString FieldText(int index) const;
@@ -22,6 +25,7 @@ class ResultDialog : public QDialog {
 
  private:
   QLineEdit* fields_[5] = {};
+  std::function<void()> on_hidden_;
 };
 
 }  // namespace quillmoor

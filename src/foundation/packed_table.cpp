@@ -26,6 +26,35 @@ void PackedTable::Clear() {
   ends_ = std::vector<uint32_t>();
 }
 
+namespace {
+
+// Calls row(cells) for each whole row of the packet with its first `kept`
+// cells (later ones absent from a short body are empty); stops as the
+// DataSet reader does, at a row past the bytes, a packet claiming more cells
+// than its bytes could carry or a cell that runs past its row.
+template <typename Row>
+void ForEachRow(const char* bytes, int length, int rows_start, int row_count, int packet_columns,
+                int kept, const Row& row) {
+  std::vector<std::string_view> cells(static_cast<size_t>(kept));
+  packet_wire::RowCursor rows(bytes, rows_start, length, packet_columns);
+  for (int i = 0; i < row_count; ++i) {
+    int body_length;
+    const char* body;
+    if (!rows.Next(&body, &body_length)) return;
+    packet_wire::Reader cell_reader(body, 0, body_length);
+    std::fill(cells.begin(), cells.end(), std::string_view());
+    for (int c = 0; c < packet_columns && cell_reader.remaining() > 0; ++c) {
+      int n;
+      const char* cell;
+      if (!cell_reader.Int(&n) || !cell_reader.Bytes(n, &cell)) return;
+      if (c < kept) cells[static_cast<size_t>(c)] = std::string_view(cell, static_cast<size_t>(n));
+    }
+    row(cells);
+  }
+}
+
+}  // namespace
+
 int PackedTable::ReadPacket(const char* bytes, int length, int columns) {
   Clear();
   DataSet head;
@@ -33,49 +62,33 @@ int PackedTable::ReadPacket(const char* bytes, int length, int columns) {
   const int rows_start = DataPacket::ReadHead(bytes, length, &head, &h);
   if (rows_start < 0) return rows_start;
   const int packet_columns = head.ColumnCount();
-  columns_ = std::clamp(columns, 0, packet_columns);
-  // The kept bytes are a part of the rows' bytes, which bounds the arena; the
-  // offsets are bounded by the 4 bytes each cell takes at least.
-  const size_t row_bytes = static_cast<size_t>(std::max(0, length - rows_start));
-  arena_.reserve(row_bytes);
-  ends_.reserve(std::min<size_t>(static_cast<size_t>(std::max(h.row_count, 0)) * columns_,
-                                 row_bytes / 4));
-
-  // As in the DataSet reader, a cell that runs past its row ends the reading
-  // too, and the rows before are kept.
-  std::vector<std::string_view> cells(static_cast<size_t>(columns_));
-  packet_wire::RowCursor rows(bytes, rows_start, length, packet_columns);
-  for (int i = 0; i < h.row_count; ++i) {
-    int body_length;
-    const char* body;
-    if (!rows.Next(&body, &body_length)) break;
-    packet_wire::Reader cell_reader(body, 0, body_length);
-    bool whole = true;
-    std::fill(cells.begin(), cells.end(), std::string_view());
-    for (int c = 0; c < packet_columns && cell_reader.remaining() > 0; ++c) {
-      int n;
-      const char* cell;
-      if (!cell_reader.Int(&n) || !cell_reader.Bytes(n, &cell)) {
-        whole = false;
-        break;
-      }
-      if (c < columns_) cells[static_cast<size_t>(c)] = std::string_view(cell, static_cast<size_t>(n));
-    }
-    if (!whole) break;
-    for (int c = 0; c < columns_; ++c) {
-      std::string_view cell = cells[static_cast<size_t>(c)];
-      if (cell.size() == 4 && head.ColumnType(c) == kColumnInteger) {
-        const int value = packet_wire::GetInt(cell.data());
-        arena_.append(reinterpret_cast<const char*>(&value), 4);
-      } else {
-        arena_.append(cell);
-      }
-      ends_.push_back(static_cast<uint32_t>(arena_.size()));
-    }
-    ++rows_;
-  }
-  arena_.shrink_to_fit();
-  ends_.shrink_to_fit();
+  const int kept = std::clamp(columns, 0, packet_columns);
+  // A first pass sizes the arena and the offsets exactly, so the table holds
+  // no spare room and nothing is copied twice.
+  size_t arena_bytes = 0;
+  size_t rows = 0;
+  ForEachRow(bytes, length, rows_start, h.row_count, packet_columns, kept,
+             [&](const std::vector<std::string_view>& cells) {
+               for (std::string_view cell : cells) arena_bytes += cell.size();
+               ++rows;
+             });
+  columns_ = kept;
+  arena_.reserve(arena_bytes);
+  ends_.reserve(rows * static_cast<size_t>(kept));
+  ForEachRow(bytes, length, rows_start, h.row_count, packet_columns, kept,
+             [&](const std::vector<std::string_view>& cells) {
+               for (int c = 0; c < kept; ++c) {
+                 std::string_view cell = cells[static_cast<size_t>(c)];
+                 if (cell.size() == 4 && head.ColumnType(c) == kColumnInteger) {
+                   const int value = packet_wire::GetInt(cell.data());
+                   arena_.append(reinterpret_cast<const char*>(&value), 4);
+                 } else {
+                   arena_.append(cell);
+                 }
+                 ends_.push_back(static_cast<uint32_t>(arena_.size()));
+               }
+               ++rows_;
+             });
   return rows_;
 }
 

@@ -38,11 +38,14 @@ TEST(HandModelTest, MarkedFingersFollowTheGuidedCharacter) {
   EXPECT_EQ(surface.repaints, static_cast<int>(std::size(cases)));
 
   HandModel one(HandMode::kSingleHand);
-  one.SetFingerText("1,0,0,10,10,\r\n2,0,0,10,10,\r\n3,0,0,10,10,");
+  one.SetFingerText("0,0,0,10,10,\r\n1,0,0,10,10,\r\n2,0,0,10,10,\r\n3,0,0,10,10,\r\n4,0,0,10,10,");
   one.GuideCharacter('0');
   EXPECT_TRUE(one.MarkedFingers().empty());
   one.GuideCharacter('5');
   EXPECT_EQ(one.MarkedFingers(), std::vector<int>{2});
+  // The keypad drills put a space after every item: the file's finger 4.
+  one.GuideCharacter(' ');
+  EXPECT_EQ(one.MarkedFingers(), std::vector<int>{4});
 }
 
 TEST(HandModelTest, MissingFingerFileMarksNothing) {

@@ -47,11 +47,13 @@ int KeyIndexOf(unsigned char c) {
 int DigitIndexOf(unsigned char c) { return static_cast<int>(c) - '0'; }
 
 std::vector<int> FingersOf(HandMode mode, unsigned char c) {
+  // A space takes fingers 4 and 5 with either chart: whichever of them the
+  // hand file names is marked.
+  if (c == ' ') return {4, 5};
   if (mode == HandMode::kSingleHand) {
     if (c < '1' || c > '9') return {};
     return {(c - '1') % 3 + 1};
   }
-  if (c == ' ') return {4, 5};
   if (c <= ' ' || c >= 0x7F) return {};
   for (int f = 0; f < kFingerCount; ++f) {
     if (std::strchr(kTwoHandFingers[f], c) != nullptr) return {f};

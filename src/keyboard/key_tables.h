@@ -33,9 +33,10 @@ enum class HandMode { kTwoHands = 0, kSingleHand = 1 };
 // middle and ring finger over the keypad columns.
 inline constexpr int kFingerCount = 10;
 
-// The fingers that press the character: one finger, both thumbs (4 and 5)
-// for a space with two hands, or none (control characters, bytes of Chinese
-// characters, and with one hand every character but "1"-"9").
+// The fingers that press the character: one finger, fingers 4 and 5 for a
+// space (both thumbs with two hands, the thumb the single-hand file names 4
+// with one), or none (control characters, bytes of Chinese characters, and
+// with one hand every other character but "1"-"9").
 std::vector<int> FingersOf(HandMode mode, unsigned char c);
 
 }  // namespace quillmoor

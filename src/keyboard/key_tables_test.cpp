@@ -72,7 +72,7 @@ TEST(KeyTablesTest, SingleHandFingers) {
     std::vector<int> fingers;
   } cases[] = {
       {'1', {1}}, {'4', {1}}, {'7', {1}}, {'2', {2}}, {'5', {2}}, {'8', {2}}, {'3', {3}},
-      {'6', {3}}, {'9', {3}}, {'0', {}},  {'.', {}},  {' ', {}},  {'a', {}},  {0xB0, {}},
+      {'6', {3}}, {'9', {3}}, {'0', {}},  {'.', {}},  {' ', {4, 5}},  {'a', {}},  {0xB0, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FingersOf(HandMode::kSingleHand, c.c), c.fingers) << "byte " << int(c.c);

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-#include "app/colour_button.h"
+#include "skin/colour_button.h"
 #include "skin/screen_pictures.h"
 
 namespace quillmoor {

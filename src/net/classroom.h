@@ -62,8 +62,8 @@ class ClassroomState {
 
  private:
   mutable std::mutex lock_;
-  int connect_mode_ = 0;    // under lock_
-  std::string server_ip_;   // under lock_
+  int connect_mode_ = 0;   // under lock_
+  std::string server_ip_;  // under lock_
   int server_port_ = 0;
   int control_state_ = kNoControl;
   int server_login_state_ = 0;

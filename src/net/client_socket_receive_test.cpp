@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,34 @@ TEST_F(ClientReceive, UntrustworthyBytesCloseTheConnection) {
     EXPECT_EQ(transport.closes, closes + 1) << c.name;
     EXPECT_EQ(socket.receive_buffer.Length(), 0) << c.name;
     transport.DropArrived();
+  }
+}
+
+// Mutated streams fed in random pieces never crash the client or read
+// outside what arrived (run under the address sanitizer to check the
+// latter), and what waits in the buffer stays within one largest packet.
+TEST_F(ClientReceive, MutatedStreamsAreHandledOrRefused) {
+  const std::string valid = Packet(kCmdLogin, {"10.0.0.1"}, -2) + Packet(kCmdControl, {BigEndian(1)}) +
+                            Packet(kCmdAssignment, {std::string(528, '\x02'), "text"}) + Packet(kCmdQuit);
+  std::mt19937 random(20261218);
+  const int interesting[] = {0, 1, -1, 4, 43, 44, 88, 2000000, 2000001, 0x7fffffff};
+  for (int n = 0; n < 2000; ++n) {
+    std::string stream = valid;
+    for (int e = 1 + static_cast<int>(random() % 3); e > 0; --e) {
+      const size_t at = random() % stream.size();
+      if (random() % 2 == 0 && at + 4 <= stream.size()) {
+        Put(&stream, at & ~size_t{3}, interesting[random() % std::size(interesting)]);
+      } else {
+        stream[at] = static_cast<char>(random());
+      }
+    }
+    SetUp();
+    for (size_t at = 0; at < stream.size() && socket.connected == 1;) {
+      const size_t piece = 1 + random() % 700;
+      Arrive(stream.substr(at, piece));
+      at += piece;
+      ASSERT_LE(socket.receive_buffer.Length(), ClientSocket::kMaxPacketLength + ClientSocket::kReceivePiece);
+    }
   }
 }
 

@@ -40,7 +40,8 @@ TEST(DiscoveryListener, TheFirstDatagramNamesTheServer) {
   classroom.SetServer(2, "", 0);
   std::atomic<int> notices{0};
   DiscoveryListener listener;
-  ASSERT_TRUE(listener.Start(classroom, [&] { ++notices; }, 0));
+  ASSERT_TRUE(listener.Start(
+      classroom, [&] { ++notices; }, 0));
   ASSERT_GT(listener.Port(), 0);
   EXPECT_TRUE(listener.IsListening());
 
@@ -64,7 +65,8 @@ TEST(DiscoveryListener, OtherModesIgnoreAnnouncements) {
     classroom.SetServer(mode, "", 0);
     std::atomic<int> notices{0};
     DiscoveryListener listener;
-    ASSERT_TRUE(listener.Start(classroom, [&] { ++notices; }, 0));
+    ASSERT_TRUE(listener.Start(
+        classroom, [&] { ++notices; }, 0));
     SendDatagram(listener.Port(), "server");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(notices.load(), 0);
@@ -79,9 +81,11 @@ TEST(DiscoveryListener, OtherModesIgnoreAnnouncements) {
 TEST(DiscoveryListener, APortThatIsTakenEndsItQuietly) {
   ClassroomState classroom;
   DiscoveryListener first;
-  ASSERT_TRUE(first.Start(classroom, [] {}, 0));
+  ASSERT_TRUE(first.Start(
+      classroom, [] {}, 0));
   DiscoveryListener second;
-  EXPECT_FALSE(second.Start(classroom, [] {}, first.Port()));
+  EXPECT_FALSE(second.Start(
+      classroom, [] {}, first.Port()));
   EXPECT_FALSE(second.IsListening());
   second.Stop();  // harmless
 }
@@ -89,11 +93,14 @@ TEST(DiscoveryListener, APortThatIsTakenEndsItQuietly) {
 TEST(DiscoveryListener, StoppingWakesTheWaitingThread) {
   ClassroomState classroom;
   DiscoveryListener listener;
-  ASSERT_TRUE(listener.Start(classroom, [] {}, 0));
+  ASSERT_TRUE(listener.Start(
+      classroom, [] {}, 0));
   listener.Stop();  // returns although no datagram ever came
   EXPECT_FALSE(listener.IsListening());
   listener.Stop();
-  ASSERT_TRUE(listener.Start(classroom, [] {}, 0)) << "can start again";
+  ASSERT_TRUE(listener.Start(
+      classroom, [] {}, 0))
+      << "can start again";
 }
 
 }  // namespace

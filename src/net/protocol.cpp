@@ -64,7 +64,8 @@ AssignmentBlock AssignmentBlockOf(std::string_view bytes) {
 DataSet ReportMessage(const ReportRow& row) {
   DataSet set;
   DataRow cells(kReportCells);
-  const int values[kReportCells] = {row.state, row.fid, row.correct, row.wrong, row.backspace, row.total_time};
+  const int values[kReportCells] = {row.state, row.fid,       row.correct,
+                                    row.wrong, row.backspace, row.total_time};
   for (int i = 0; i < kReportCells; ++i) cells.SetInt(i, values[i]);
   set.InsertRow(cells);
   return set;

@@ -27,7 +27,8 @@ namespace {
 
 }  // namespace
 
-MenuPage::MenuPage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions, QWidget* parent)
+MenuPage::MenuPage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions,
+                   QWidget* parent)
     : QWidget(parent),
       session_(session),
       skin_(skin),

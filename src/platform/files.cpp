@@ -1,6 +1,9 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -109,6 +112,34 @@ bool ReadWholeFile(std::string_view gbk_path, std::string* contents) {
   return !in.bad();
 }
 
+MappedFile::MappedFile(std::string_view gbk_path) {
+  const std::string path = FileSystemPath(gbk_path);
+  if (path.empty()) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    size_ = static_cast<size_t>(info.st_size);
+    if (size_ == 0) {
+      open_ = true;
+    } else {
+      // Read whole, so the pages come in one go rather than one fault each.
+      void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (data != MAP_FAILED) {
+        data_ = data;
+        open_ = true;
+      } else {
+        size_ = 0;
+      }
+    }
+  }
+  ::close(fd);
+}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(data_, size_);
+}
+
 std::vector<FolderEntry> ListFolder(std::string_view gbk_folder, std::string_view suffix) {
   struct Found {
     std::string folded;
@@ -139,6 +170,18 @@ std::vector<FolderEntry> ListFolder(std::string_view gbk_folder, std::string_vie
   entries.reserve(found.size());
   for (const Found& f : found) entries.push_back({Utf8ToGbk(f.utf8), f.is_folder});
   return entries;
+}
+
+std::string ShownPath(std::string_view gbk_path) {
+  std::string shown(gbk_path);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (static_cast<unsigned char>(shown[i]) >= 0x81) {
+      ++i;  // a two-byte character: its trail byte may be 0x5C
+    } else if (shown[i] == '\\') {
+      shown[i] = '/';
+    }
+  }
+  return shown;
 }
 
 }  // namespace quillmoor

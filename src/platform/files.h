@@ -26,6 +26,26 @@ std::string FileSystemPath(std::string_view gbk_path);
 // folder.
 bool ReadWholeFile(std::string_view gbk_path, std::string* contents);
 
+// A file named by a program path, mapped into memory read-only: for large
+// files read once (the code tables), whose bytes then need no copy on the
+// heap. The mapping goes with the object.
+class MappedFile {
+ public:
+  explicit MappedFile(std::string_view gbk_path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False when the file cannot be read or is a folder (Bytes() is empty).
+  bool IsOpen() const { return open_; }
+  std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  bool open_ = false;
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // One entry of a folder listing: its name converted to GBK (a character GBK
 // cannot hold becomes '?') and whether it is a folder.
 struct FolderEntry {
@@ -39,6 +59,9 @@ struct FolderEntry {
 // (GBK, e.g. ".bmp") only entries whose name ends with it, ignoring ASCII case,
 // are listed. A folder that cannot be read lists nothing.
 std::vector<FolderEntry> ListFolder(std::string_view gbk_folder, std::string_view suffix = {});
+
+// A program path as the learner sees it: one separator style ('/') throughout.
+std::string ShownPath(std::string_view gbk_path);
 
 // Compares GBK text without regard to ASCII case. The trail byte of a two-byte
 // character is compared as it stands, so distinct characters never match.

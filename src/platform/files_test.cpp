@@ -61,6 +61,22 @@ TEST_F(FilesTest, ReadsWholeFilesThroughProgramPaths) {
   EXPECT_EQ(contents, "");
   EXPECT_FALSE(ReadWholeFile(dir_.path() + "material", &contents));
   EXPECT_FALSE(ReadWholeFile("", &contents));
+
+  // A mapped file gives the same bytes and the same refusals.
+  struct Case {
+    std::string path;
+    bool open;
+    std::string bytes;
+  } cases[] = {{dir_.path() + "MATERIAL\\one.TXT", true, bytes},
+               {dir_.path() + "material\\empty.txt", true, ""},
+               {dir_.path() + "material\\none.txt", false, ""},
+               {dir_.path() + "material", false, ""},
+               {"", false, ""}};
+  for (const Case& c : cases) {
+    const MappedFile file(c.path);
+    EXPECT_EQ(file.IsOpen(), c.open) << c.path;
+    EXPECT_EQ(file.Bytes(), c.bytes) << c.path;
+  }
 }
 
 TEST_F(FilesTest, ListsAFolderInAStableOrderWithGbkNames) {

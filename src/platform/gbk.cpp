@@ -119,4 +119,14 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+bool TextFileToGbk(std::string_view bytes, std::string* gbk) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (IsValidUtf8(bytes)) {
+    *gbk = Utf8ToGbk(bytes);  // plain ASCII comes out as it went in
+    return true;
+  }
+  *gbk = std::string(bytes);
+  return IsValidGbk(bytes);
+}
+
 }  // namespace quillmoor

@@ -25,6 +25,13 @@ bool IsValidGbk(std::string_view gbk);
 // Chinese characters in it is almost never well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 
+// The text of a file as the program holds it (GBK). A file that is well-formed
+// UTF-8 (a leading byte-order mark is dropped) and not plain ASCII is
+// converted from UTF-8; any other is kept as it stands. False when the bytes
+// are neither well-formed UTF-8 nor valid GBK (`gbk` then holds them as they
+// stand).
+bool TextFileToGbk(std::string_view bytes, std::string* gbk);
+
 // A UTF-8 source literal converted once, for comparing with GBK values:
 //   static const std::string kSettings = Gbk("设置");
 inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }

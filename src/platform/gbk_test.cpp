@@ -49,5 +49,29 @@ TEST(Gbk, TellsUtf8FromGbk) {
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.utf8) << GbkToUtf8(c.text);
 }
 
+// A teacher's file saved as UTF-8 (with or without a BOM) reads as the same
+// text as one saved as GBK; a file that is neither is refused.
+TEST(GbkTest, TextFilesAreReadAsUtf8OrGbk) {
+  struct Case {
+    std::string bytes;
+    bool ok;
+    std::string gbk;
+  };
+  const std::string chinese = Utf8ToGbk("春眠不觉晓，处处闻啼鸟。");
+  const std::vector<Case> cases = {
+      {"plain ascii\r\n", true, "plain ascii\r\n"},
+      {"\xEF\xBB\xBFhello", true, "hello"},
+      {"春眠不觉晓，处处闻啼鸟。", true, chinese},
+      {"\xEF\xBB\xBF春眠不觉晓，处处闻啼鸟。", true, chinese},
+      {chinese, true, chinese},
+      {"\xFF\xFEa\x00", false, "\xFF\xFEa\x00"},  // UTF-16
+  };
+  for (const Case& c : cases) {
+    std::string gbk;
+    EXPECT_EQ(TextFileToGbk(c.bytes, &gbk), c.ok) << GbkToUtf8(c.bytes);
+    EXPECT_EQ(gbk, c.gbk) << GbkToUtf8(c.bytes);
+  }
+}
+
 }  // namespace
 }  // namespace quillmoor

@@ -116,7 +116,8 @@ TEST_F(Login, IncompleteOrTooLongFieldsKeepTheDialogOpen) {
   EXPECT_TRUE(Lines(history).empty());
 
   // Exactly at the limits is fine; Chinese characters count once.
-  EXPECT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, std::string(18, '9'), Gbk("一二三四五六七八")));
+  EXPECT_TRUE(
+      SubmitLogin(SessionContextOf(app), clock, prompter, std::string(18, '9'), Gbk("一二三四五六七八")));
 }
 
 TEST_F(Login, WithoutADatabaseTheUserStillChanges) {
@@ -139,7 +140,8 @@ TEST_F(Login, LoggingInStartsTheServerConnectionWhenTheSettingsAllowIt) {
   BeginLogin(app.Classroom());
   ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1", "a"));
   EXPECT_EQ(app.Classroom().ServerLoginState(), 1);
-  EXPECT_EQ(app.Classroom().Socket().silence_counter, ClientSocket::kSilenceTicks) << "a fresh connection was opened";
+  EXPECT_EQ(app.Classroom().Socket().silence_counter, ClientSocket::kSilenceTicks)
+      << "a fresh connection was opened";
 }
 
 TEST(CharacterCount, CountsTwoByteCharactersOnce) {

@@ -12,13 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "store/session_context.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
 #include "records/score_graph_widget.h"
 #include "records/score_rows.h"
 #include "skin/fonts.h"
+#include "store/session_context.h"
 
 namespace quillmoor {
 
@@ -54,7 +54,7 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
 
   tree_ = new QListWidget(this);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-  tree_->setFixedWidth(150);
+  tree_->setFixedWidth(190);
   tree_->setUniformItemSizes(true);
 
   table_ = new QTableWidget(0, kScoreTableColumns, this);
@@ -96,14 +96,23 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   resize(1000, 456);
 
   model_.Open();
+  QFont group_font = font();
+  group_font.setBold(true);
   for (const TreeEntry& entry : model_.tree()) {
     auto* item = new QListWidgetItem(FromGbk(entry.text), tree_);
     item->setSizeHint(QSize(0, RowHeight(*this)));
+    if (!entry.selectable) {
+      // Courses and folders group the functions; they hold no scores.
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setFont(group_font);
+    }
   }
   ShowScores();
 
-  connect(tree_, &QListWidget::currentRowChanged, this, [this](int row) {
-    model_.LoadEntry(row);
+  // The selection, not the current row: the list makes its first row current
+  // when it takes the focus, and that is no choice of the learner's.
+  connect(tree_, &QListWidget::itemSelectionChanged, this, [this] {
+    model_.LoadEntry(SelectedEntry());
     ShowScores();
   });
   connect(mode_, &QPushButton::clicked, this, &ScoreViewer::SwitchMode);
@@ -142,11 +151,16 @@ void ScoreViewer::ShowScores() {
 }
 
 void ScoreViewer::SwitchMode() {
-  model_.SwitchMode(tree_->currentRow());
+  model_.SwitchMode(SelectedEntry());
   ShowScores();
   const bool graph = model_.mode() == ScoreViewerModel::Mode::kGraph;
   table_->setVisible(!graph);
   graph_->setVisible(graph);
+}
+
+int ScoreViewer::SelectedEntry() const {
+  const QList<QListWidgetItem*> selected = tree_->selectedItems();
+  return selected.isEmpty() ? -1 : tree_->row(selected.first());
 }
 
 void ScoreViewer::DeleteAll() {

@@ -57,6 +57,7 @@ class ScoreViewer : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  int SelectedEntry() const;  // the selected tree entry, or -1
   static ScoreViewer* current_;
   void ShowScores();
   void SwitchMode();

@@ -10,7 +10,8 @@
 
 namespace quillmoor {
 
-ScoreViewerModel::ScoreViewerModel(const SessionContext& session, Prompter& prompter) : session_(session), prompter_(prompter) {}
+ScoreViewerModel::ScoreViewerModel(const SessionContext& session, Prompter& prompter)
+    : session_(session), prompter_(prompter) {}
 
 void ScoreViewerModel::Open() {
   tree_ = BuildFunctionTree(session_.database);
@@ -26,7 +27,11 @@ void ScoreViewerModel::Load(int fid) {
 }
 
 void ScoreViewerModel::LoadEntry(int entry) {
-  if (entry < 0 || entry >= static_cast<int>(tree_.size())) return;
+  if (entry < 0 || entry >= static_cast<int>(tree_.size()) || !tree_[static_cast<size_t>(entry)].selectable) {
+    scores_ = DataSet();
+    graph_.SetRows(scores_);
+    return;
+  }
   Load(tree_[static_cast<size_t>(entry)].fid);
 }
 
@@ -49,7 +54,8 @@ int ScoreViewerModel::Export(const std::string& path) {
   static const std::string kFailed = Gbk("导出失败");
   static const std::string kDone = Gbk("导出成功");
   DataSet all;
-  int result = SelectUserScores(session_.database, session_.login.LoginId, &all) < 0 ? -1 : WriteExportFile(path, all);
+  int result =
+      SelectUserScores(session_.database, session_.login.LoginId, &all) < 0 ? -1 : WriteExportFile(path, all);
   prompter_.Ask(result == 1 ? kDone : kFailed, Prompter::Buttons::kOk);
   return result;
 }

@@ -30,8 +30,9 @@ class ScoreViewerModel {
   // Loads the user's scores of function `fid`, newest first, for the table and
   // the graph (a failed query loads none).
   void Load(int fid);
-  // Loads the scores of the tree entry `entry`; none for an entry out of
-  // range (nothing selected).
+  // Loads the scores of the tree entry `entry`; an entry out of range
+  // (nothing selected) or one that is no practice function empties the table
+  // and the graph.
   void LoadEntry(int entry);
   const DataSet& scores() const { return scores_; }
   const ScoreGraph& graph() const { return graph_; }

@@ -42,7 +42,8 @@ class Viewer : public ::testing::Test {
 
 TEST_F(Viewer, TreeFollowsParentLinksWhateverTheNumbers) {
   AddFunction(*db, 0, "首页", 0, 0);
-  AddFunction(*db, 1, "英文打字", 0, 0);  // a folder: not listed
+  AddFunction(*db, 1, "英文打字", 0, 0);  // a course: groups what it holds
+  AddFunction(*db, 2, "空课程", 0, 0);    // holds no practice function: left out
   AddFunction(*db, 50, "文章", 0, 1);
   AddFunction(*db, 7, "短文", 50, 1);     // child with a smaller number than its parent
   AddFunction(*db, 3, "练习一", 7, 1);
@@ -51,8 +52,12 @@ TEST_F(Viewer, TreeFollowsParentLinksWhateverTheNumbers) {
   AddFunction(*db, 102, "课堂", 1, 2);
   AddFunction(*db, 200, "自环", 200, 1);    // its own parent: never reached
   model.Open();
-  EXPECT_EQ(TreeTexts(), (std::vector<std::string>{"文章", "    短文", "        练习一", "单词", "基准键位", "课堂"}));
-  EXPECT_EQ(model.tree()[2].fid, 3);
+  EXPECT_EQ(TreeTexts(), (std::vector<std::string>{"英文打字", "    基准键位", "    课堂", "文章", "    短文",
+                                                    "        练习一", "单词"}));
+  EXPECT_EQ(model.tree()[5].fid, 3);
+  std::vector<bool> selectable;
+  for (const TreeEntry& e : model.tree()) selectable.push_back(e.selectable);
+  EXPECT_EQ(selectable, (std::vector<bool>{false, true, true, true, true, true, true}));
   EXPECT_EQ(model.mode(), ScoreViewerModel::Mode::kTable);
 }
 
@@ -76,8 +81,9 @@ TEST_F(Viewer, LoadsTheUsersRunsOfOneFunctionNewestFirstWithTheirTexts) {
                             "2026-12-18 08:00:00"};
   for (int c = 0; c < kScoreTableColumns; ++c) EXPECT_EQ(GbkToUtf8(older[static_cast<size_t>(c)]), expected[c]) << c;
 
-  model.LoadEntry(-1);  // nothing selected: nothing loaded
-  EXPECT_EQ(model.scores().RowCount(), 2);
+  model.LoadEntry(-1);  // nothing selected: nothing shown
+  EXPECT_EQ(model.scores().RowCount(), 0);
+  EXPECT_EQ(model.graph().RowCount(), 0);
   model.SwitchMode(-1);
   EXPECT_EQ(model.mode(), ScoreViewerModel::Mode::kGraph);
 }

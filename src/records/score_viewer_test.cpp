@@ -1,6 +1,7 @@
 #include "records/score_viewer.h"
 
 #include <QHeaderView>
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -52,10 +53,12 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   EXPECT_EQ(viewer.windowTitle(), Q("成绩查看"));
   EXPECT_EQ(ScoreViewer::Current(), &viewer);
   QListWidget* tree = viewer.tree_list();
-  ASSERT_EQ(tree->count(), 3);
-  EXPECT_EQ(tree->item(0)->text(), Q("英文文章"));
-  EXPECT_EQ(tree->item(1)->text(), Q("单词"));
-  EXPECT_EQ(tree->item(2)->text(), Q("    单词一"));
+  ASSERT_EQ(tree->count(), 4);
+  EXPECT_EQ(tree->item(0)->text(), Q("英文打字"));  // the course groups its functions
+  EXPECT_EQ(tree->item(1)->text(), Q("    英文文章"));
+  EXPECT_EQ(tree->item(2)->text(), Q("单词"));
+  EXPECT_EQ(tree->item(3)->text(), Q("    单词一"));
+  EXPECT_FALSE(tree->item(0)->flags() & Qt::ItemIsSelectable);
 
   QTableWidget* table = viewer.score_table();
   ASSERT_EQ(table->columnCount(), 11);
@@ -64,13 +67,20 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   EXPECT_EQ(table->rowCount(), 0) << "nothing selected yet";
   EXPECT_TRUE(table->isVisible());
   EXPECT_FALSE(viewer.graph()->isVisible());
+  // Taking the focus makes a row current; that is no choice.
+  QApplication::setActiveWindow(&viewer);
+  tree->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(table->rowCount(), 0) << "the focus chose nothing";
+  tree->setCurrentRow(0);
+  EXPECT_EQ(table->rowCount(), 0) << "a course holds no scores";
 
-  tree->setCurrentRow(2);
+  tree->setCurrentRow(3);
   ASSERT_EQ(table->rowCount(), 1);
   EXPECT_EQ(table->item(0, 2)->text(), Q("60.00字／分"));
   EXPECT_EQ(table->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
 
-  tree->setCurrentRow(0);
+  tree->setCurrentRow(1);
   ASSERT_EQ(table->rowCount(), 45);
   EXPECT_EQ(table->item(0, 4)->text(), "144") << "newest first";
 
@@ -93,7 +103,7 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
 TEST_F(ScoreViewerTest, DeleteAndExport) {
   ScoreViewer viewer(SessionContextOf(app), nullptr, &prompter);
   viewer.show();
-  viewer.tree_list()->setCurrentRow(0);
+  viewer.tree_list()->setCurrentRow(1);
 
   const std::string path = t.folder().path() + "out.csv";
   bool cancel = true;

@@ -134,14 +134,12 @@ std::vector<LayoutBox> LayoutBoxes(int picture, int width, int keypad_width, int
       AddBox(&boxes, full_left, r.TopMargin - fm, full_width, 2 * fm + rows * (h + g),
              type == 4 ? kMaterialFill : kTypedFill, 2);
       break;
-    case 7: {
-      const int box_width = 2 * fm + (width - r.LeftMargin - r.RightMargin - 440) / 2;
+    case 7:
       for (int i = 0; i < rows; ++i) {
-        AddBox(&boxes, (width - box_width) / 2, r.TopMargin - fm + 100 + i * (h + r.PairGap),
-               box_width, h + 2 * fm, kTypedFill, 1);
+        AddBox(&boxes, full_left, r.TopMargin - fm + 100 + i * (h + r.PairGap), full_width, h + 2 * fm,
+               kTypedFill, 1);
       }
       break;
-    }
     case 6:
     case 8:
       SideBySide(&boxes, r, rows, width, keypad_width);

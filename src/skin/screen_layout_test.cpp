@@ -80,9 +80,9 @@ TEST(LayoutBoxes, EveryTypeBoxesItsRows) {
       // types 4 and 5: one block, framed with set 2
       {4, 1, 0, {12, 7, 737, 487}, 4, 2},
       {5, 1, 0, {12, 7, 737, 487}, 1, 2},
-      // type 7 (picture 8): one centred column, 100 lower
-      {8, 5, 0, {299, 107, 449, 147}, 1, 1},
-      {8, 5, 4, {299, 283, 449, 323}, 1, 1},
+      // type 7 (picture 8): free input, rows across the area, 100 lower
+      {8, 5, 0, {12, 107, 737, 147}, 1, 1},
+      {8, 5, 4, {12, 283, 737, 323}, 1, 1},
       // type 8 (picture 9) beside the keypad space
       {9, 24, 0, {0, 7, 247, 47}, 4, 2},
       {9, 24, 1, {251, 7, 498, 47}, 1, 1},

@@ -16,9 +16,7 @@ NavigationTarget MenuBackTarget(const FunctionRecord& node) {
   return {kMenuPageFid, node.ParentId};
 }
 
-NavigationTarget ExerciseExitTarget(const FunctionRecord& function) {
-  return MenuBackTarget(function);
-}
+NavigationTarget ExerciseExitTarget(const FunctionRecord& function) { return MenuBackTarget(function); }
 
 bool HomeButtonAllowed(int button, int control_state) {
   if (control_state != kServerDriven) return true;

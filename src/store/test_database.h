@@ -30,9 +30,10 @@ class TestDatabase {
   // A catalogue node (ShortName "s" + name, RootId 1, Flag 3, SubMode 4,
   // Param "p", Introduction "intro"). Returns the statement's result.
   int AddNode(int fid, const std::string& name, int parent, int main_mode) {
-    return db->Execute("INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],"
-                       "[MainMode],[SubMode],[Param],[Introduction]) VALUES (?,?,?,?,?,?,?,?,?,?)",
-                       {fid, name, "s" + name, parent, 1, 3, main_mode, 4, "p", "intro"});
+    return db->Execute(
+        "INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],"
+        "[MainMode],[SubMode],[Param],[Introduction]) VALUES (?,?,?,?,?,?,?,?,?,?)",
+        {fid, name, "s" + name, parent, 1, 3, main_mode, 4, "p", "intro"});
   }
 
   // Moves the connection out (for an AppState); the file stays.

@@ -48,25 +48,15 @@ std::string Command(BillDrill& d, const std::string& word, const std::string& re
     return "";
   }
   if (word != "key") return "unknown command " + word;
-  std::optional<DriverKey> key = ParseDriverKey(rest);
-  if (!key) return "unknown key " + rest;
-  std::string edit = d.EditText();
-  switch (key->kind) {
-    case DriverKey::Kind::kChar:
-      d.EditChanged(edit + key->c);
-      break;
-    case DriverKey::Kind::kBackspace:
-      if (!edit.empty()) edit.pop_back();
-      d.EditChanged(edit);
-      break;
-    case DriverKey::Kind::kEnter:
-      d.Enter();
-      break;
-    case DriverKey::Kind::kF4:
-      d.FilterKey(DrillKey::kF4);
-      break;
-  }
-  return "";
+  // A key changes the edit's text, as the drill's hidden edit reports it.
+  return RunDriverKey(d, rest,
+                      {[&](char c) { d.EditChanged(d.EditText() + c); },
+                       [&] {
+                         std::string edit = d.EditText();
+                         if (!edit.empty()) edit.pop_back();
+                         d.EditChanged(edit);
+                       },
+                       [&] { d.Enter(); }});
 }
 
 std::string AmountsJson(const Bill& bill) {

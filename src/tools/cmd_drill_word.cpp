@@ -17,23 +17,7 @@ std::string Command(WordDrill& d, const std::string& word, const std::string& re
     return "";
   }
   if (word != "key") return "unknown command " + word;
-  std::optional<DriverKey> key = ParseDriverKey(rest);
-  if (!key) return "unknown key " + rest;
-  switch (key->kind) {
-    case DriverKey::Kind::kChar:
-      d.TypeChar(key->c);
-      break;
-    case DriverKey::Kind::kBackspace:
-      d.Backspace();
-      break;
-    case DriverKey::Kind::kEnter:
-      d.Enter();
-      break;
-    case DriverKey::Kind::kF4:
-      d.FilterKey(DrillKey::kF4);
-      break;
-  }
-  return "";
+  return RunDriverKey(d, rest, {[&](char c) { d.TypeChar(c); }, [&] { d.Backspace(); }, [&] { d.Enter(); }});
 }
 
 }  // namespace

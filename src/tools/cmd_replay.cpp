@@ -214,7 +214,7 @@ int RunReplay(int argc, char** argv) {
 }  // namespace
 
 QUILLMOOR_TOOL_COMMAND(replay,
-                       "replay [--layout T] [--scroll S] [--rows B] [--free] [--linebreak] "
+                       "[--layout T] [--scroll S] [--rows B] [--free] [--linebreak] "
                        "[--ignore 回车|空格] [--case 大写|小写] [--repeat] [--width PX] "
                        "[--time-ms T] MATERIAL KEYS",
                        "Type the raw bytes of KEYS against the GBK text MATERIAL and print every "

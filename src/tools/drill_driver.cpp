@@ -74,6 +74,26 @@ std::optional<DriverKey> ParseDriverKey(const std::string& name) {
   return std::nullopt;
 }
 
+std::string RunDriverKey(DrillRun& drill, const std::string& name, const DriverKeyActions& actions) {
+  std::optional<DriverKey> key = ParseDriverKey(name);
+  if (!key) return "unknown key " + name;
+  switch (key->kind) {
+    case DriverKey::Kind::kChar:
+      actions.type(key->c);
+      break;
+    case DriverKey::Kind::kBackspace:
+      actions.backspace();
+      break;
+    case DriverKey::Kind::kEnter:
+      actions.enter();
+      break;
+    case DriverKey::Kind::kF4:
+      drill.FilterKey(DrillKey::kF4);
+      break;
+  }
+  return "";
+}
+
 std::string CountersJson(const DrillRun& drill, const DriverPage& page) {
   const ExerciseStats& s = drill.Stats();
   return "\"Correct\":" + std::to_string(s.Correct) + ",\"Wrong\":" + std::to_string(s.Wrong) +

@@ -72,6 +72,15 @@ struct DriverKey {
 };
 std::optional<DriverKey> ParseDriverKey(const std::string& name);
 
+// What `key X` does in one drill; F4 goes to the drill's filter.
+struct DriverKeyActions {
+  std::function<void(char)> type;
+  std::function<void()> backspace;
+  std::function<void()> enter;
+};
+// `key X` with `name` = X: an error message, or empty.
+std::string RunDriverKey(DrillRun& drill, const std::string& name, const DriverKeyActions& actions);
+
 // The surroundings of one drill.
 struct DriverContext {
   DriverPage page;

@@ -55,11 +55,10 @@ AreaRect TypedRowRect(int t, int i, int n, int w, int k, const AreaLayoutValues&
       const int left = (v.ColumnGap + w - k) / 2;
       return Rect(left, v.TopMargin + i * (h + v.PairGap), left + c, h);
     }
-    case 7: {
-      const int d = (w - v.RightMargin - v.LeftMargin - 440) / 2;
-      const int left = (w - d) / 2;
-      return Rect(left, v.TopMargin + i * (h + v.PairGap) + 100, left + d, h);
-    }
+    case 7:
+      // Free input: rows as wide as the practice area (the text rectangle of
+      // the type is that wide too), not a narrow column in an empty screen.
+      return Rect(v.LeftMargin, v.TopMargin + i * (h + v.PairGap) + 100, w - v.RightMargin, h);
     default:
       return AreaRect{};
   }
@@ -91,7 +90,6 @@ int FreeLineWidth(int t, int w, const AreaLayoutValues& v) {
   switch (t) {
     case 2:
     case 6:
-    case 7:
     case 8:
       return (w - v.RightMargin - v.LeftMargin - 440) / 2 - 2 * v.TextInset;
     default:

@@ -21,7 +21,7 @@ TEST(AreaGeometryTest, RowsPerLayoutType) {
       {5, 0, {}, {20, 15, 680, 39}},
       {6, 1, {8, 59, 240, 83}, {260, 59, 492, 83}},
       {8, 0, {8, 15, 240, 39}, {260, 15, 492, 39}},
-      {7, 1, {}, {295, 159, 405, 183}},
+      {7, 1, {}, {20, 159, 680, 183}},
       {9, 0, {}, {}},
   };
   for (const Case& c : cases) {
@@ -42,7 +42,7 @@ TEST(AreaGeometryTest, TextRectAndLineWidths) {
     int type, available, free;
   } cases[] = {
       {0, 620, 620}, {1, 620, 620}, {4, 620, 620}, {5, 620, 620}, {3, 620, 620},
-      {2, 280, 70},  {6, 222, 70},  {8, 222, 70},  {7, 180, 70},
+      {2, 280, 70},  {6, 222, 70},  {8, 222, 70},  {7, 180, 620},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AvailableLineWidth(c.type, 700, 200, v), c.available) << c.type;

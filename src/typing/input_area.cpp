@@ -109,6 +109,23 @@ int InputArea::MaterialCount(int line) const {
   return material_lines_[line].count;
 }
 
+// Free input wraps as the material's lines are cut: a word that reaches the
+// end of a line goes on the next one whole, unless it fills its line alone.
+void InputArea::CarryWord(int line, Cell next) {
+  if (!IsAsciiAlnumCell(next) || line + 1 >= static_cast<int>(typed_lines_.size())) return;
+  LineSpan& from = typed_lines_[line];
+  LineSpan& to = typed_lines_[line + 1];
+  if (to.count != 0 || to.first != from.first + from.count) return;
+  int word = 0;
+  while (word < from.count && IsAsciiAlnumCell(CellAt(typed_, from.first + from.count - 1 - word))) ++word;
+  if (word == 0 || word == from.count) return;
+  from.count -= word;
+  to.first -= word;
+  to.count = word;
+  RefreshRow(LineSlot(line));
+  RefreshRow(LineSlot(line + 1));
+}
+
 void InputArea::AddTypedLine() { typed_lines_.push_back(LineSpan{CellCount(typed_), 0}); }
 
 void InputArea::RemoveLastTypedCell() {
@@ -251,6 +268,7 @@ void InputArea::TypeCharacter(unsigned char byte, int line, int c, int e) {
   }
   if (full) {
     if (!line_break_mode_ && GoToLine(line + 1) >= 0) {
+      if (!compare_mode_) CarryWord(line, cell);
       TypeByte(byte);  // a pending lead byte stays pending for the new line
     } else {
       pending_lead_ = 0;

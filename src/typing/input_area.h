@@ -123,6 +123,7 @@ class InputArea {
   void Backspace(int line, int typed_count);
   void Enter(int line, int typed_count, int material_count);
   void TypeCharacter(unsigned char byte, int line, int typed_count, int material_count);
+  void CarryWord(int line, Cell next);
   Cell MaterialCell(int line, int column) const;
   Cell TypedCell(int line, int column) const;
   int MaterialCount(int line) const;

@@ -20,6 +20,9 @@ bool TypedRowIsGray(int layout_type) { return layout_type == 4 || layout_type ==
 InputAreaWidget::InputAreaWidget(InputArea& model, InputAreaLook look, QWidget* parent)
     : QWidget(parent), model_(model), look_(std::move(look)), widths_(65536, -1) {
   setFocusPolicy(Qt::StrongFocus);
+  // The area paints all of itself, so a repaint of one typed cell does not
+  // repaint the practice host beneath it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   font_ = QFont(QStringLiteral("宋体"));
   font_.setPixelSize(look_.values.FontHeight > 0 ? look_.values.FontHeight : 12);
   font_.setWeight(QFont::Normal);
@@ -90,26 +93,39 @@ void InputAreaWidget::BuildRows(int layout_type, int rows) {
 void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
   if (slot < 0 || slot >= RowCount() || slot >= model_.RowCount()) return;
   const AreaRow& data = model_.Row(slot);
+  // The row keeps the records up to the first that differs in its cell or,
+  // from there on, takes the model's; only that part of the row is repainted.
   auto sync = [statuses_only](InputLine* line, const std::vector<RowRecord>& records) {
     if (line == nullptr) return;
-    bool same = line->RecordCount() == static_cast<int>(records.size());
-    for (int i = 0; same && !statuses_only && i < line->RecordCount(); ++i) {
-      const auto& bytes = line->RecordAt(i).bytes;
-      same = static_cast<unsigned char>(bytes[0]) == records[static_cast<size_t>(i)].cell.First() &&
-             static_cast<unsigned char>(bytes[1]) == records[static_cast<size_t>(i)].cell.Second();
+    const int count = static_cast<int>(records.size());
+    const int first_visible = line->FirstVisible();
+    int same_cells = 0;
+    for (; same_cells < line->RecordCount() && same_cells < count; ++same_cells) {
+      const auto& bytes = line->RecordAt(same_cells).bytes;
+      const RowRecord& r = records[static_cast<size_t>(same_cells)];
+      if (statuses_only) continue;
+      if (static_cast<unsigned char>(bytes[0]) != r.cell.First() ||
+          static_cast<unsigned char>(bytes[1]) != r.cell.Second()) {
+        break;
+      }
     }
-    if (!same) {
-      line->Clear();
-      for (const RowRecord& r : records) {
+    int changed = -1;
+    if (same_cells < line->RecordCount() || same_cells < count) {
+      changed = same_cells;
+      line->Truncate(same_cells);
+      for (int i = same_cells; i < count; ++i) {
+        const RowRecord& r = records[static_cast<size_t>(i)];
         const char bytes[2] = {static_cast<char>(r.cell.First()), static_cast<char>(r.cell.Second())};
         line->AppendCell(static_cast<int>(r.status), bytes, 2);
       }
-    } else {
-      for (int i = 0; i < line->RecordCount(); ++i) {
-        line->SetStatus(i, static_cast<int>(records[static_cast<size_t>(i)].status));
-      }
     }
-    line->update();
+    for (int i = 0; i < same_cells; ++i) {
+      const int status = static_cast<int>(records[static_cast<size_t>(i)].status);
+      if (line->RecordAt(i).status == status) continue;
+      line->SetStatus(i, status);
+      if (changed < 0 || i < changed) changed = i;
+    }
+    if (changed >= 0) line->UpdateFrom(changed, first_visible);
   };
   sync(MaterialRow(slot), data.material);
   sync(TypedRow(slot), data.typed);
@@ -128,11 +144,16 @@ void InputAreaWidget::FocusRow(int slot) {
   if (row != nullptr && !row->hasFocus()) row->setFocus(Qt::OtherFocusReason);
 }
 
+void InputAreaWidget::FocusCurrentRow() {
+  InputLine* row = TypedRow(model_.LineSlot(model_.CurrentLine()));
+  if (row == nullptr) row = TypedRow(0);
+  if (row != nullptr) row->setFocus(Qt::OtherFocusReason);
+}
+
 void InputAreaWidget::PlaceCaret(int slot, int column) {
   InputLine* row = TypedRow(slot);
   if (row == nullptr) return;
   row->PlaceCaret(column);
-  row->update();
 }
 
 void InputAreaWidget::RowFocused(InputLine* row) {

@@ -62,6 +62,9 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
   void RecolourLine(int slot) override;
   void RecolourAll() override;
   void FocusRow(int slot) override;
+  // The typed row of the current line takes the focus (the first row when no
+  // line is current).
+  void FocusCurrentRow();
   void PlaceCaret(int slot, int column) override;
 
   // CellMeasure: text extents in the rows' font.

@@ -98,10 +98,30 @@ void InputLine::SetStatus(int index, int status) {
 
 void InputLine::Clear() { records_.clear(); }
 
+void InputLine::Truncate(int n) {
+  if (n >= 0 && n < RecordCount()) records_.resize(static_cast<size_t>(n));
+}
+
 void InputLine::PlaceCaret(int column) {
   if (!active_) return;
+  const QRect before = CaretRect();
   caret_at_ = column;
+  if (!preedit_.isEmpty()) {
+    update();  // the pre-edit text stands at the caret
+  } else {
+    update(before);
+    update(CaretRect());
+  }
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void InputLine::UpdateFrom(int index, int first_visible_before) {
+  if (FirstVisible() != first_visible_before) {
+    update();
+    return;
+  }
+  const int x = CaretX(index);
+  update(QRect(x, 0, width() - x, height()));
 }
 
 int InputLine::FirstVisible() const {
@@ -124,17 +144,24 @@ QRect InputLine::CaretRect() const {
   return QRect(CaretX(caret_at_), text_rect_.top(), kCaretWidth, text_rect_.height());
 }
 
-void InputLine::paintEvent(QPaintEvent*) {
+void InputLine::paintEvent(QPaintEvent* event) {
   ++paint_count_;
   QPainter p(this);
+  const QRect dirty = event->rect();
   if (background_ != nullptr && !background_->isNull()) {
-    p.fillRect(rect(), QBrush(*background_));
+    p.fillRect(dirty, QBrush(*background_));
   }
   p.setFont(font_);
   int x = text_rect_.left();
   const int bottom = text_rect_.top() + text_rect_.height();
-  for (int i = FirstVisible(); i < RecordCount(); ++i) {
+  for (int i = FirstVisible(); i < RecordCount() && x <= dirty.right(); ++i) {
     const Record& r = records_[static_cast<size_t>(i)];
+    // Only the cells the repaint touches are drawn (a glyph may reach a
+    // pixel or two past its advance).
+    if (x + r.width + 2 < dirty.left()) {
+      x += r.width + spacing_;
+      continue;
+    }
     const int slot = r.status == 1 ? 1 : r.status == 2 ? 2 : r.status == 4 ? 3 : r.status == 0 ? 0 : -1;
     const int back = slot >= 0 ? colours_[static_cast<size_t>(2 * slot)] : -1;
     const int fore = slot >= 0 ? colours_[static_cast<size_t>(2 * slot + 1)] : -1;
@@ -142,7 +169,9 @@ void InputLine::paintEvent(QPaintEvent*) {
     if (back != -1) p.fillRect(cell, ColourOfValue(back));
     if (!r.text.isEmpty() && fore != -1) {
       p.setPen(ColourOfValue(fore));
-      p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, r.text);
+      // At the baseline of a line whose top is the cell's top, as a text laid
+      // out in the cell's rectangle stands, without laying it out.
+      p.drawText(QPoint(cell.left(), cell.top() + metrics_.ascent()), r.text);
     }
     x += r.width + spacing_;
   }

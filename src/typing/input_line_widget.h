@@ -63,9 +63,17 @@ class InputLine : public QWidget {
   int AppendCell(int status, const char* bytes, int length);
   void SetStatus(int index, int status);
   void Clear();
+  // Keeps the first n records.
+  void Truncate(int n);
   // The caret stands before record `column` (-1 or past the end: after the
-  // last), and the input method's window follows it.
+  // last), and the input method's window follows it. Repaints where the
+  // caret was and where it is.
   void PlaceCaret(int column);
+  // Repaints the records from `index` on and the rest of the row, or the
+  // whole row when the first visible record is no longer
+  // `first_visible_before` (the text moved). For a change that begins at
+  // record `index`: one typed key repaints one cell, not the row.
+  void UpdateFrom(int index, int first_visible_before);
 
   int RecordCount() const { return static_cast<int>(records_.size()); }
   const Record& RecordAt(int i) const { return records_[static_cast<size_t>(i)]; }

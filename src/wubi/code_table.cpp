@@ -16,8 +16,9 @@ constexpr int kValue = 1;
 // them) is kept as it is; only another file is sorted.
 void ReadTable(const std::string& path, PackedTable* table) {
   table->Clear();
-  std::string bytes;
-  if (!ReadWholeFile(path, &bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) return;
+  const MappedFile file(path);
+  const std::string_view bytes = file.Bytes();
+  if (!file.IsOpen() || bytes.size() > static_cast<size_t>(INT32_MAX)) return;
   int rows = table->ReadPacket(bytes.data(), static_cast<int>(bytes.size()), 2);
   if (rows < 0 || table->ColumnCount() < 2) table->Clear();
 }

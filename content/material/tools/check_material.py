@@ -6,7 +6,8 @@ Prints one line per problem and exits 1 when there is any, else prints a
 summary and exits 0. Checks what the program relies on and a build would not
 notice: GBK-safe text, LF-only line ends (the folder build turns them into
 CR LF), article lengths, the final line break of line files, word entries and
-the voucher books' shape.
+the voucher books' shape, and that the catalogue's generated drills never
+run two lines of their file together.
 """
 
 import glob
@@ -109,6 +110,48 @@ def check_sentences(root):
             problem(path, "empty file or empty line")
 
 
+def catalogue_sections(path):
+    sections, current = {}, None
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("["):
+            current = sections.setdefault(line.strip("[]"), {})
+        elif current is not None and "=" in line and not line.startswith(";"):
+            key, value = line.split("=", 1)
+            current[key.strip()] = value.strip()
+    return sections
+
+
+def check_generated_drills(root):
+    """The generator puts 语料分隔符 after every 语料间隔-th drawn line and
+    nothing between the others, so with an interval other than 1 (or no
+    separator) lines stand right against each other: a line ending in a Latin
+    letter, digit or sign then glues onto one starting with one ("wonderful.The",
+    "7+845-1"). Free input (对照模式 7) shows no material and is left alone."""
+    catalogue = os.path.join(root, "..", "catalogue.ini")
+    if not os.path.exists(catalogue):
+        return
+    for fid, keys in catalogue_sections(catalogue).items():
+        if keys.get("语料模式") != "从文件生成" or keys.get("对照模式") == "7":
+            continue
+        interval = keys.get("语料间隔", "0")
+        if keys.get("语料分隔符") and interval == "1":
+            continue
+        relative = keys.get("语料位置", "").replace("\\", "/")
+        if not relative.startswith("material/"):
+            continue
+        path = os.path.join(root, relative[len("material/"):])
+        if not os.path.isfile(path):
+            problem(catalogue, "[%s] names %s, which is not there" % (fid, relative))
+            continue
+        lines = [l for l in lines_of(path, read(path)) if l]
+        ends = [l for l in lines if l[-1].isascii() and not l[-1].isspace()]
+        starts = [l for l in lines if l[0].isascii() and not l[0].isspace()]
+        if ends and starts:
+            problem(catalogue, "[%s] 语料间隔 %s runs lines of %s together, e.g. %r" %
+                    (fid, interval, relative, ends[0] + starts[0]))
+
+
 def check_words(root):
     for letter in map(chr, range(ord("A"), ord("Z") + 1)):
         path = os.path.join(root, "word", letter + ".txt")
@@ -166,6 +209,7 @@ def main():
     check_long(root)
     check_line_files(root)
     check_sentences(root)
+    check_generated_drills(root)
     check_words(root)
     books = check_vouchers(root)
     for p in problems:

@@ -381,12 +381,14 @@ TEST_F(SkinTest, KeyPositionsPutEveryKeyPictureInsideItsKeyboard) {
 TEST_F(SkinTest, FingerRectanglesSitOnTheDrawnFingers) {
   for (auto [picture, table, fingers] :
        {std::tuple{"hand.bmp", "hand.txt", std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        std::tuple{"hand_single.bmp", "hand_single.txt", std::set<int>{1, 2, 3}}}) {
+        std::tuple{"hand_single.bmp", "hand_single.txt", std::set<int>{1, 2, 3, 4}}}) {
     const QImage hand = Picture(picture).convertToFormat(QImage::Format_RGB32);
     const QImage circle = Picture("circle.bmp");
     std::set<int> seen;
+    std::map<int, int> lefts;
     for (const Row& r : Table(table, 5)) {
       const QRect f(QPoint(Int(r[1]), Int(r[2])), QPoint(Int(r[3]) - 1, Int(r[4]) - 1));
+      lefts[Int(r[0])] = f.left();
       EXPECT_TRUE(hand.rect().contains(f)) << picture << " finger " << r[0];
       EXPECT_LE(f.width(), circle.width());
       EXPECT_LE(f.height(), circle.height());
@@ -394,6 +396,11 @@ TEST_F(SkinTest, FingerRectanglesSitOnTheDrawnFingers) {
       seen.insert(Int(r[0]));
     }
     for (int finger : fingers) EXPECT_EQ(seen.count(finger), 1u) << picture << " " << finger;
+    if (std::string(table) == "hand_single.txt") {
+      // A space marks finger 4: on the keypad's right hand that is the thumb,
+      // left of the other fingers.
+      for (int finger : {1, 2, 3}) EXPECT_LT(lefts[4], lefts[finger]) << finger;
+    }
   }
 }
 

@@ -112,8 +112,13 @@ void DrawHands(const Recipe& r, SkinWriter& out) {
     DrawHand(p, fingers, cx, dy, c, true);
     p.end();
     out.Bmp("hand_single.bmp", Flatten(art, c["page"]));
+    // The finger file numbers by the keypad chart: a space marks fingers 4
+    // and 5, so the thumb is 4 there and the little finger takes 0.
     std::string table;
-    for (const Finger& f : fingers) table += RectLine(f);
+    for (Finger f : fingers) {
+      if (f.number == 0 || f.number == 4) f.number = 4 - f.number;
+      table += RectLine(f);
+    }
     out.Table("hand_single.txt", table);
   }
   QImage mark = Canvas(kMark, kMark);

@@ -1,4 +1,4 @@
-#include "keyboard/zone_dialog.h"
+#include "exercise/zone_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -62,11 +62,13 @@ void ZoneDialog::accept() {
   }
   std::string bytes;
   ReadWholeFile(page_.Context().app_folder + page_.Config().material_path, &bytes);
+  std::string text;
+  MaterialFileText(bytes, &text);
   Random& random = page_.Rng();
   SeedFromClock(random, SystemClock());
   // Setting the material closes this dialog.
   page_.ApplyMaterialText(
-      ZoneText(ZonePool(TextUpToNul(bytes), mask), page_.Settings().ExerciseTime, random));
+      ZoneText(ZonePool(text, mask), page_.Settings().ExerciseTime, random));
 }
 
 void ZoneDialog::reject() {

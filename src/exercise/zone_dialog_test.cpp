@@ -1,4 +1,4 @@
-#include "keyboard/zone_dialog.h"
+#include "exercise/zone_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/colour_button.h"
+#include "skin/colour_button.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -11,9 +11,7 @@ QColor ColourOf(int bgr) {
   return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-int BgrOf(const QColor& colour) {
-  return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
+int BgrOf(const QColor& colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
 
 ColourButton::ColourButton(QWidget* parent) : QPushButton(QStringLiteral("█"), parent) {
   setAutoDefault(false);

@@ -1,0 +1,197 @@
+// The program's real classroom client (main window, pages, exercise page and
+// TCP socket) against the real server on 127.0.0.1, the teacher acting
+// through the API. Supervision ticks are driven by the test.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "app/classroom_orders.h"
+#include "app/main_window.h"
+#include "app/ui_test_fixture.h"
+#include "classroom/server_test_util.h"
+#include "exercise/exercise_page.h"
+#include "records/login.h"
+#include "store/catalogue.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+class ClassroomClientTest : public ::testing::Test {
+ protected:
+  // The server first (its port goes into set.ini), then the program.
+  void Start(ServeOptions options = {}) {
+    options.folder = program.path();  // the program's own catalogue
+    options.report_interval_ms = 200;
+    server = std::make_unique<TestServer>(options, ServerTimings{}, data.path());
+    ASSERT_TRUE(server->started) << server->error;
+    MakeProgramFolder(program, "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" +
+                                   std::to_string(server->port()) + "\n");
+    ASSERT_TRUE(p.Open(program.path()));
+  }
+  bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+  void LogIn(const std::string& name = "学员") {
+    ASSERT_TRUE(SubmitLogin(SessionContextOf(app), p.clock, prompter, "1001", Gbk(name)));
+  }
+  bool LoggedIn() {
+    return WaitUntil([this] { return app.Classroom().ServerLoginState() == 2; });
+  }
+  QJsonObject Entry(const QString& login_id = "学员") {
+    for (const QJsonValue& v : Http(server->http(), "GET", "/api/room").Json()["learners"].toArray()) {
+      if (v["login_id"].toString() == login_id) return v.toObject();
+    }
+    return {};
+  }
+  HttpAnswer Post(const char* path, const QByteArray& body = {}) {
+    return Http(server->http(), "POST", path, body);
+  }
+  void Type(const std::string& ascii) {
+    ASSERT_NE(app.CurrentExercise(), nullptr);
+    for (char c : ascii) app.CurrentExercise()->Area().KeyInput(static_cast<unsigned char>(c));
+  }
+
+  TempFolder data;
+  TempFolder program;
+  std::unique_ptr<TestServer> server;
+  TestProgram p;
+  AppState& app = p.app;
+  ScriptedPrompter& prompter = p.prompter;
+};
+
+TEST_F(ClassroomClientTest, ALoginIsAcceptedAndShownInTheRoom) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["connected"].toBool(); }));
+  EXPECT_EQ(Entry()["login_code"].toString(), "1001");
+  EXPECT_EQ(Entry()["address"].toString(), "127.0.0.1");
+}
+
+TEST_F(ClassroomClientTest, ANameOffTheRosterIsRefused) {
+  ServeOptions options;
+  options.roster = data.Write("roster.csv", "1001,张三\n");
+  Start(options);
+  LogIn("学员");
+  ASSERT_TRUE(WaitUntil([this] { return !prompter.asked.empty(); }));
+  EXPECT_EQ(prompter.asked[0], Gbk("登录服务器失败,请更换用户名重新登录"));
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
+  EXPECT_TRUE(Entry().isEmpty());
+}
+
+TEST_F(ClassroomClientTest, ANameInUseElsewhereGetsThatAddress) {
+  Start();
+  RawLearner other(server->port(), "127.0.0.2");
+  ASSERT_EQ(other.Login("1001", Gbk("学员")), kLoginAccepted);
+  LogIn();
+  ASSERT_TRUE(WaitUntil([this] { return !prompter.asked.empty(); }));
+  EXPECT_EQ(prompter.asked[0], Gbk("IP为127.0.0.2的用户已经使用该ID登录，与服务器的连接断开"));
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
+  EXPECT_EQ(Entry()["address"].toString(), "127.0.0.2");
+}
+
+TEST_F(ClassroomClientTest, MonitorLockAndReleaseFollowTheControlTable) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  OpenFunction(app, *p.window, ReadNode(*app.Database(), 111), 0);
+  const struct {
+    const char* path;
+    int state;
+    int page;  // the FID open afterwards
+  } steps[] = {
+      {"/api/monitor", kServerConnected, 111},  // 0 -> 1: the page stays
+      {"/api/lock", kServerDriven, 0},          // 1 -> 2: home page
+      {"/api/monitor", kServerConnected, 0},    // 2 -> 1: home page
+      {"/api/release", kNoControl, 0},          // 1 -> 0: the page stays
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(Post(step.path).status, 200);
+    ASSERT_TRUE(WaitUntil([&] { return app.Classroom().ControlState() == step.state; })) << step.path;
+    EXPECT_EQ(app.CurrentFunction().FID, step.page) << step.path;
+    EXPECT_EQ(Entry()["control"].toInt(), step.state);
+  }
+}
+
+TEST_F(ClassroomClientTest, AnAssignedArticleIsTypedAndItsResultServed) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  const HttpAnswer sent =
+      Post("/api/assign", R"({"fid":12,"time":120,"contrast":1,"keyboard":0,"text":"hello world"})");
+  ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+  EXPECT_EQ(sent.Json()["sent"].toArray(), QJsonArray{"学员"});
+  ASSERT_TRUE(WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
+  EXPECT_EQ(app.Classroom().ControlState(), kServerDriven);  // the assignment locked the room first
+  EXPECT_EQ(std::string(app.CurrentExercise()->MaterialText().View()), "hello world");
+  EXPECT_EQ(app.CurrentExercise()->Settings().ExerciseTime, 120);
+  EXPECT_EQ(app.CurrentExercise()->Settings().ContrastMode, 1);
+
+  Type("helo");
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["correct"].toInt() == 3 && Entry()["wrong"].toInt() == 1; }));
+  EXPECT_EQ(Entry()["state"].toInt(), 1);
+  EXPECT_EQ(Entry()["fid"].toInt(), 12);
+  EXPECT_DOUBLE_EQ(Entry()["accuracy"].toDouble(), 75.0);
+  EXPECT_NEAR(Entry()["progress"].toDouble(), 400.0 / app.CurrentExercise()->Stats().MaterialChars, 0.01);
+
+  app.CurrentExercise()->Stop(true);
+  ASSERT_TRUE(WaitUntil([this] {
+    return !Http(server->http(), "GET", "/api/results").Json()["results"].toArray().isEmpty();
+  }));
+  const QJsonObject result = Http(server->http(), "GET", "/api/results").Json()["results"].toArray()[0].toObject();
+  EXPECT_EQ(result["login_id"].toString(), "学员");
+  EXPECT_EQ(result["fid"].toInt(), 12);
+  EXPECT_EQ(result["correct"].toInt(), 3);
+  EXPECT_EQ(result["wrong"].toInt(), 1);
+
+  // Repeated to the practice time, the material is longer: progress follows.
+  ASSERT_EQ(Post("/api/assign", R"({"fid":12,"time":60,"repeat":1,"text":"hello world"})").status, 200);
+  ASSERT_TRUE(WaitUntil([this] {
+    return app.CurrentExercise() != nullptr && app.CurrentExercise()->Stats().MaterialChars > 11;
+  }));
+  Type("he");
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["correct"].toInt() == 2 && Entry()["state"].toInt() == 1; }));
+  EXPECT_NEAR(Entry()["progress"].toDouble(), 200.0 / app.CurrentExercise()->Stats().MaterialChars, 0.01);
+}
+
+TEST_F(ClassroomClientTest, LogOutAndQuitReachTheProgram) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  Post("/api/logout");
+  ASSERT_TRUE(WaitUntil([this] { return !Entry()["connected"].toBool(); }));
+  EXPECT_EQ(app.Classroom().Socket().connected, 0);
+  EXPECT_EQ(p.terminations, 0);
+
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["connected"].toBool(); }));
+  Post("/api/quit");
+  ASSERT_TRUE(WaitUntil([this] { return p.terminations == 1; }));
+}
+
+TEST_F(ClassroomClientTest, AfterAServerRestartTheLearnerComesBackLocked) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  Post("/api/lock");
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == kServerDriven; }));
+  const int port = server->port();
+  server.reset();  // the teacher's server stops ...
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().Socket().connected == 0; }));
+  ServeOptions options;
+  options.folder = program.path();
+  server = std::make_unique<TestServer>(options, ServerTimings{}, data.path(), port);
+  ASSERT_TRUE(server->started) << server->error;  // ... and starts again on its port
+  EXPECT_FALSE(Entry()["connected"].toBool());
+  EXPECT_EQ(Entry()["control"].toInt(), kServerDriven);
+
+  // The program reconnects on its own on the seventh silent supervision tick.
+  for (int tick = 0; tick < 7 && app.Classroom().Socket().connected == 0; ++tick) {
+    p.window->SupervisionTick();
+    QTest::qWait(20);
+  }
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["connected"].toBool(); }));
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == kServerDriven; }));
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom
