@@ -151,6 +151,40 @@ TEST_F(ShotTest, PausedExerciseAndResult) {
   Save("result");
 }
 
+// Free input over the whole practice area, a long sentence wrapped by words.
+TEST_F(ShotTest, FreeInput) {
+  Params({{"语料模式", "从文件生成"}, {"语料位置", "material\\sentences\\english_sentences.txt"},
+          {"通知模式", "不通知"}, {"对照模式", "7"}, {"功能按钮", "设置"}});
+  Open("自由录入");
+  Type("The quick brown fox jumps over the lazy dog while the old clock on the wall ticks");
+  Key(Qt::Key_Return);
+  Type("Typing freely: l1I O0 glad 1011 ill Illinois 0.01");
+  QTest::qWait(1200);
+  Save("free_input");
+}
+
+// A key drill (tall rows, the keyboard and the hands) and an article whose
+// Latin letters and digits must be told apart: l 1 I, O 0.
+TEST_F(ShotTest, LatinLettersInTheRows) {
+  Params({{"语料模式", "从文件生成"}, {"语料位置", "material\\keys\\home_row.txt"}, {"语料分隔符", "空格"},
+          {"语料间隔", "1"}, {"对照模式", "3"}, {"键盘", "1"}, {"功能按钮", "设置"}});
+  Open("基准键位");
+  Type("asdf jkl");
+  QTest::qWait(1200);
+  Save("key_drill");
+  practice.Close(app);
+  app.Database()->Execute("DELETE FROM [FunctionParams]", {});
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
+  app.UserSettings().ContrastMode = 0;
+  Open("英文文章");
+  Page().ApplyMaterialText(Gbk("I'm glad: 1 lily, 11 ill lions, O'Neil's 0.01 and 100 IOU; Illinois 1990.\r\n"
+                               "Il1|O0o 中文字形不变，英文 l1I O0 分明。"));
+  Settle();
+  Type("I'm g1ad: 1 lily, 11 ill");
+  QTest::qWait(1200);
+  Save("latin_letters");
+}
+
 TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {
   ProgramScreenPictures().PrepareRadicalPictures(TestSkin());
   Params({{"输入法", "字根"},

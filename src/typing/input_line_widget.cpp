@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "platform/qt_text.h"
+#include "skin/fonts.h"
 
 namespace quillmoor {
 namespace {
@@ -71,10 +72,7 @@ void InputLine::SetSystemInputMethod(bool on) {
 }
 
 void InputLine::SetFontHeight(int px) {
-  font_ = QFont(QStringLiteral("宋体"));
-  font_.setPixelSize(px > 0 ? px : 12);
-  font_.setWeight(QFont::Normal);
-  font_.setStyleStrategy(QFont::PreferQuality);
+  font_ = TypingFont(px);
   metrics_ = QFontMetrics(font_);
 }
 
