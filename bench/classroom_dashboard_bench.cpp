@@ -123,15 +123,14 @@ void BM_DashboardUpdates(benchmark::State& state) {
   const int learners = static_cast<int>(state.range(0));
   const int seconds = BenchSeconds();
   for (auto _ : state) {
-    QTemporaryDir data;
-    QProcess server;
-    int port = 0, http = 0;
-    if (!StartServer(&server, data.path(), &port, &http)) {
+    BenchRoom run;
+    if (!run.Start(learners)) {
       state.SkipWithError("the server did not start");
       return;
     }
-    std::vector<std::unique_ptr<SimLearner>> room;
-    FillRoom(&room, learners, port);
+    QProcess& server = run.server;
+    const int http = run.http;
+    std::vector<std::unique_ptr<SimLearner>>& room = run.room;
     Browser browser;
     if (!browser.Start(QString("http://127.0.0.1:%1/").arg(http))) {
       state.SkipWithError("chromium did not start (is it installed?)");
@@ -173,9 +172,6 @@ void BM_DashboardUpdates(benchmark::State& state) {
     state.counters["long_tasks_ms_per_s"] = probe["longTasks"].toDouble() / seconds;
     state.counters["server_cpu_cores"] = cpu;
     state.counters["server_rss_mb"] = MemoryMb(server.processId(), "VmRSS:");
-    room.clear();
-    server.terminate();
-    server.waitForFinished(10000);
   }
 }
 BENCHMARK(BM_DashboardUpdates)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -66,15 +66,14 @@ void BM_ClassroomRoom(benchmark::State& state) {
   const int learners = static_cast<int>(state.range(0));
   const int seconds = BenchSeconds();
   for (auto _ : state) {
-    QTemporaryDir data;
-    QProcess server;
-    int port = 0, http = 0;
-    if (!StartServer(&server, data.path(), &port, &http)) {
+    BenchRoom run;
+    if (!run.Start(learners)) {
       state.SkipWithError("the server did not start");
       return;
     }
-    std::vector<std::unique_ptr<SimLearner>> room;
-    FillRoom(&room, learners, port);
+    QProcess& server = run.server;
+    const int http = run.http;
+    std::vector<std::unique_ptr<SimLearner>>& room = run.room;
     Pump(1000);
 
     std::atomic<bool> stop{false};
@@ -107,9 +106,6 @@ void BM_ClassroomRoom(benchmark::State& state) {
     state.counters["room_p99_ms"] = Percentile(latencies, 0.99);
     state.counters["room_views"] = static_cast<double>(latencies.size());
     state.counters["room_kb"] = static_cast<double>(bytes) / 1024.0;
-    room.clear();
-    server.terminate();
-    server.waitForFinished(10000);
   }
 }
 BENCHMARK(BM_ClassroomRoom)->Arg(60)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

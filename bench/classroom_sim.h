@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
@@ -141,6 +142,27 @@ inline void FillRoom(std::vector<std::unique_ptr<SimLearner>>* room, int count, 
   waited.start();
   while (waited.elapsed() < 20000 && LoggedIn(*room) < count) Pump(50);
 }
+
+// A benchmark's room: the server with its own data folder and the learners
+// logged in to it.
+struct BenchRoom {
+  // False when the server did not start.
+  bool Start(int learners) {
+    if (!StartServer(&server, data.path(), &port, &http)) return false;
+    FillRoom(&room, learners, port);
+    return true;
+  }
+  ~BenchRoom() {
+    room.clear();
+    server.terminate();
+    server.waitForFinished(10000);
+  }
+
+  QTemporaryDir data;
+  QProcess server;
+  int port = 0, http = 0;
+  std::vector<std::unique_ptr<SimLearner>> room;
+};
 
 // utime + stime of a process in seconds, and its VmRSS / VmHWM in MB.
 inline double CpuSeconds(qint64 pid) {
