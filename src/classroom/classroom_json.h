@@ -16,10 +16,14 @@ struct ActionOutcome;
 // The JSON forms of the API (texts UTF-8) and the reading of request bodies.
 
 // {"learners":[{login_code, login_id, address, connected, state, fid, correct,
-// wrong, backspace, time_ms, speed, accuracy, progress, control, at}]}
+// wrong, backspace, time_ms, speed, accuracy, progress, control, at}],
+//  "database": StoreJson}
 QJsonObject RoomJson(ClassroomServer& server);
+// The store's state: {engine, room, class, lesson, reachable, waiting}, where
+// waiting counts the results queued for an unreachable database.
+QJsonObject StoreJson(const LessonStore& store);
 // {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,
-// speed, accuracy, at}]}
+// speed, accuracy, at, lesson, room, class}]}
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results);
 // The same rows as comma-separated text with a header line (UTF-8, CR LF).
 QByteArray ResultsCsv(const std::vector<ResultRecord>& results);

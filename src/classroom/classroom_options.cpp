@@ -71,6 +71,9 @@ bool ParseServe(ArgReader& in, ServeOptions* o) {
     } else if (option == "--http") {
       if (!in.Value(option, &value)) return false;
       if (!ParseHttpAddress(value, &o->http)) return in.Fail("--http wants ADDR:PORT, not \"" + value + "\"");
+    } else if (option == "--database" || option == "--room" || option == "--class") {
+      std::string* target = option == "--database" ? &o->database : option == "--room" ? &o->room : &o->class_name;
+      if (!in.Value(option, target)) return false;
     } else if (option == "--data" || option == "--folder" || option == "--roster") {
       std::string* target = option == "--data" ? &o->data_dir : option == "--folder" ? &o->folder : &o->roster;
       if (!in.Value(option, target)) return false;
@@ -91,6 +94,10 @@ bool ParseServe(ArgReader& in, ServeOptions* o) {
     } else {
       return in.Fail("serve: unknown option " + option);
     }
+  }
+  // Rooms sharing one school database tell their lessons apart by name.
+  if (!o->database.empty() && o->database != "sqlite" && o->room.empty()) {
+    return in.Fail("--database with a school database needs --room NAME");
   }
   return true;
 }
@@ -190,12 +197,14 @@ const char* UsageText() {
   return "usage:\n"
          "  quillmoor-classroom serve [--port N] [--listen ADDR] [--http ADDR:PORT] [--data DIR] [--folder DIR]\n"
          "      [--roster FILE] [--announce ADDR]... [--report-interval SECONDS] [--new-lesson]\n"
+         "      [--database postgresql://USER@HOST/DB --room NAME] [--class NAME]\n"
          "  quillmoor-classroom lock|monitor|release|logout|quit [--http ADDR:PORT] [LOGIN_ID...]\n"
          "  quillmoor-classroom assign --fid N [--time S] [--contrast N] [--scroll N] [--prompt N]\n"
          "      [--keyboard 0|1] [--random N] [--repeat N] [--ime NAME] [--text TEXT | --text-file FILE]\n"
          "      [--http ADDR:PORT] [LOGIN_ID...]\n"
          "A subcommand talks to the running server's API (default 127.0.0.1:12380); without login ids\n"
-         "it reaches every learner.\n";
+         "it reaches every learner. --database takes any libpq connection string; the password comes from\n"
+         "~/.pgpass, PGPASSFILE or PGPASSWORD, never from the command line.\n";
 }
 
 }  // namespace quillmoor::classroom

@@ -7,6 +7,7 @@
 
 #include "classroom/classroom_json.h"
 #include "classroom/classroom_server.h"
+#include "classroom/school_api.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
@@ -86,6 +87,8 @@ void HttpApi::AddRoutes() {
     if (!server_->Assign(order, learners, &outcome, &error)) return Error(Status::UnprocessableEntity, error);
     return QHttpServerResponse(OutcomeJson(outcome));
   });
+
+  AddSchoolRoutes(http_, server_);
 
   // Last: every other path (route patterns are regular expressions).
   http_.route(".*", [](const QHttpServerRequest& request) {

@@ -13,6 +13,7 @@ class ClassroomServer;
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit ({"learners":[...]})
 //   POST /api/assign
+//   and the school view (school_api.h) under /api/school/
 // A bad request gets a 4xx answer with {"error":"..."}.
 class HttpApi {
  public:

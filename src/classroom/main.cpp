@@ -45,6 +45,7 @@ int Serve(const ServeOptions& options) {
   }
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
               server.learner_port(), options.http.host.c_str(), api.port(), server.store().lesson());
+  std::printf("quillmoor-classroom: results go to the %s\n", server.store().engine()->Describe().c_str());
   std::fflush(stdout);
   if (options.http.host.rfind("127.", 0) != 0) {
     std::fprintf(stderr, "quillmoor-classroom: the API on %s takes orders from anyone who reaches it\n",
