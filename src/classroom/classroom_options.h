@@ -31,6 +31,7 @@ struct ServeOptions {
   std::vector<std::string> announce;  // IPv4 addresses the announcement goes to
   int report_interval_ms = 2000;
   bool new_lesson = false;         // start a new lesson even if today's is open
+  bool require_password = false;   // the teacher's password even on a loopback address
 };
 
 // One of the teacher's actions sent to a running server: lock, monitor,
@@ -48,9 +49,10 @@ struct ActionOptions {
 };
 
 struct CommandLine {
-  enum class Kind { kServe, kAction, kHelp } kind = Kind::kHelp;
+  enum class Kind { kServe, kAction, kPasswd, kHelp } kind = Kind::kHelp;
   ServeOptions serve;
   ActionOptions action;
+  std::string passwd_data_dir;  // `passwd [--data DIR]`: where the password is stored
 };
 
 // Parses the arguments after the program name. Returns false with a one-line

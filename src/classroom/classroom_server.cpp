@@ -140,6 +140,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   unsaved_.insert(learner->login_id);
   if (command == kCmdResultReport) {
     store_.SaveResult(learner->login_id, row, now);
+    ++result_reports_;
     SaveProgress();
   }
   emit roomChanged();
@@ -187,6 +188,7 @@ ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::str
     SendControlTo(*learner, state);
     (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
   }
+  emit roomChanged();
   return out;
 }
 
@@ -203,6 +205,7 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
     if (link != nullptr) link->Send(command, empty);
     (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
   }
+  if (release) emit roomChanged();
   return out;
 }
 
@@ -232,6 +235,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);
   }
+  emit roomChanged();
   return true;
 }
 

@@ -77,13 +77,18 @@ class ClassroomServer : public QObject, public LinkListener {
 
   Room& room() { return room_; }
   LessonStore& store() { return store_; }
+  const Catalogue& catalogue() const { return catalogue_; }
+  // Result reports received since the start; a view refreshes its results
+  // when this moves.
+  int result_reports() const { return result_reports_; }
 
   // LinkListener.
   void OnPacket(ConnectionId id, int command, const DataSet& set) override;
   void OnClosed(ConnectionId id) override;
 
  signals:
-  // A learner logged in, reported or went; for views and tests.
+  // A learner logged in, reported or went, or an order changed what the
+  // room shows; for views and tests.
   void roomChanged();
 
  private:
@@ -111,6 +116,7 @@ class ClassroomServer : public QObject, public LinkListener {
   QUdpSocket* announcer_ = nullptr;
   std::map<ConnectionId, LearnerLink*> links_;
   ConnectionId next_id_ = 1;
+  int result_reports_ = 0;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
   struct Assigned {
     int fid = 0;

@@ -1,6 +1,5 @@
 #include "classroom/school_api.h"
 
-#include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonArray>
@@ -8,6 +7,7 @@
 
 #include "classroom/classroom_json.h"
 #include "classroom/classroom_server.h"
+#include "classroom/http_api.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
@@ -49,19 +49,6 @@ QHttpServerResponse Error(Status status, const std::string& message) {
   return QHttpServerResponse(ErrorJson(message), status);
 }
 
-// A GET route that answers from the request's query.
-template <typename View>
-void Get(QHttpServer& http, const char* path, View view) {
-  http.route(path, [view](const QHttpServerRequest& request) {
-    if (request.method() != Method::Get) {
-      QHttpServerResponse response = Error(Status::MethodNotAllowed, "use GET");
-      response.setHeader("Allow", "GET");
-      return response;
-    }
-    return view(request.query());
-  });
-}
-
 }  // namespace
 
 bool ParseResultFilter(const QUrlQuery& query, ResultFilter* f, std::string* error) {
@@ -97,31 +84,41 @@ QJsonObject LessonsJson(const std::vector<LessonSummary>& lessons) {
   return QJsonObject{{"lessons", rows}};
 }
 
-void AddSchoolRoutes(QHttpServer& http, ClassroomServer* server) {
-  Get(http, "/api/school/rooms", [server](const QUrlQuery&) {
-    return QHttpServerResponse(RoomsJson(server->store().Rooms()));
+void HttpApi::AddSchoolRoutes() {
+  auto get = [this](const char* path, auto view) {
+    http_.route(path, [this, view](const QHttpServerRequest& request) {
+      if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
+      if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+      return view(QUrlQuery(request.url()));
+    });
+  };
+  LessonStore& store = server_->store();
+  get("/api/school/rooms", [&store](const QUrlQuery&) { return QHttpServerResponse(RoomsJson(store.Rooms())); });
+  get("/api/school/lessons", [&store](const QUrlQuery& query) {
+    return QHttpServerResponse(LessonsJson(store.Lessons(Gbk(query, "room"))));
   });
-  Get(http, "/api/school/lessons", [server](const QUrlQuery& query) {
-    return QHttpServerResponse(LessonsJson(server->store().Lessons(Gbk(query, "room"))));
-  });
-  Get(http, "/api/school/results", [server](const QUrlQuery& query) {
+  get("/api/school/results", [&store](const QUrlQuery& query) {
     ResultFilter filter;
     std::string error;
     if (!ParseResultFilter(query, &filter, &error)) return Error(Status::BadRequest, error);
     if (filter.limit == 0) filter.limit = kDefaultResultRows;
-    return QHttpServerResponse(ResultsJson(server->store().lesson(), server->store().Results(filter)));
+    return QHttpServerResponse(ResultsJson(store.lesson(), store.Results(filter)));
   });
-  Get(http, "/api/school/results.csv", [server](const QUrlQuery& query) {
+  get("/api/school/results.csv", [&store](const QUrlQuery& query) {
     ResultFilter filter;
     std::string error;
     if (!ParseResultFilter(query, &filter, &error)) return Error(Status::BadRequest, error);
-    return QHttpServerResponse("text/csv; charset=utf-8", ResultsCsv(server->store().Results(filter)));
+    QHttpServerResponse response("text/csv; charset=utf-8", ResultsCsv(store.Results(filter)));
+    response.setHeader("Content-Disposition", "attachment; filename=\"school-results.csv\"");
+    return response;
   });
-  http.route("/api/school/learners/<arg>/history", [server](const QString& name, const QHttpServerRequest& request) {
+  http_.route("/api/school/learners/<arg>/history", [this, &store](const QString& name,
+                                                                    const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
-    const std::vector<ResultRecord> results = server->store().History(Utf8ToGbk(name.toStdString()));
+    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+    const std::vector<ResultRecord> results = store.History(Utf8ToGbk(name.toStdString()));
     if (results.empty()) return Error(Status::NotFound, "no results of " + name.toStdString());
-    return QHttpServerResponse(ResultsJson(server->store().lesson(), results));
+    return QHttpServerResponse(ResultsJson(store.lesson(), results));
   });
 }
 

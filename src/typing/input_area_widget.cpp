@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/qt_text.h"
+#include "skin/fonts.h"
 #include "typing/input_line_widget.h"
 #include "typing/scroll_view.h"
 
@@ -23,9 +24,7 @@ InputAreaWidget::InputAreaWidget(InputArea& model, InputAreaLook look, QWidget* 
   // The area paints all of itself, so a repaint of one typed cell does not
   // repaint the practice host beneath it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  font_ = QFont(QStringLiteral("宋体"));
-  font_.setPixelSize(look_.values.FontHeight > 0 ? look_.values.FontHeight : 12);
-  font_.setWeight(QFont::Normal);
+  font_ = TypingFont(look_.values.FontHeight);
 }
 
 InputAreaWidget::~InputAreaWidget() {

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <unordered_map>
+
 #include "platform/qt_text.h"
+#include "skin/fonts.h"
 
 namespace quillmoor {
 namespace {
@@ -36,6 +39,31 @@ const QString& CellString(unsigned char first, unsigned char second) {
   }
   return *cache.insert(code, text);
 }
+
+namespace {
+
+// A cell's text laid out for one font size, and its advance. Laying out a
+// character costs more than drawing it, and a row is redrawn on every key, so
+// each character is laid out once per font size for the whole process.
+struct ShapedCell {
+  int width = 0;
+  QStaticText text;
+};
+
+const ShapedCell& ShapedCellOf(const QFont& font, uint16_t code, const QString& text) {
+  static std::unordered_map<uint32_t, ShapedCell> cache;  // nodes stay where they are
+  const uint32_t key = (static_cast<uint32_t>(font.pixelSize()) << 16) | code;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  ShapedCell cell;
+  cell.width = text.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(text);
+  cell.text = QStaticText(text);
+  cell.text.setTextFormat(Qt::PlainText);
+  cell.text.prepare(QTransform(), font);
+  return cache.emplace(key, std::move(cell)).first->second;
+}
+
+}  // namespace
 
 QColor ColourOfValue(int value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -71,10 +99,7 @@ void InputLine::SetSystemInputMethod(bool on) {
 }
 
 void InputLine::SetFontHeight(int px) {
-  font_ = QFont(QStringLiteral("宋体"));
-  font_.setPixelSize(px > 0 ? px : 12);
-  font_.setWeight(QFont::Normal);
-  font_.setStyleStrategy(QFont::PreferQuality);
+  font_ = TypingFont(px);
   metrics_ = QFontMetrics(font_);
 }
 
@@ -85,8 +110,12 @@ int InputLine::AppendCell(int status, const char* bytes, int length) {
   r.length = length;
   r.bytes[0] = bytes[0];
   r.bytes[1] = bytes[1];
-  r.text = CellString(static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]));
-  r.width = r.text.isEmpty() ? 0 : metrics_.horizontalAdvance(r.text);
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  r.text = CellString(first, second);
+  const ShapedCell& shaped = ShapedCellOf(font_, static_cast<uint16_t>(first | (second << 8)), r.text);
+  r.width = shaped.width;
+  if (!r.text.isEmpty()) r.shaped = &shaped.text;
   r.height = metrics_.height();
   records_.push_back(std::move(r));
   return RecordCount();
@@ -167,11 +196,9 @@ void InputLine::paintEvent(QPaintEvent* event) {
     const int fore = slot >= 0 ? colours_[static_cast<size_t>(2 * slot + 1)] : -1;
     const QRect cell(x, bottom - r.height, r.width, r.height);
     if (back != -1) p.fillRect(cell, ColourOfValue(back));
-    if (!r.text.isEmpty() && fore != -1) {
+    if (r.shaped != nullptr && fore != -1) {
       p.setPen(ColourOfValue(fore));
-      // At the baseline of a line whose top is the cell's top, as a text laid
-      // out in the cell's rectangle stands, without laying it out.
-      p.drawText(QPoint(cell.left(), cell.top() + metrics_.ascent()), r.text);
+      p.drawStaticText(cell.topLeft(), *r.shaped);
     }
     x += r.width + spacing_;
   }

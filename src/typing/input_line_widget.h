@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,9 @@ class InputLine : public QWidget {
     int width = 0;
     int height = 0;
     QString text;
+    // The text laid out once for the row's font (shared by every row and
+    // kept for the process); null for a cell that shows nothing.
+    const QStaticText* shaped = nullptr;
   };
 
   explicit InputLine(QWidget* parent);
