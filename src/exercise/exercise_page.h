@@ -88,13 +88,13 @@ const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context);
 // (the dispatcher destroys it before the page); the context, the clock and
 // the random generator must outlive the page. Everything runs on the user
 // interface thread; the host's timer calls Tick every 500 ms.
-class ExercisePage : public InputAreaListener {
+class ExercisePage {
  public:
   // Makes the host window for a page, or null when it cannot be made.
   using HostFactory = std::function<ExerciseHost*(ExercisePage&)>;
 
   ExercisePage(const PageContext& context, Clock& clock, Random& random);
-  ~ExercisePage() override;
+  ~ExercisePage();
   ExercisePage(const ExercisePage&) = delete;
   ExercisePage& operator=(const ExercisePage&) = delete;
 
@@ -141,9 +141,6 @@ class ExercisePage : public InputAreaListener {
   // tables (a page made without them).
   const CodeTable* CodeTables() const;
 
-  // InputAreaListener: the host's input filter and its relay of results.
-  void KeyInput(unsigned char byte, std::string& buffer) override;
-  void CellTyped(uint16_t code, int result) override { OnTyped(code, result); }
 
   ExerciseState State() const { return state_; }
   const ExerciseStats& Stats() const { return session_.Stats(); }
@@ -217,7 +214,6 @@ class ExercisePage : public InputAreaListener {
   };
 
   KeyboardHint keyboard_hint_;
-  KeystrokeRules rules_;
   MeasureProxy measure_;
   InputArea area_;
   TypingSession session_;

@@ -59,7 +59,7 @@ std::string ExercisePage::ResumeMaterial() {
 
 void ExercisePage::ApplyMaterialText(const std::string& text) {
   material_ = ByteString(text);
-  const ByteString cells = rules_.radicals ? material_ : EncodeCells(material_);
+  const ByteString cells = session_.Rules().radicals ? material_ : EncodeCells(material_);
   area_.ResetArea();
 
   Arrangement how;
@@ -73,8 +73,9 @@ void ExercisePage::ApplyMaterialText(const std::string& text) {
   if (host_ != nullptr) host_->FocusInputArea();
 
   // 文章循环 decides from now on whether the end of the material stops a run.
-  rules_.repeat = settings_.RepeatMode != 0;
-  session_.SetRules(rules_);
+  KeystrokeRules rules = session_.Rules();
+  rules.repeat = settings_.RepeatMode != 0;
+  session_.SetRules(rules);
   session_.Reset();
   // The character count goes in before the counters are published, so that
   // the panel shows the progress from the start.
