@@ -11,6 +11,7 @@
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/function_config.h"
+#include "exercise/material_source.h"
 #include "exercise/exercise_stats.h"
 #include "exercise/keystroke_rules.h"
 #include "exercise/score_keeper.h"
@@ -179,9 +180,6 @@ class ExercisePage {
   // While the server drives practice and the function asks for it
   // ("网络输入法" "控制"): the system input method the server named.
   void SwitchServerInputMethod(bool on_tick);
-  std::string MaterialPath() const;
-  std::string GenerateMaterial();
-  std::string ResumeMaterial();
   void AnalyseMaterialCells();
 
   PageContext context_;
@@ -192,6 +190,7 @@ class ExercisePage {
   FunctionRecord function_;
   ExerciseParams params_;
   FunctionConfig config_;
+  MaterialSource material_source_{config_, context_.app_folder};
   ByteString material_;
   ExerciseSettings settings_;
   int shuffle_ = 0;
