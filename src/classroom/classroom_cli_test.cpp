@@ -67,5 +67,36 @@ TEST(ClassroomCommand, ABadCommandLineExitsWithTwo) {
   EXPECT_EQ(Subcommand({"help"}).code, 0);
 }
 
+TEST(ClassroomCommand, APageOffLoopbackNeedsAPasswordFirst) {
+  TempFolder data;
+  const QString dir = QString::fromStdString(data.path());
+  const QStringList serve = {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.2:0",
+                             "--require-password", "--data", dir};
+  const Finished refused = Subcommand(serve);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains("quillmoor-classroom passwd")) << refused.err.toStdString();
+
+  QProcess passwd;
+  passwd.start(Program(), {"passwd", "--data", dir});
+  passwd.write("short\n");
+  passwd.closeWriteChannel();
+  ASSERT_TRUE(passwd.waitForFinished(20000));
+  EXPECT_EQ(passwd.exitCode(), 1) << "too short a password is not stored";
+  passwd.start(Program(), {"passwd", "--data", dir});
+  passwd.write("jiaoshi-2026\n");
+  passwd.closeWriteChannel();
+  ASSERT_TRUE(passwd.waitForFinished(20000));
+  EXPECT_EQ(passwd.exitCode(), 0) << passwd.readAllStandardError().toStdString();
+
+  QProcess server;
+  server.start(Program(), serve);
+  ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
+  server.readLine();
+  server.waitForReadyRead(5000);
+  EXPECT_TRUE(server.readLine().contains("with the teacher's password"));
+  server.terminate();
+  server.waitForFinished(10000);
+}
+
 }  // namespace
 }  // namespace quillmoor::classroom
