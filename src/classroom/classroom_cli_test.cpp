@@ -90,10 +90,12 @@ TEST(ClassroomCommand, APageOffLoopbackNeedsAPasswordFirst) {
 
   QProcess server;
   server.start(Program(), serve);
-  ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
-  server.readLine();
-  server.waitForReadyRead(5000);
-  EXPECT_TRUE(server.readLine().contains("with the teacher's password"));
+  QByteArray banner;
+  for (int i = 0; i < 50 && !banner.contains("teacher's page"); ++i) {
+    server.waitForReadyRead(200);
+    banner += server.readAllStandardOutput();
+  }
+  EXPECT_TRUE(banner.contains("with the teacher's password")) << banner.toStdString();
   server.terminate();
   server.waitForFinished(10000);
 }
