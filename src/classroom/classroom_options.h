@@ -22,7 +22,7 @@ struct ServeOptions {
   std::string listen = "0.0.0.0";  // address the learners' port is bound to
   HttpAddress http;                // port 0 picks a free one
   std::string data_dir;            // the lesson store's folder; empty: the current folder
-  std::string folder;              // program folder with the catalogue; empty: the executable's
+  std::string folder;              // program folder with the catalogue; empty: the shipped one (ShippedFolder)
   std::string roster;              // roster CSV; empty: every name is accepted
   std::vector<std::string> announce;  // IPv4 addresses the announcement goes to
   int report_interval_ms = 2000;
