@@ -10,7 +10,7 @@ build=${1:-build-package}
 scripts/deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DQUILLMOOR_TESTS=OFF -DQUILLMOOR_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${JOBS:-4}"
 rm -f "$build"/quillmoor_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/quillmoor_*.deb)
