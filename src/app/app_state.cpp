@@ -50,8 +50,6 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
     if (!why.empty()) std::fprintf(stderr, "quillmoor: %s\n", why.c_str());
   }
   done("program folder");
-  LoadHandCursor(*this);
-  done("hand cursor");
   if (skin_mode_ == 0) {
     skin_mode_ = ScreenClass(screen);
     if (skin_mode_ == kScreenSmall) {
@@ -75,10 +73,6 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   done("skin catalogue");
   LoadSkinPositions(*this);
   done("skin positions");
-  LoadRadicalPictures(*this);
-  done("radical pictures");
-  RegisterRowWindowClasses(*this);
-  done("row window classes");
   return true;
 }
 
