@@ -34,16 +34,16 @@ def main():
     server = h.Server()
     names = [SURNAMES[i % len(SURNAMES)] + GIVEN[i] for i in range(30)]
     learners = [h.Learner(server, "2026%03d" % (i + 1), name) for i, name in enumerate(names)]
-    server.request("POST", "/api/assign", {"fid": 221, "time": 600, "text": "春眠不觉晓，处处闻啼鸟。"})
+    server.request("POST", "/api/assign", {"fid": 221, "time": 600})  # the function's own article
     for i, learner in enumerate(learners):
         # Two finished runs each, then the current one, five minutes into ten.
         for run in range(2):
             correct = rnd.randint(150, 420)
             learner.report(3, 221, correct, rnd.randint(0, 25), rnd.randint(0, 12), 60000, result=True)
         state = 2 if i == 7 else 1
-        time_ms = rnd.randint(200, 420) * 1000 if i % 9 else 0
-        correct = time_ms // 1000 * rnd.randint(25, 75) // 10
-        learner.report(state, 221, correct, rnd.randint(0, 30), rnd.randint(0, 15), time_ms)
+        time_ms = rnd.randint(120, 300) * 1000 if i % 9 else 0
+        correct = min(480, time_ms * rnd.randint(40, 110) // 60000)
+        learner.report(state, 221, correct, rnd.randint(0, 20), rnd.randint(0, 15), time_ms)
     learners[12].close()  # one learner's program has gone
     driver = h.start_browser(1366, 900)
     try:

@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n qt6-httpserver-dev qt6-websockets-dev libjs-chart.js
   libsqlite3-dev sqlite3
+  postgresql libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-wubi
   fonts-arphic-uming fonts-wqy-zenhei fonts-dejavu-core

@@ -221,43 +221,6 @@ void MainWindow::ShowAboutBox() {
 
 void MainWindow::Open(NavigationTarget target) { OpenTarget(app_, *this, target); }
 
-void MainWindow::OnPageCommand(int command) {
-  if (practice_.host != nullptr) {
-    practice_.host->RunCommand(command);
-    return;
-  }
-  if (command == 8) {
-    if (menu_page_ != nullptr) {
-      Open(MenuBackTarget(menu_node()));
-    }
-    return;
-  }
-  if (!HomeButtonAllowed(command, app_.Classroom().ControlState())) return;
-  switch (command) {
-    case 0:
-      ShowAboutBox();
-      break;
-    case 1:
-      showMinimized();
-      break;
-    case 2:
-      terminate_();
-      break;
-    case 4:
-    case 5:
-      Open(HomeButtonTarget(command));
-      break;
-    case 6:
-      quillmoor::ShowScoreViewer(app_, this);
-      break;
-    case 7:
-      LaunchSettingsDialog(app_, prompter_, this);
-      break;
-    default:
-      break;
-  }
-}
-
 QRect MainWindow::PageRect() const {
   const Rect& r = app_.MainClientRect();
   return r.Width() > 0 ? QRect(r.left, r.top, r.Width(), r.Height()) : rect();

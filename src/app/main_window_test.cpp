@@ -284,7 +284,7 @@ TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
     window.Initialise();
     EXPECT_NE(window.home_page(), nullptr);
     // The menu opens empty.
-    window.OnPageCommand(4);
+    window.Navigate(HomeButtonTarget(4));
     ASSERT_NE(window.menu_page(), nullptr);
     EXPECT_TRUE(window.menu_page()->Model().Items().empty());
     EXPECT_TRUE(prompter.asked.empty());

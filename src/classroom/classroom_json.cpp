@@ -113,7 +113,17 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
 QJsonObject RoomJson(ClassroomServer& server) {
   QJsonArray learners;
   for (const Learner& l : server.room().learners()) learners.append(LearnerJson(server, l));
-  return QJsonObject{{"learners", learners}};
+  return QJsonObject{{"learners", learners}, {"database", StoreJson(server.store())}};
+}
+
+QJsonObject StoreJson(const LessonStore& store) {
+  const bool school = store.engine() != nullptr && store.engine()->kind() == SqlEngine::Kind::kPostgresql;
+  return QJsonObject{{"engine", school ? "postgresql" : "sqlite"},
+                     {"room", Text(store.place().room)},
+                     {"class", Text(store.place().class_name)},
+                     {"lesson", store.lesson()},
+                     {"reachable", store.reachable()},
+                     {"waiting", static_cast<qint64>(store.waiting())}};
 }
 
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
@@ -122,7 +132,8 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
     rows.append(QJsonObject{{"login_id", Text(r.login_id)}, {"fid", r.fid}, {"correct", r.correct},
                             {"wrong", r.wrong}, {"backspace", r.backspace}, {"time_ms", r.time_ms},
                             {"speed", Round2(r.speed)}, {"accuracy", Round2(r.accuracy)},
-                            {"at", Text(r.at)}, {"lesson", r.lesson}});
+                            {"at", Text(r.at)}, {"lesson", r.lesson}, {"room", Text(r.room)},
+                            {"class", Text(r.class_name)}});
   }
   return QJsonObject{{"lesson", lesson}, {"results", rows}};
 }
@@ -136,12 +147,13 @@ QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes) {
 }
 
 QByteArray ResultsCsv(const std::vector<ResultRecord>& results) {
-  std::string csv = "\xEF\xBB\xBFlogin_id,fid,correct,wrong,backspace,time_ms,speed,accuracy,at\r\n";
+  std::string csv = "\xEF\xBB\xBFlogin_id,fid,correct,wrong,backspace,time_ms,speed,accuracy,at,room,class\r\n";
   char figures[160];
   for (const ResultRecord& r : results) {
     std::snprintf(figures, sizeof figures, ",%d,%d,%d,%d,%d,%.2f,%.2f,", r.fid, r.correct, r.wrong, r.backspace,
                   r.time_ms, r.speed, r.accuracy);
-    csv += SpreadsheetField(GbkToUtf8(r.login_id)) + figures + SpreadsheetField(GbkToUtf8(r.at)) + "\r\n";
+    csv += SpreadsheetField(GbkToUtf8(r.login_id)) + figures + SpreadsheetField(GbkToUtf8(r.at)) + "," +
+           SpreadsheetField(GbkToUtf8(r.room)) + "," + SpreadsheetField(GbkToUtf8(r.class_name)) + "\r\n";
   }
   return QByteArray::fromStdString(csv);
 }

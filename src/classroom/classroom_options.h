@@ -22,6 +22,10 @@ struct ServeOptions {
   std::string listen = "0.0.0.0";  // address the learners' port is bound to
   HttpAddress http;                // port 0 picks a free one
   std::string data_dir;            // the lesson store's folder; empty: the current folder
+                                   // (also the queue of results for a school database)
+  std::string database;            // empty: SQLite in data_dir; else a libpq connection string
+  std::string room;                // UTF-8; empty: "classroom" (required with a school database)
+  std::string class_name;          // UTF-8; the class this lesson teaches, empty: none
   std::string folder;              // program folder with the catalogue; empty: the executable's
   std::string roster;              // roster CSV; empty: every name is accepted
   std::vector<std::string> announce;  // IPv4 addresses the announcement goes to

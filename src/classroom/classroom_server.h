@@ -29,6 +29,7 @@ struct ServerTimings {
   int silence_ms = 35000;
   int announce_ms = 5000;
   int save_ms = 1000;  // progress is written at most this long after it arrived
+  int flush_ms = 1000;  // queued results are tried again this often
 };
 
 // Which learners an order reached.
@@ -123,7 +124,7 @@ class ClassroomServer : public QObject, public LinkListener {
   };
   std::map<std::string, Assigned> assigned_;  // the last one each learner got
   QElapsedTimer clock_;
-  QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_;
+  QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_, flush_timer_;
 };
 
 }  // namespace quillmoor::classroom

@@ -8,6 +8,7 @@
 
 #include "classroom/classroom_json.h"
 #include "classroom/classroom_server.h"
+#include "classroom/school_api.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
@@ -42,6 +43,7 @@ HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access)
   AddPageRoutes();
   AddSessionRoutes();
   AddLiveRoute();
+  AddSchoolRoutes();
   AddNotFoundRoute();
   QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
 }

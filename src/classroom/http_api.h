@@ -30,6 +30,7 @@ struct WebAccessOptions {
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit ({"learners":[...]})
 //   POST /api/assign
 //   WebSocket /live (LiveFeed)
+//   and the school view (school_api.h) under /api/school/
 // A bad request gets a 4xx answer with {"error":"..."}.
 class HttpApi {
  public:
@@ -49,6 +50,7 @@ class HttpApi {
   void AddSessionRoutes();
   QHttpServerResponse SignIn(const QHttpServerRequest& request);
   void AddLiveRoute();
+  void AddSchoolRoutes();  // school_api.cpp
   void AddNotFoundRoute();
   void OnWebSocket();
   // The answer that refuses the request, or none when it may go on.

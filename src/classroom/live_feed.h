@@ -23,7 +23,7 @@ class LiveFeed : public QObject {
   Q_OBJECT
 
  public:
-  explicit LiveFeed(ClassroomServer* server, int flush_ms = 200);
+  explicit LiveFeed(ClassroomServer* server, int flush_ms = 100);
   ~LiveFeed() override;
 
   // Takes a socket the access check let through.

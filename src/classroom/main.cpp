@@ -49,6 +49,7 @@ int Serve(const ServeOptions& options) {
   }
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
               server.learner_port(), options.http.host.c_str(), api.port(), server.store().lesson());
+  std::printf("quillmoor-classroom: results go to the %s\n", server.store().engine()->Describe().c_str());
   std::printf("quillmoor-classroom: the teacher's page is http://%s:%d/%s\n", options.http.host.c_str(), api.port(),
               api.password_required() ? " (with the teacher's password)" : "");
   std::fflush(stdout);

@@ -130,15 +130,16 @@ function fillRow(row, l) {
   setText(c.code, l.login_code);
   setText(c.address, l.address);
   setText(c.connected, l.connected ? '在线' : '离线');
-  row.classList.toggle('gone', !l.connected);
+  if (row.classList.contains('gone') === l.connected) row.classList.toggle('gone', !l.connected);
   setText(c.control, CONTROLS[l.control] || String(l.control));
-  c.control.className = 'control-' + l.control;
+  if (c.control.className !== 'control-' + l.control) c.control.className = 'control-' + l.control;
   setText(c.state, STATES[l.state] || String(l.state));
   setText(c.fid, functionName(l.fid));
   setText(c.speed, l.speed.toFixed(1));
   setText(c.accuracy, l.accuracy.toFixed(1) + '%');
   const progress = l.progress === null || l.progress === undefined ? null : l.progress;
-  c.bar.style.width = (progress === null ? 0 : progress) + '%';
+  const width = (progress === null ? 0 : Math.min(100, progress)) + '%';
+  if (c.bar.style.width !== width) c.bar.style.width = width;
   setText(c.percent, progress === null ? '—' : Math.round(progress) + '%');
   setText(c.time, formatTime(l.time_ms));
 }
