@@ -93,6 +93,7 @@ void HttpApi::AddSchoolRoutes() {
     });
   };
   LessonStore& store = server_->store();
+  get("/api/school/status", [&store](const QUrlQuery&) { return QHttpServerResponse(StoreJson(store)); });
   get("/api/school/rooms", [&store](const QUrlQuery&) { return QHttpServerResponse(RoomsJson(store.Rooms())); });
   get("/api/school/lessons", [&store](const QUrlQuery& query) {
     return QHttpServerResponse(LessonsJson(store.Lessons(Gbk(query, "room"))));

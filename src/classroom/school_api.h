@@ -12,6 +12,7 @@ namespace quillmoor::classroom {
 
 // The school view of the API (HttpApi::AddSchoolRoutes, under the page's
 // access rules), over every room that writes to the store:
+//   GET /api/school/status            StoreJson: is the database there, what waits
 //   GET /api/school/rooms             {"rooms":[{room, lessons, last_started}]}
 //   GET /api/school/lessons?room=R    {"lessons":[{lesson, room, class, started, results}]}
 //   GET /api/school/results?FILTER    {"results":[...]} (newest 1000 unless limit= says)
