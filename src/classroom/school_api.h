@@ -19,6 +19,7 @@ namespace quillmoor::classroom {
 //   GET /api/school/results.csv?FILTER  every result of the filter
 //   GET /api/school/learners/{login_id}/history
 // FILTER: room, class, learner, fid, from, to (YYYY-MM-DD), lesson, limit.
+// While the database cannot be reached, every one but status answers 503.
 
 // A query's filter; false with *error for a malformed value.
 bool ParseResultFilter(const QUrlQuery& query, ResultFilter* filter, std::string* error);
