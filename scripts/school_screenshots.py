@@ -57,13 +57,7 @@ class Postgres:
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build")
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "screenshots")
-    os.environ.setdefault("QUILLMOOR_FOLDER", os.path.join(build, "Quillmoor"))
-    missing = h.browser_missing()
-    if missing:
-        sys.exit("school_screenshots: " + missing)
-    os.makedirs(out, exist_ok=True)
+    out = h.screenshot_folder("school_screenshots", root)
     rnd = random.Random(3)
     pg = Postgres()
     servers = []

@@ -1,4 +1,4 @@
-#include "typing/input_line_widget.h"
+#include "typing/input_line.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -85,11 +85,11 @@ void InputLine::SetActive(bool active) {
   update();
 }
 
-void InputLine::SetCaretColumn(bool on) {
-  caret_column_ = on ? 0 : -1;
-  active_ = on;
-  setAttribute(Qt::WA_InputMethodEnabled, on && system_ime_);
-  setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+void InputLine::SetTypedRow(bool typed) {
+  caret_column_ = typed ? 0 : -1;
+  active_ = typed;
+  setAttribute(Qt::WA_InputMethodEnabled, typed && system_ime_);
+  setFocusPolicy(typed ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void InputLine::SetSystemInputMethod(bool on) {
@@ -103,7 +103,7 @@ void InputLine::SetFontHeight(int px) {
   metrics_ = QFontMetrics(font_);
 }
 
-int InputLine::AppendCell(int status, const char* bytes, int length) {
+int InputLine::AppendCell(CellStatus status, const char* bytes, int length) {
   if (length != 2 || bytes == nullptr) return 0;
   Record r;
   r.status = status;
@@ -121,7 +121,7 @@ int InputLine::AppendCell(int status, const char* bytes, int length) {
   return RecordCount();
 }
 
-void InputLine::SetStatus(int index, int status) {
+void InputLine::SetStatus(int index, CellStatus status) {
   if (index >= 0 && index < RecordCount()) records_[static_cast<size_t>(index)].status = status;
 }
 
@@ -191,7 +191,13 @@ void InputLine::paintEvent(QPaintEvent* event) {
       x += r.width + spacing_;
       continue;
     }
-    const int slot = r.status == 1 ? 1 : r.status == 2 ? 2 : r.status == 4 ? 3 : r.status == 0 ? 0 : -1;
+    int slot = -1;
+    switch (r.status) {
+      case CellStatus::kNormal: slot = 0; break;
+      case CellStatus::kFinished: slot = 1; break;
+      case CellStatus::kSelected: slot = 2; break;
+      case CellStatus::kError: slot = 3; break;
+    }
     const int back = slot >= 0 ? colours_[static_cast<size_t>(2 * slot)] : -1;
     const int fore = slot >= 0 ? colours_[static_cast<size_t>(2 * slot + 1)] : -1;
     const QRect cell(x, bottom - r.height, r.width, r.height);
