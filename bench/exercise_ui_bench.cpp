@@ -32,7 +32,7 @@
 #include "skin/skin_catalogue.h"
 #include "store/test_database.h"
 #include "typing/input_area_widget.h"
-#include "typing/input_line_widget.h"
+#include "typing/input_line.h"
 
 #include "ui_bench_support.h"
 

@@ -8,6 +8,7 @@
 
 #include "exercise/typing_session.h"
 #include "platform/gbk.h"
+#include "typing/area_geometry.h"
 #include "typing/input_area.h"
 #include "typing/line_layout.h"
 #include "typing/scroll_view.h"
@@ -67,7 +68,7 @@ void BM_TypeByte(benchmark::State& state) {
   TypingSession session(area, KeystrokeRules{});
   area.SetListener(&session);
   area.SetView(layout_type, scroll_mode,
-               TypedRowCount(layout_type, RowsOfTypeAt1024x768(layout_type)));
+               TypedRowCount(layout_type, LayoutRows(layout_type, 2)));
   area.SetLineWidths(kLineWidth, kLineWidth);
   for (auto _ : state) {
     state.PauseTiming();

@@ -4,7 +4,7 @@
 //     Starts COMMAND and watches the screen: the first top-level window of at
 //     least 200x150 mapped ("map_ms"), the last change of pixels in any of
 //     its windows before the screen has been still for --settle ms (default
-//     400; "painted_ms"), and the command's resident memory --rss-after ms
+//     400; "painted_ms"; "first_painted_ms" for that first window alone), and the command's resident memory --rss-after ms
 //     after the map (default 3000; "rss_mib"). Then ends the command.
 //
 //   x11_probe keys --window ID [--rect X,Y,W,H] [--count N] [--gap MS] [--text TEXT]
@@ -85,7 +85,8 @@ int Launch(Display* display, int damage_event, double settle_ms, double rss_afte
     execvp(command[0], command);
     _exit(127);
   }
-  Clock::time_point mapped{}, last_change{};
+  Clock::time_point mapped{}, last_change{}, first_window_change{};
+  Window first_window = None;
   bool have_map = false;
   for (;;) {
     const double waited = have_map ? Ms(last_change, Clock::now()) : Ms(start, Clock::now());
@@ -99,12 +100,16 @@ int Launch(Display* display, int damage_event, double settle_ms, double rss_afte
       XWindowAttributes a;
       if (!XGetWindowAttributes(display, event.xmap.window, &a) || a.width < 200 || a.height < 150) continue;
       XDamageCreate(display, event.xmap.window, XDamageReportNonEmpty);
-      if (!have_map) mapped = last_change = now;
+      if (!have_map) {
+        mapped = last_change = first_window_change = now;
+        first_window = event.xmap.window;
+      }
       have_map = true;
     } else if (event.type == damage_event + XDamageNotify) {
       const auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&event);
       XDamageSubtract(display, damage->damage, None, None);
       last_change = now;
+      if (damage->drawable == first_window) first_window_change = now;
     }
   }
   if (!have_map) {
@@ -116,7 +121,8 @@ int Launch(Display* display, int damage_event, double settle_ms, double rss_afte
   if (rest > 0) usleep(static_cast<useconds_t>(rest * 1000));
   const double rss = ResidentMib(pid);
   EndChild(pid);
-  std::printf("map_ms=%.1f painted_ms=%.1f rss_mib=%.1f\n", Ms(start, mapped), Ms(start, last_change), rss);
+  std::printf("map_ms=%.1f first_painted_ms=%.1f painted_ms=%.1f rss_mib=%.1f\n", Ms(start, mapped),
+              Ms(start, first_window_change), Ms(start, last_change), rss);
   return 0;
 }
 

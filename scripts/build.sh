@@ -4,8 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-# Extra cache settings for cmake (scripts/test.sh passes -DQUILLMOOR_WERROR=ON).
-if [ ! -f build/build.ninja ] || [ $# -gt 0 ]; then
+# Arguments are cache settings for cmake (scripts/test.sh passes
+# -DQUILLMOOR_WERROR=ON); configuring runs only when one is not in place yet.
+configure=0
+[ -f build/build.ninja ] || configure=1
+for setting in "$@"; do
+  name=${setting#-D}
+  grep -q "^${name%%=*}:[A-Z]*=${name#*=}\$" build/CMakeCache.txt 2>/dev/null || configure=1
+done
+if [ "$configure" -eq 1 ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 cmake --build build --parallel "$(nproc)"

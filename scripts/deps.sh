@@ -5,8 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n qt6-httpserver-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n qt6-httpserver-dev qt6-websockets-dev libjs-chart.js
   libsqlite3-dev sqlite3
+  postgresql libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-wubi
   fonts-arphic-uming fonts-wqy-zenhei fonts-dejavu-core
@@ -15,6 +16,7 @@ PACKAGES=(
   poppler-utils
   python3
   clang-14 libclang-rt-14-dev
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

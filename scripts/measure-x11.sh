@@ -35,6 +35,8 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # window NAME: the id of the mapped top-level window of that name.
 window() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n && $3 ~ /^\("/ {print $1; exit}'; }
+# wait_window NAME: waits up to 20 s for that window.
+wait_window() { for _ in $(seq 200); do [ -n "$(window "$1")" ] && return 0; sleep 0.1; done; return 1; }
 
 # A first run of the peer makes its database and settings; its welcome window
 # is told not to come back.
@@ -64,8 +66,9 @@ launch_runs() {
   for who in quillmoor peer; do
     [ -s "$work/$who.txt" ] || continue
     local name=$who; [ "$who" = peer ] && name=$peer
-    printf '%-10s n=%d map_ms=%s painted_ms=%s rss_mib=%s\n' "$name" "$(wc -l <"$work/$who.txt")" \
-      "$(field map_ms <"$work/$who.txt" | median)" "$(field painted_ms <"$work/$who.txt" | median)" \
+    printf '%-10s n=%d map_ms=%s first_painted_ms=%s painted_ms=%s rss_mib=%s\n' "$name" \
+      "$(wc -l <"$work/$who.txt")" "$(field map_ms <"$work/$who.txt" | median)" \
+      "$(field first_painted_ms <"$work/$who.txt" | median)" "$(field " painted_ms" <"$work/$who.txt" | median)" \
       "$(field rss_mib <"$work/$who.txt" | median)"
   done
 }
@@ -78,7 +81,7 @@ quillmoor_keys() {
   local keys=$1
   "$program" >/dev/null 2>&1 &
   local pid=$!
-  sleep 1.5
+  wait_window 登录 || true; sleep 0.5
   xdotool key Escape; sleep 0.5                     # the login dialog
   xdotool mousemove 336 436 click 1; sleep 0.7
   xdotool mousemove 227 268 click 1; sleep 0.7
@@ -96,7 +99,7 @@ peer_keys() {
   local keys=$1
   HOME=$peer_home "$peer" >/dev/null 2>&1 &
   local pid=$!
-  sleep 1.5
+  wait_window TIPP10 || true; sleep 1
   xdotool mousemove 446 373 click 1; sleep 0.3      # "Block Typing Errors" off
   xdotool mousemove 795 598 click 1; sleep 1        # "Start Training"
   xdotool key space; sleep 0.5

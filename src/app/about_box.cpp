@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "skin/dialog_look.h"
+
 namespace quillmoor {
 namespace {
 
@@ -49,12 +51,13 @@ QIcon AppIcon() {
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 Quillmoor"));
+  ApplyDialogLook(this);
   setWindowIcon(AppIcon());
   auto* icon = new QLabel(this);
   icon->setPixmap(AppIcon().pixmap(48, 48));
   auto* name = new QLabel(QStringLiteral("Quillmoor"), this);
   QFont font = name->font();
-  font.setPointSize(font.pointSize() + 4);
+  font.setPixelSize(font.pixelSize() + 6);
   font.setBold(true);
   name->setFont(font);
   auto* ok = new QPushButton(QStringLiteral("确定"), this);

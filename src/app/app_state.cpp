@@ -42,8 +42,6 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   };
   if (app_folder_.empty()) app_folder_ = Utf8ToGbk(ExecutableFolder());
   done("program folder");
-  LoadHandCursor(*this);
-  done("hand cursor");
   if (skin_mode_ == 0) {
     skin_mode_ = ScreenClass(screen);
     if (skin_mode_ == kScreenSmall) {
@@ -67,10 +65,6 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   done("skin catalogue");
   LoadSkinPositions(*this);
   done("skin positions");
-  LoadRadicalPictures(*this);
-  done("radical pictures");
-  RegisterRowWindowClasses(*this);
-  done("row window classes");
   return true;
 }
 

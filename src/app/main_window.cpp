@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QImage>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -112,14 +114,24 @@ void PaintAhead(QWidget* window) {
   window->render(&ahead);
 }
 
+// Shows the window and handles its first expose at once (for at most 200 ms),
+// which paints it: its picture is on the screen before anything that comes
+// after it in the start-up is made.
+void ShowPainted(QWidget* window) {
+  window->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (window->windowHandle() != nullptr && !window->windowHandle()->isExposed() && waited.elapsed() < 200) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
 }  // namespace
 
 void MainWindow::Initialise(const StepHook& hook) {
   auto done = [&hook](std::string_view step) {
     if (hook) hook(step);
   };
-  setWindowIcon(AppIcon());
-  done("icon");
   setWindowTitle(QStringLiteral("Quillmoor"));
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen != nullptr) setGeometry(screen->availableGeometry());
@@ -133,12 +145,16 @@ void MainWindow::Initialise(const StepHook& hook) {
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
   PaintAhead(this);
   done("home page");
-  show();
+  ShowPainted(this);
   done("shown");
   // Only the Wubi functions and the article analysis read the code tables;
   // they wait for the load if they come before it has finished.
   StartCodeTables(app_);
   done("code tables started");
+  // Drawing the icon loads a font of its own; the window shows without it
+  // first, since the learner sees the icon only in the task bar.
+  setWindowIcon(AppIcon());
+  done("icon");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
   discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
@@ -204,43 +220,6 @@ void MainWindow::ShowAboutBox() {
 }
 
 void MainWindow::Open(NavigationTarget target) { OpenTarget(app_, *this, target); }
-
-void MainWindow::OnPageCommand(int command) {
-  if (practice_.host != nullptr) {
-    practice_.host->RunCommand(command);
-    return;
-  }
-  if (command == 8) {
-    if (menu_page_ != nullptr) {
-      Open(MenuBackTarget(menu_node()));
-    }
-    return;
-  }
-  if (!HomeButtonAllowed(command, app_.Classroom().ControlState())) return;
-  switch (command) {
-    case 0:
-      ShowAboutBox();
-      break;
-    case 1:
-      showMinimized();
-      break;
-    case 2:
-      terminate_();
-      break;
-    case 4:
-    case 5:
-      Open(HomeButtonTarget(command));
-      break;
-    case 6:
-      quillmoor::ShowScoreViewer(app_, this);
-      break;
-    case 7:
-      LaunchSettingsDialog(app_, prompter_, this);
-      break;
-    default:
-      break;
-  }
-}
 
 QRect MainWindow::PageRect() const {
   const Rect& r = app_.MainClientRect();

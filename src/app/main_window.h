@@ -71,10 +71,6 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void WhenPagesMayChange(std::function<void()> order) override;
   TcpTransport& classroom_transport() { return transport_; }
 
-  // A page's command button: 0 about, 1 minimise, 2 exit, 3 nothing, 4 and 5
-  // the course menus, 6 scores, 7 settings, 8 back (menu page) or leave the
-  // exercise (practice host).
-  void OnPageCommand(int command);
   // An entry of the menu page's list: a folder is shown in place, a practice
   // function is opened.
   // PageActions: what the home page and the menu page ask for.

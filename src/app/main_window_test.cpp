@@ -79,8 +79,8 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
     }
   });
   const std::vector<std::string> expected = {
-      "icon",  "client rect",         "screen pictures", "home page",          "shown",
-      "code tables started", "login dialog", "discovery listener", "supervision timer"};
+      "client rect",  "screen pictures", "home page",          "shown",
+      "code tables started", "icon",   "login dialog",       "discovery listener", "supervision timer"};
   EXPECT_EQ(steps, expected);
   EXPECT_TRUE(home_before_shown);
   EXPECT_TRUE(shown_before_login);
@@ -284,7 +284,7 @@ TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
     window.Initialise();
     EXPECT_NE(window.home_page(), nullptr);
     // The menu opens empty.
-    window.OnPageCommand(4);
+    window.Navigate(HomeButtonTarget(4));
     ASSERT_NE(window.menu_page(), nullptr);
     EXPECT_TRUE(window.menu_page()->Model().Items().empty());
     EXPECT_TRUE(prompter.asked.empty());

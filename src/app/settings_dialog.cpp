@@ -17,6 +17,7 @@
 #include "platform/prompter.h"
 #include "platform/qt_text.h"
 #include "skin/colour_button.h"
+#include "skin/dialog_look.h"
 
 namespace quillmoor {
 
@@ -41,6 +42,7 @@ bool QtColourChooser(QWidget* parent, int initial, int* chosen) {
 SettingsDialog::SettingsDialog(AppState& app, Prompter& prompter, QWidget* parent)
     : QDialog(parent), app_(app), prompter_(prompter) {
   setWindowTitle(QStringLiteral("系统设置"));
+  ApplyDialogLook(this);
   chooser_ = [this](int initial, int* chosen) { return QtColourChooser(this, initial, chosen); };
 
   user_ = new QLineEdit(this);

@@ -50,8 +50,7 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   FakeScreen screen(1024, 768, false);
   ASSERT_TRUE(Init(screen));
   const std::vector<std::string> expected = {
-      "program folder", "hand cursor",      "screen check",   "settings",         "database",
-      "skin catalogue",   "skin positions", "radical pictures", "row window classes"};
+      "program folder", "screen check", "settings", "database", "skin catalogue", "skin positions"};
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(app.SkinMode(), 2);
   EXPECT_EQ(screen.switches, 0);

@@ -6,8 +6,8 @@ namespace quillmoor {
 
 class AppState;
 
-// Steps of the main window that belong to later subsystems. Each is called in
-// its place; those whose subsystem does not exist yet do nothing.
+// Steps of the main window that open windows of other folders, each called in
+// its place.
 
 // The skin's pictures of the practice screen, prepared for the screen; each is
 // made when a screen first uses it.

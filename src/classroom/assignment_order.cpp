@@ -1,6 +1,7 @@
 #include "classroom/assignment_order.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "exercise/exercise_params.h"
@@ -86,6 +87,26 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
   MaterialFileText(bytes, &order->text);
   order->has_text = true;
   return true;
+}
+
+std::vector<CatalogueNode> Catalogue::Nodes() const {
+  std::vector<FunctionRecord> functions;
+  if (!IsOpen() || ReadAllFunctions(*db_, &functions) < 0) return {};
+  std::map<int, CatalogueNode> nodes;
+  for (const FunctionRecord& f : functions) {
+    nodes[f.FID] = CatalogueNode{f.FID, f.ParentId, f.Name, true};
+    // Up to the top group; the walk stops at a node already taken, a root
+    // (its own parent or 0) or a parent the catalogue lacks.
+    for (int parent = f.ParentId; parent != 0 && nodes.count(parent) == 0;) {
+      const FunctionRecord group = ReadNode(*db_, parent);
+      if (group.FID < 0) break;
+      nodes[parent] = CatalogueNode{group.FID, group.ParentId == group.FID ? 0 : group.ParentId, group.Name, false};
+      parent = nodes[parent].parent;
+    }
+  }
+  std::vector<CatalogueNode> out;
+  for (auto& [fid, node] : nodes) out.push_back(std::move(node));
+  return out;
 }
 
 }  // namespace quillmoor::classroom

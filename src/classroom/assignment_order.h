@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/protocol.h"
 
@@ -31,6 +32,14 @@ struct AssignmentOrder {
 // text repeated to the practice time when the order says so.
 int MaterialCells(const AssignmentOrder& order);
 
+// One node of the catalogue as the teacher picks from it. Name is GBK.
+struct CatalogueNode {
+  int fid = 0;
+  int parent = 0;
+  std::string name;
+  bool practice = false;  // a function that can be assigned; else a group
+};
+
 // The program folder's catalogue as the server reads it: the database named
 // by DBName in the folder's set.ini, and the material files beside it.
 class Catalogue {
@@ -50,6 +59,10 @@ class Catalogue {
   // False with a one-line *error (UTF-8) for a FID that is no practice
   // function or a material file that cannot be read.
   bool Complete(AssignmentOrder* order, std::string* error) const;
+
+  // Every practice function and the groups above it, in FID order; empty
+  // without a catalogue.
+  std::vector<CatalogueNode> Nodes() const;
 
  private:
   std::unique_ptr<DbConnection> db_;

@@ -15,6 +15,12 @@ namespace {
 
 QString Text(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
+// A field a spreadsheet shows as text, even one that begins like a formula.
+std::string SpreadsheetField(const std::string& text) {
+  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  return CsvField(formula ? "'" + text : text);
+}
+
 double Round2(double value) { return std::round(value * 100.0) / 100.0; }
 
 QJsonArray Names(const std::vector<std::string>& gbk) {
@@ -22,6 +28,8 @@ QJsonArray Names(const std::vector<std::string>& gbk) {
   for (const std::string& name : gbk) names.append(Text(name));
   return names;
 }
+
+}  // namespace
 
 QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
   const ReportRow& r = l.report;
@@ -44,6 +52,8 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
       {"at", Text(l.report_at)},
   };
 }
+
+namespace {
 
 // The object of a body; an empty body is an empty object.
 bool BodyObject(const QByteArray& body, QJsonObject* object, std::string* error) {
@@ -103,7 +113,17 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
 QJsonObject RoomJson(ClassroomServer& server) {
   QJsonArray learners;
   for (const Learner& l : server.room().learners()) learners.append(LearnerJson(server, l));
-  return QJsonObject{{"learners", learners}};
+  return QJsonObject{{"learners", learners}, {"database", StoreJson(server.store())}};
+}
+
+QJsonObject StoreJson(const LessonStore& store) {
+  const bool school = store.engine() != nullptr && store.engine()->kind() == SqlEngine::Kind::kPostgresql;
+  return QJsonObject{{"engine", school ? "postgresql" : "sqlite"},
+                     {"room", Text(store.place().room)},
+                     {"class", Text(store.place().class_name)},
+                     {"lesson", store.lesson()},
+                     {"reachable", store.reachable()},
+                     {"waiting", static_cast<qint64>(store.waiting())}};
 }
 
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
@@ -112,18 +132,28 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
     rows.append(QJsonObject{{"login_id", Text(r.login_id)}, {"fid", r.fid}, {"correct", r.correct},
                             {"wrong", r.wrong}, {"backspace", r.backspace}, {"time_ms", r.time_ms},
                             {"speed", Round2(r.speed)}, {"accuracy", Round2(r.accuracy)},
-                            {"at", Text(r.at)}, {"lesson", r.lesson}});
+                            {"at", Text(r.at)}, {"lesson", r.lesson}, {"room", Text(r.room)},
+                            {"class", Text(r.class_name)}});
   }
   return QJsonObject{{"lesson", lesson}, {"results", rows}};
 }
 
+QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes) {
+  QJsonArray list;
+  for (const CatalogueNode& n : nodes) {
+    list.append(QJsonObject{{"fid", n.fid}, {"parent", n.parent}, {"name", Text(n.name)}, {"practice", n.practice}});
+  }
+  return QJsonObject{{"nodes", list}};
+}
+
 QByteArray ResultsCsv(const std::vector<ResultRecord>& results) {
-  std::string csv = "login_id,fid,correct,wrong,backspace,time_ms,speed,accuracy,at\r\n";
+  std::string csv = "\xEF\xBB\xBFlogin_id,fid,correct,wrong,backspace,time_ms,speed,accuracy,at,room,class\r\n";
   char figures[160];
   for (const ResultRecord& r : results) {
     std::snprintf(figures, sizeof figures, ",%d,%d,%d,%d,%d,%.2f,%.2f,", r.fid, r.correct, r.wrong, r.backspace,
                   r.time_ms, r.speed, r.accuracy);
-    csv += CsvField(GbkToUtf8(r.login_id)) + figures + CsvField(GbkToUtf8(r.at)) + "\r\n";
+    csv += SpreadsheetField(GbkToUtf8(r.login_id)) + figures + SpreadsheetField(GbkToUtf8(r.at)) + "," +
+           SpreadsheetField(GbkToUtf8(r.room)) + "," + SpreadsheetField(GbkToUtf8(r.class_name)) + "\r\n";
   }
   return QByteArray::fromStdString(csv);
 }

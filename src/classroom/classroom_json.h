@@ -12,16 +12,27 @@ namespace quillmoor::classroom {
 
 class ClassroomServer;
 struct ActionOutcome;
+struct Learner;
 
 // The JSON forms of the API (texts UTF-8) and the reading of request bodies.
 
 // {"learners":[{login_code, login_id, address, connected, state, fid, correct,
-// wrong, backspace, time_ms, speed, accuracy, progress, control, at}]}
+// wrong, backspace, time_ms, speed, accuracy, progress, control, at}],
+//  "database": StoreJson}
 QJsonObject RoomJson(ClassroomServer& server);
+// The store's state: {engine, room, class, lesson, reachable, waiting}, where
+// waiting counts the results queued for an unreachable database.
+QJsonObject StoreJson(const LessonStore& store);
+// One learner of that list.
+QJsonObject LearnerJson(const ClassroomServer& server, const Learner& learner);
+// {"nodes":[{fid, parent, name, practice}]}
+QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
 // {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,
-// speed, accuracy, at}]}
+// speed, accuracy, at, lesson, room, class}]}
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results);
-// The same rows as comma-separated text with a header line (UTF-8, CR LF).
+// The same rows as comma-separated text with a header line (UTF-8 after a
+// byte order mark, so that spreadsheets read the Chinese as such; CR LF). A
+// text that a spreadsheet would take for a formula gets a leading '.
 QByteArray ResultsCsv(const std::vector<ResultRecord>& results);
 QJsonObject OutcomeJson(const ActionOutcome& outcome);
 QJsonObject ErrorJson(const std::string& message);

@@ -71,6 +71,9 @@ bool ParseServe(ArgReader& in, ServeOptions* o) {
     } else if (option == "--http") {
       if (!in.Value(option, &value)) return false;
       if (!ParseHttpAddress(value, &o->http)) return in.Fail("--http wants ADDR:PORT, not \"" + value + "\"");
+    } else if (option == "--database" || option == "--room" || option == "--class") {
+      std::string* target = option == "--database" ? &o->database : option == "--room" ? &o->room : &o->class_name;
+      if (!in.Value(option, target)) return false;
     } else if (option == "--data" || option == "--folder" || option == "--roster") {
       std::string* target = option == "--data" ? &o->data_dir : option == "--folder" ? &o->folder : &o->roster;
       if (!in.Value(option, target)) return false;
@@ -88,9 +91,15 @@ bool ParseServe(ArgReader& in, ServeOptions* o) {
       }
     } else if (option == "--new-lesson") {
       o->new_lesson = true;
+    } else if (option == "--require-password") {
+      o->require_password = true;
     } else {
       return in.Fail("serve: unknown option " + option);
     }
+  }
+  // Rooms sharing one school database tell their lessons apart by name.
+  if (!o->database.empty() && o->database != "sqlite" && o->room.empty()) {
+    return in.Fail("--database with a school database needs --room NAME");
   }
   return true;
 }
@@ -175,6 +184,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     out->kind = CommandLine::Kind::kServe;
     return ParseServe(in, &out->serve);
   }
+  if (command == "passwd") {
+    out->kind = CommandLine::Kind::kPasswd;
+    while (!in.Done()) {
+      const std::string option = in.Next();
+      if (option != "--data") return in.Fail("passwd: unknown option " + option);
+      if (!in.Value(option, &out->passwd_data_dir)) return false;
+    }
+    return true;
+  }
   static const char* const kActions[] = {"lock", "monitor", "release", "logout", "quit", "assign"};
   for (const char* action : kActions) {
     if (command != action) continue;
@@ -190,12 +208,18 @@ const char* UsageText() {
   return "usage:\n"
          "  quillmoor-classroom serve [--port N] [--listen ADDR] [--http ADDR:PORT] [--data DIR] [--folder DIR]\n"
          "      [--roster FILE] [--announce ADDR]... [--report-interval SECONDS] [--new-lesson]\n"
+         "      [--require-password] [--database postgresql://USER@HOST/DB --room NAME] [--class NAME]\n"
+         "  quillmoor-classroom passwd [--data DIR]\n"
          "  quillmoor-classroom lock|monitor|release|logout|quit [--http ADDR:PORT] [LOGIN_ID...]\n"
          "  quillmoor-classroom assign --fid N [--time S] [--contrast N] [--scroll N] [--prompt N]\n"
          "      [--keyboard 0|1] [--random N] [--repeat N] [--ime NAME] [--text TEXT | --text-file FILE]\n"
          "      [--http ADDR:PORT] [LOGIN_ID...]\n"
          "A subcommand talks to the running server's API (default 127.0.0.1:12380); without login ids\n"
-         "it reaches every learner.\n";
+         "it reaches every learner. The teacher's page is http://ADDR:PORT/ of --http; on an address other\n"
+         "than loopback (or with --require-password) it asks for the password that passwd sets (read from\n"
+         "standard input, stored salted and hashed in the data folder). --database takes any libpq\n"
+         "connection string; its password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD, never from the\n"
+         "command line.\n";
 }
 
 }  // namespace quillmoor::classroom

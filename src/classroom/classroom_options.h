@@ -22,11 +22,16 @@ struct ServeOptions {
   std::string listen = "0.0.0.0";  // address the learners' port is bound to
   HttpAddress http;                // port 0 picks a free one
   std::string data_dir;            // the lesson store's folder; empty: the current folder
+                                   // (also the queue of results for a school database)
+  std::string database;            // empty: SQLite in data_dir; else a libpq connection string
+  std::string room;                // UTF-8; empty: "classroom" (required with a school database)
+  std::string class_name;          // UTF-8; the class this lesson teaches, empty: none
   std::string folder;              // program folder with the catalogue; empty: the executable's
   std::string roster;              // roster CSV; empty: every name is accepted
   std::vector<std::string> announce;  // IPv4 addresses the announcement goes to
   int report_interval_ms = 2000;
   bool new_lesson = false;         // start a new lesson even if today's is open
+  bool require_password = false;   // the teacher's password even on a loopback address
 };
 
 // One of the teacher's actions sent to a running server: lock, monitor,
@@ -44,9 +49,10 @@ struct ActionOptions {
 };
 
 struct CommandLine {
-  enum class Kind { kServe, kAction, kHelp } kind = Kind::kHelp;
+  enum class Kind { kServe, kAction, kPasswd, kHelp } kind = Kind::kHelp;
   ServeOptions serve;
   ActionOptions action;
+  std::string passwd_data_dir;  // `passwd [--data DIR]`: where the password is stored
 };
 
 // Parses the arguments after the program name. Returns false with a one-line

@@ -6,11 +6,13 @@
 #include <QUdpSocket>
 #include <algorithm>
 
+#include "classroom/pg_engine.h"
 #include "exercise/figures.h"
 #include "foundation/data_set.h"
 #include "net/protocol.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
+#include "platform/gbk.h"
 
 namespace quillmoor::classroom {
 
@@ -23,7 +25,14 @@ ClassroomServer::~ClassroomServer() { Stop(); }
 
 bool ClassroomServer::Start(std::string* error) {
   if (!options_.roster.empty() && !roster_.Load(options_.roster, error)) return false;
-  if (!store_.Open(options_.data_dir, options_.new_lesson, SystemClock().NowText(), error)) return false;
+  std::unique_ptr<SqlEngine> engine = OpenSqlEngine(options_.database, options_.data_dir, error);
+  LessonPlace place;
+  if (!options_.room.empty()) place.room = Utf8ToGbk(options_.room);
+  place.class_name = Utf8ToGbk(options_.class_name);
+  if (engine == nullptr ||
+      !store_.Open(std::move(engine), options_.data_dir, place, options_.new_lesson, SystemClock().NowText(), error)) {
+    return false;
+  }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
   // Without a catalogue the server still runs; assignments then bring their text.
   catalogue_.Open(options_.folder.empty() ? ExecutableFolder() : options_.folder, &catalogue_problem_);
@@ -46,6 +55,10 @@ bool ClassroomServer::Start(std::string* error) {
   every(report_timer_, options_.report_interval_ms, [this] { SendToAll(kCmdReportRequest, true); });
   every(silence_timer_, std::min(1000, timings_.silence_ms), &ClassroomServer::CloseSilent);
   every(save_timer_, timings_.save_ms, &ClassroomServer::SaveProgress);
+  // Results that wait for the database are tried again on this beat.
+  every(flush_timer_, timings_.flush_ms, [this] {
+    if (store_.waiting() > 0) store_.Flush();
+  });
   if (!options_.announce.empty()) {
     announcer_ = new QUdpSocket(this);
     every(announce_timer_, timings_.announce_ms, &ClassroomServer::Announce);
@@ -127,6 +140,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   unsaved_.insert(learner->login_id);
   if (command == kCmdResultReport) {
     store_.SaveResult(learner->login_id, row, now);
+    ++result_reports_;
     SaveProgress();
   }
   emit roomChanged();
@@ -174,6 +188,7 @@ ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::str
     SendControlTo(*learner, state);
     (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
   }
+  emit roomChanged();
   return out;
 }
 
@@ -190,6 +205,7 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
     if (link != nullptr) link->Send(command, empty);
     (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
   }
+  if (release) emit roomChanged();
   return out;
 }
 
@@ -219,6 +235,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);
   }
+  emit roomChanged();
   return true;
 }
 

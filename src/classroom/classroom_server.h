@@ -29,6 +29,7 @@ struct ServerTimings {
   int silence_ms = 35000;
   int announce_ms = 5000;
   int save_ms = 1000;  // progress is written at most this long after it arrived
+  int flush_ms = 1000;  // queued results are tried again this often
 };
 
 // Which learners an order reached.
@@ -76,13 +77,18 @@ class ClassroomServer : public QObject, public LinkListener {
 
   Room& room() { return room_; }
   LessonStore& store() { return store_; }
+  const Catalogue& catalogue() const { return catalogue_; }
+  // Result reports received since the start; a view refreshes its results
+  // when this moves.
+  int result_reports() const { return result_reports_; }
 
   // LinkListener.
   void OnPacket(ConnectionId id, int command, const DataSet& set) override;
   void OnClosed(ConnectionId id) override;
 
  signals:
-  // A learner logged in, reported or went; for views and tests.
+  // A learner logged in, reported or went, or an order changed what the
+  // room shows; for views and tests.
   void roomChanged();
 
  private:
@@ -110,6 +116,7 @@ class ClassroomServer : public QObject, public LinkListener {
   QUdpSocket* announcer_ = nullptr;
   std::map<ConnectionId, LearnerLink*> links_;
   ConnectionId next_id_ = 1;
+  int result_reports_ = 0;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
   struct Assigned {
     int fid = 0;
@@ -117,7 +124,7 @@ class ClassroomServer : public QObject, public LinkListener {
   };
   std::map<std::string, Assigned> assigned_;  // the last one each learner got
   QElapsedTimer clock_;
-  QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_;
+  QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_, flush_timer_;
 };
 
 }  // namespace quillmoor::classroom

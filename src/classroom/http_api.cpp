@@ -4,9 +4,11 @@
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "classroom/classroom_json.h"
 #include "classroom/classroom_server.h"
+#include "classroom/school_api.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
@@ -27,9 +29,33 @@ QHttpServerResponse WrongMethod(const char* allowed) {
 
 }  // namespace
 
-HttpApi::HttpApi(ClassroomServer* server) : server_(server) { AddRoutes(); }
+QByteArray HeaderOf(const QHttpServerRequest& request, const QByteArray& name) {
+  for (const auto& [key, value] : request.headers()) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  }
+  return {};
+}
+
+HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access)
+    : server_(server), options_(std::move(access)), feed_(server) {
+  clock_.start();
+  AddRoutes();
+  AddPageRoutes();
+  AddSessionRoutes();
+  AddLiveRoute();
+  AddSchoolRoutes();
+  AddNotFoundRoute();
+  QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
+}
 
 bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
+  const bool required = options_.require_password || !IsLoopbackHost(address.host);
+  if (required && options_.password_record.empty()) {
+    *error = "the page on " + address.host + " needs the teacher's password: set it first with "
+             "quillmoor-classroom passwd";
+    return false;
+  }
+  access_ = TeacherAccess(required, options_.password_record);
   port_ = http_.listen(QHostAddress(QString::fromStdString(address.host)), static_cast<quint16>(address.port));
   if (port_ == 0) {
     *error = "cannot listen for the API on " + address.host + ":" + std::to_string(address.port);
@@ -38,22 +64,64 @@ bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
   return true;
 }
 
+bool HttpApi::HostAllowed(const QByteArray& host, const QByteArray& origin) const {
+  // Without a password only a loopback name may reach the page, so that a
+  // site whose name points at this machine cannot use the browser against it.
+  if (!access_.required() && !IsLoopbackHost(HostOf(host.toStdString()))) return false;
+  // A browser names the page it acts from; it must be this one.
+  return origin.isEmpty() || origin == "http://" + host;
+}
+
+const TeacherSession* HttpApi::SessionOf(const QHttpServerRequest& request) {
+  const std::string cookie = HeaderOf(request, "Cookie").toStdString();
+  return access_.Find(CookieValue(cookie, kSessionCookie), clock_.elapsed());
+}
+
+std::optional<QHttpServerResponse> HttpApi::Refusal(const QHttpServerRequest& request, Use use) {
+  if (!HostAllowed(HeaderOf(request, "Host"), HeaderOf(request, "Origin"))) {
+    return Error(Status::Forbidden, "this page answers only on its own address");
+  }
+  if (!access_.required()) return std::nullopt;
+  const TeacherSession* session = SessionOf(request);
+  if (session == nullptr) return Error(Status::Unauthorized, "sign in with the teacher's password first");
+  if (use == Use::kAction && HeaderOf(request, "X-CSRF-Token") != QByteArray::fromStdString(session->csrf)) {
+    return Error(Status::Forbidden, "the action lacks its page's token");
+  }
+  return std::nullopt;
+}
+
 void HttpApi::AddRoutes() {
   auto get = [this](const char* path, auto view) {
-    http_.route(path, [view](const QHttpServerRequest& request) {
+    http_.route(path, [this, view](const QHttpServerRequest& request) {
       if (request.method() != Method::Get) return WrongMethod("GET");
-      return view();
+      if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+      return view(request);
     });
   };
-  get("/api/room", [this] { return QHttpServerResponse(RoomJson(*server_)); });
-  get("/api/results", [this] {
+  get("/api/room", [this](const auto&) { return QHttpServerResponse(RoomJson(*server_)); });
+  get("/api/results", [this](const auto&) {
     return QHttpServerResponse(ResultsJson(server_->store().lesson(), server_->store().LessonResults()));
   });
-  get("/api/results.csv", [this] {
-    return QHttpServerResponse("text/csv; charset=utf-8", ResultsCsv(server_->store().LessonResults()));
+  get("/api/results.csv", [this](const auto&) {
+    QHttpServerResponse response("text/csv; charset=utf-8", ResultsCsv(server_->store().LessonResults()));
+    response.setHeader("Content-Disposition", QByteArray("attachment; filename=\"lesson-") +
+                                                  QByteArray::number(server_->store().lesson()) + ".csv\"");
+    return response;
+  });
+  get("/api/catalogue", [this](const auto&) { return QHttpServerResponse(CatalogueJson(server_->catalogue().Nodes())); });
+  get("/api/material", [this](const QHttpServerRequest& request) {
+    bool ok = false;
+    AssignmentOrder order;
+    order.block.FID = QUrlQuery(request.url()).queryItemValue("fid").toInt(&ok);
+    std::string error;
+    if (!ok) return Error(Status::BadRequest, "fid must be a number");
+    if (!server_->catalogue().Complete(&order, &error)) return Error(Status::NotFound, error);
+    return QHttpServerResponse(QJsonObject{{"fid", order.block.FID},
+                                           {"text", QString::fromStdString(GbkToUtf8(order.text))}});
   });
   http_.route("/api/learners/<arg>/history", [this](const QString& name, const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");
+    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const std::string login_id = Utf8ToGbk(name.toStdString());
     if (server_->room().Find(login_id) == nullptr && server_->store().History(login_id).empty()) {
       return Error(Status::NotFound, "no learner " + name.toStdString());
@@ -62,8 +130,9 @@ void HttpApi::AddRoutes() {
   });
 
   auto post = [this](const char* path, auto action) {
-    http_.route(path, [action](const QHttpServerRequest& request) {
+    http_.route(path, [this, action](const QHttpServerRequest& request) {
       if (request.method() != Method::Post) return WrongMethod("POST");
+      if (auto refusal = Refusal(request, Use::kAction)) return std::move(*refusal);
       std::vector<std::string> learners;
       std::string error;
       if (!ParseLearners(request.body(), &learners, &error)) return Error(Status::BadRequest, error);
@@ -78,6 +147,7 @@ void HttpApi::AddRoutes() {
 
   http_.route("/api/assign", [this](const QHttpServerRequest& request) {
     if (request.method() != Method::Post) return WrongMethod("POST");
+    if (auto refusal = Refusal(request, Use::kAction)) return std::move(*refusal);
     AssignmentOrder order;
     std::vector<std::string> learners;
     std::string error;
@@ -86,7 +156,9 @@ void HttpApi::AddRoutes() {
     if (!server_->Assign(order, learners, &outcome, &error)) return Error(Status::UnprocessableEntity, error);
     return QHttpServerResponse(OutcomeJson(outcome));
   });
+}
 
+void HttpApi::AddNotFoundRoute() {
   // Last: every other path (route patterns are regular expressions).
   http_.route(".*", [](const QHttpServerRequest& request) {
     return Error(Status::NotFound, "no such resource: " + request.url().path().toStdString());

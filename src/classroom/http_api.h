@@ -1,33 +1,73 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHttpServer>
+#include <optional>
 #include <string>
 
 #include "classroom/classroom_options.h"
+#include "classroom/live_feed.h"
+#include "classroom/web_access.h"
 
 namespace quillmoor::classroom {
 
 class ClassroomServer;
 
-// The teacher's JSON API over HTTP on the server's event loop:
+// How the page and the API let a browser in. The password rules hold when the
+// API is bound to an address other than loopback, or always with
+// `require_password` (a shared machine).
+struct WebAccessOptions {
+  bool require_password = false;
+  std::string password_record;  // as HashPassword makes it; "" when none is set
+};
+
+// The teacher's page and JSON API over HTTP on the server's event loop:
+//   GET  /, /dashboard.js, /assign.js, /results.js, /dashboard.css, /chart.js
+//        (the page, from resources)
+//   GET|POST|DELETE /api/session (signed in?, sign in, sign out)
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history
+//   GET  /api/catalogue, /api/material?fid=N
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit ({"learners":[...]})
 //   POST /api/assign
+//   WebSocket /live (LiveFeed)
+//   and the school view (school_api.h) under /api/school/
 // A bad request gets a 4xx answer with {"error":"..."}.
 class HttpApi {
  public:
-  explicit HttpApi(ClassroomServer* server);
+  explicit HttpApi(ClassroomServer* server, WebAccessOptions access = {});
 
-  // False with *error when the address cannot be bound.
+  // False with *error when the address cannot be bound, or when it asks for
+  // the password rules and no password is set.
   bool Listen(const HttpAddress& address, std::string* error);
   int port() const { return port_; }
+  bool password_required() const { return access_.required(); }
 
  private:
+  enum class Use { kView, kAction };
+
   void AddRoutes();
+  void AddPageRoutes();
+  void AddSessionRoutes();
+  QHttpServerResponse SignIn(const QHttpServerRequest& request);
+  void AddLiveRoute();
+  void AddSchoolRoutes();  // school_api.cpp
+  void AddNotFoundRoute();
+  void OnWebSocket();
+  // The answer that refuses the request, or none when it may go on.
+  std::optional<QHttpServerResponse> Refusal(const QHttpServerRequest& request, Use use);
+  const TeacherSession* SessionOf(const QHttpServerRequest& request);
+  bool HostAllowed(const QByteArray& host, const QByteArray& origin) const;
 
   ClassroomServer* server_;
+  WebAccessOptions options_;
+  TeacherAccess access_;
+  QElapsedTimer clock_;
+  LiveFeed feed_;
   QHttpServer http_;
   int port_ = 0;
 };
+
+// A request header by name, whatever its case.
+QByteArray HeaderOf(const QHttpServerRequest& request, const QByteArray& name);
 
 }  // namespace quillmoor::classroom

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "classroom/result_queue.h"
 #include "classroom/room.h"
-
-namespace quillmoor {
-class DbConnection;
-}
+#include "classroom/sql_engine.h"
 
 namespace quillmoor::classroom {
 
@@ -24,48 +22,103 @@ struct ResultRecord {
   double accuracy = 0;  // percent
   std::string at;       // local time text
   int lesson = 0;
+  std::string room;        // GBK
+  std::string class_name;  // GBK
 };
 
-// The classroom's lasting record: a SQLite file "classroom.db" in the data
-// folder (WAL) with the lessons, the learners, every login attempt, the latest
-// progress of each learner in a lesson and every result report. A lesson runs
-// from one start of the server to a start with --new-lesson or on another day;
-// a restart on the same day goes on with the same lesson, so nothing the
-// teacher sees is lost. Texts are GBK. Every write is one transaction; a
-// failing write returns -1 and loses nothing written before.
+// Where this server's lessons belong in the school.
+struct LessonPlace {
+  std::string room = "classroom";  // GBK
+  std::string class_name;          // GBK; empty: none given
+};
+
+// Which results a school view asks for. Empty texts and fid < 0 filter
+// nothing; dates are "YYYY-MM-DD", both ends included.
+struct ResultFilter {
+  std::string room, class_name, login_id;  // GBK
+  std::string from, to;
+  int fid = -1;
+  int lesson = 0;  // 0: any
+  int limit = 0;   // 0: all
+};
+
+struct RoomSummary {
+  std::string room;
+  int lessons = 0;
+  std::string last_started;
+};
+
+struct LessonSummary {
+  int lesson = 0;
+  std::string room, class_name, started;
+  int results = 0;
+};
+
+// The classroom's lasting record, in a store engine (SQLite "classroom.db" in
+// the data folder by default, or one PostgreSQL database every room of a
+// school writes to): the lessons with their room and class, the learners,
+// every login attempt, the latest progress of each learner in a lesson and
+// every result report. A lesson runs from one start of the server to a start
+// with --new-lesson or on another day; a restart on the same day goes on with
+// the room's lesson, so nothing the teacher sees is lost. Texts are GBK.
+//
+// Results go through a queue on disk ("pending-results" in the data folder)
+// before the engine: while the database cannot be reached they wait there,
+// and are written oldest first once it answers, each exactly once by its key.
+// Every other write is one transaction; a failing one returns -1 and loses
+// nothing written before.
 class LessonStore {
  public:
   LessonStore();
   ~LessonStore();
 
-  // Opens (creating where missing) the folder, the file and its tables, and
-  // goes on with the latest lesson unless `new_lesson` is set or it began on
-  // another day than `now` (date-time text); then a lesson begins at `now`.
+  // Takes the engine, brings its schema up to date, reads the queue in
+  // `data_dir` and goes on with the room's latest lesson unless `new_lesson`
+  // is set or it began on another day than `now`; then a lesson begins.
+  bool Open(std::unique_ptr<SqlEngine> engine, const std::string& data_dir, const LessonPlace& place,
+            bool new_lesson, const std::string& now, std::string* error);
+  // The same on SQLite in `data_dir` (made where missing).
   bool Open(const std::string& data_dir, bool new_lesson, const std::string& now, std::string* error);
 
   int lesson() const { return lesson_; }
   const std::string& lesson_started() const { return lesson_started_; }
+  const LessonPlace& place() const { return place_; }
+  SqlEngine* engine() const { return engine_.get(); }
 
   int RecordLogin(const std::string& login_code, const std::string& login_id, const std::string& address,
                   int flag, const std::string& at);
   // The latest state of these learners (report, control state, address) in
   // one transaction.
   int SaveProgress(const std::vector<const Learner*>& learners);
+  // 1 when the result is in the store, 0 when it waits in the queue, -1 when
+  // not even the queue could keep it.
   int SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at);
+  // Writes what waits in the queue, oldest first. The number still waiting.
+  size_t Flush();
+  size_t waiting() const { return queue_.size(); }
+  // False while the last attempt to reach the database failed.
+  bool reachable() const { return engine_ != nullptr && engine_->reachable(); }
 
   // The learners of the current lesson as stored, for a restarted server.
   std::vector<Learner> LoadLearners();
   // This lesson's results, newest first.
   std::vector<ResultRecord> LessonResults();
-  // Every stored result of one learner, newest first.
+  // Every stored result of one learner in every room, newest first.
   std::vector<ResultRecord> History(const std::string& login_id);
 
- private:
-  bool CreateTables();
-  bool OpenLesson(bool new_lesson, const std::string& now);
-  std::vector<ResultRecord> SelectResults(const std::string& where, const std::string& value);
+  // The school view: results newest first, the rooms, a room's lessons
+  // (every room's for an empty name) newest first.
+  std::vector<ResultRecord> Results(const ResultFilter& filter);
+  std::vector<RoomSummary> Rooms();
+  std::vector<LessonSummary> Lessons(const std::string& room);
 
-  std::unique_ptr<DbConnection> db_;
+ private:
+  bool OpenLesson(bool new_lesson, const std::string& now);
+  bool FlushBatch(size_t count);
+
+  std::unique_ptr<SqlEngine> engine_;
+  ResultQueue queue_;
+  LessonPlace place_;
   int lesson_ = 0;
   std::string lesson_started_;
 };

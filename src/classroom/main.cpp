@@ -10,13 +10,17 @@
 #include <QNetworkRequest>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
+#include <iostream>
 
 #include "classroom/classroom_options.h"
 #include "classroom/classroom_server.h"
 #include "classroom/http_api.h"
+#include "classroom/web_access.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -30,7 +34,7 @@ void OnSignal(int) {
 
 int Serve(const ServeOptions& options) {
   ClassroomServer server(options);
-  HttpApi api(&server);
+  HttpApi api(&server, WebAccessOptions{options.require_password, ReadPasswordFile(options.data_dir)});
   std::string error;
   if (!server.Start(&error) || !api.Listen(options.http, &error)) {
     std::fprintf(stderr, "quillmoor-classroom: %s\n", error.c_str());
@@ -45,6 +49,9 @@ int Serve(const ServeOptions& options) {
   }
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
               server.learner_port(), options.http.host.c_str(), api.port(), server.store().lesson());
+  std::printf("quillmoor-classroom: results go to the %s\n", server.store().engine()->Describe().c_str());
+  std::printf("quillmoor-classroom: the teacher's page is http://%s:%d/%s\n", options.http.host.c_str(), api.port(),
+              api.password_required() ? " (with the teacher's password)" : "");
   std::fflush(stdout);
   if (options.http.host.rfind("127.", 0) != 0) {
     std::fprintf(stderr, "quillmoor-classroom: the API on %s takes orders from anyone who reaches it\n",
@@ -105,6 +112,48 @@ int RunAction(const ActionOptions& o) {
   return status < 300 ? 0 : 1;
 }
 
+// One line of standard input; on a terminal asked for without echo.
+std::string ReadSecretLine(const char* prompt) {
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  termios saved{};
+  if (terminal) {
+    std::fputs(prompt, stderr);
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fputc('\n', stderr);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// `passwd`: the teacher's password from standard input (twice on a terminal)
+// into the data folder, salted and hashed.
+int SetPassword(const std::string& data_dir) {
+  const std::string password = ReadSecretLine("教师密码：");
+  if (password.size() < 6) {
+    std::fprintf(stderr, "quillmoor-classroom: the password needs at least 6 characters\n");
+    return 1;
+  }
+  if (isatty(STDIN_FILENO) != 0 && ReadSecretLine("再输入一次：") != password) {
+    std::fprintf(stderr, "quillmoor-classroom: the two passwords differ; nothing changed\n");
+    return 1;
+  }
+  std::string error;
+  if (!WritePasswordFile(data_dir, HashPassword(password), &error)) {
+    std::fprintf(stderr, "quillmoor-classroom: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("quillmoor-classroom: the teacher's password is stored in %s\n", PasswordFilePath(data_dir).c_str());
+  return 0;
+}
+
 }  // namespace
 }  // namespace quillmoor::classroom
 
@@ -123,6 +172,8 @@ int main(int argc, char** argv) {
       return Serve(command.serve);
     case CommandLine::Kind::kAction:
       return RunAction(command.action);
+    case CommandLine::Kind::kPasswd:
+      return SetPassword(command.passwd_data_dir);
     case CommandLine::Kind::kHelp:
       std::fputs(UsageText(), stdout);
       return 0;

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QString>
 
+#include "skin/dialog_look.h"
+
 namespace quillmoor {
 
 // The pieces every dialog of the practice host shares: its title and the
-// 12-pixel 宋体 font, and the 确定/取消 row (确定 the default button).
+// program's dialog look, and the 确定/取消 row (确定 the default button).
 inline void PrepareDialog(QDialog* dialog, const QString& title) {
   dialog->setWindowTitle(title);
-  QFont font(QStringLiteral("宋体"));
-  font.setPixelSize(12);
-  dialog->setFont(font);
+  ApplyDialogLook(dialog);
 }
 
 inline QHBoxLayout* OkCancel(QDialog* dialog) {

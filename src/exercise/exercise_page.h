@@ -100,13 +100,13 @@ class ExercisePage : public InputAreaListener {
 
   // Parameters, settings, host, input area, first Restart. 0, or -1 when the
   // host cannot be made.
-  virtual int Build(const FunctionRecord& function, const HostFactory& make_host);
-  virtual void OpenSettings();
-  virtual void PublishStats();
-  virtual void OpenCourseSelection();
+  int Build(const FunctionRecord& function, const HostFactory& make_host);
+  void OpenSettings();
+  void PublishStats();
+  void OpenCourseSelection();
   // One typed result (cell code, delta), also called by drills with delta 0.
-  virtual void OnTyped(uint16_t code, int32_t delta);
-  virtual void Tick();
+  void OnTyped(uint16_t code, int32_t delta);
+  void Tick();
 
   void TogglePause();
   void Stop(bool quiet);

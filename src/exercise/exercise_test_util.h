@@ -31,7 +31,7 @@ class FakeHost : public ExerciseHost {
     env.measure = &measure;
     env.width = 640;
     env.k_space = 200;
-    env.rows_of_type = {12, 16, 16, 2, 16, 16, 5, 5, 12};
+    env.rows_of_type = RowsOfLayoutTypes(2);
     return env;
   }
   void BuildRows(int layout_type, int rows) override {

@@ -11,6 +11,7 @@
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
+#include "exercise/host_keys.h"
 #include "exercise/keystroke_rules.h"
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
@@ -21,10 +22,10 @@
 #include "skin/fonts.h"
 #include "skin/screen_layout.h"
 #include "skin/skin_catalogue.h"
-#include "store/navigation.h"
-#include "typing/input_area_widget.h"
-#include "store/settings.h"
 #include "store/login_identity.h"
+#include "store/navigation.h"
+#include "store/settings.h"
+#include "typing/input_area_widget.h"
 
 namespace quillmoor {
 namespace {
@@ -212,43 +213,20 @@ bool PracticeHost::Ask(const char* utf8_question) {
 }
 
 void PracticeHost::RunCommand(int command) {
-  if (page_.Context().classroom.ControlState() == kServerDriven && command != 0) return;
-  switch (command) {
-    case 0:
-      actions_.ShowAboutBox();
-      break;
-    case 1:
-      actions_.MinimiseMainWindow();
-      break;
-    case 2:
-      actions_.TerminateNow();
-      break;
-    case 4:
-    case 5: {
+  const PageCommand c = HostPageCommand(command, page_.Context().classroom.ControlState());
+  switch (c.action) {
+    case PageAction::kNavigate: {
       // Navigating destroys this host: it runs once this handler is done.
-      const NavigationTarget target = HomeButtonTarget(command);
+      const NavigationTarget target = c.target;
       PageActions* actions = &actions_;
       QMetaObject::invokeMethod(parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : qApp,
                                 [actions, target] { actions->Navigate(target); }, Qt::QueuedConnection);
       break;
     }
-    case 6:
-      actions_.ShowScoreViewer();
-      break;
-    case 7:
-      actions_.ShowSettingsDialog();
-      break;
-    case kLeaveCommand:
-      LeaveExercise();
-      break;
-    case 9:
-      page_.OpenCourseSelection();
-      break;
-    case 10:
-      page_.OpenSettings();
-      break;
-    default:
-      break;
+    case PageAction::kLeaveExercise: LeaveExercise(); break;
+    case PageAction::kCourseSelection: page_.OpenCourseSelection(); break;
+    case PageAction::kExerciseSettings: page_.OpenSettings(); break;
+    default: RunPageCommand(c, actions_); break;
   }
 }
 
@@ -291,21 +269,31 @@ void PracticeHost::HookComposition(const QInputMethodEvent& event) {
   for (int i = 0; i < presses; ++i) page_.CountKey(false);
 }
 
+namespace {
+
+HostKey HostKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Backspace: return HostKey::kBackspace;
+    case Qt::Key_Escape: return HostKey::kEscape;
+    case Qt::Key_F2: return HostKey::kF2;
+    case Qt::Key_F4: return HostKey::kF4;
+    case Qt::Key_F5: return HostKey::kF5;
+    case Qt::Key_F10: return HostKey::kF10;
+    default: return HostKey::kOther;
+  }
+}
+
+}  // namespace
+
 bool PracticeHost::HookKey(int key, bool system_key) {
   if (key_filter_) return key_filter_(key, system_key);
-  const bool function_key = key == Qt::Key_Escape || key == Qt::Key_F2 || key == Qt::Key_F4 ||
-                            key == Qt::Key_F5 || key == Qt::Key_F10;
-  if (page_.Context().classroom.ControlState() == kServerDriven) {
-    if (!function_key && !system_key) page_.CountKey(key == Qt::Key_Backspace);
-    return false;
-  }
-  // Alt combinations are system keys: the function keys act, nothing counts.
-  if (system_key && (key == Qt::Key_Escape || !function_key)) return false;
-  switch (key) {
-    case Qt::Key_Escape:
-      RunCommand(kLeaveCommand);
-      return true;
-    case Qt::Key_F2:
+  const HostKeyDecision d =
+      DecideHostKey(HostKeyOf(key), system_key, page_.Context().classroom.ControlState());
+  if (d.counted) page_.CountKey(d.backspace);
+  switch (d.action) {
+    case HostKeyAction::kNone: return false;
+    case HostKeyAction::kLeave: RunCommand(kLeaveCommand); return true;
+    case HostKeyAction::kRestart:
       page_.TogglePause();
       if (Ask("是否要重新开始？")) {
         page_.Restart(0);
@@ -313,13 +301,9 @@ bool PracticeHost::HookKey(int key, bool system_key) {
       }
       page_.TogglePause();
       return false;
-    case Qt::Key_F4:
-      page_.TogglePause();
-      return true;
-    case Qt::Key_F5:
-      page_.FlipKeyboard();
-      return true;
-    case Qt::Key_F10:
+    case HostKeyAction::kPause: page_.TogglePause(); return true;
+    case HostKeyAction::kFlipKeyboard: page_.FlipKeyboard(); return true;
+    case HostKeyAction::kStop:
       page_.TogglePause();
       if (Ask("是否要结束本次练习？")) {
         page_.Stop(false);
@@ -327,10 +311,8 @@ bool PracticeHost::HookKey(int key, bool system_key) {
         page_.TogglePause();
       }
       return true;
-    default:
-      page_.CountKey(key == Qt::Key_Backspace);
-      return false;
   }
+  return false;
 }
 
 }  // namespace quillmoor

@@ -55,7 +55,7 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   look.values = ValuesOf(record);
   if (font_height > 0) look.values.FontHeight = font_height;
   look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
-  const auto rows = GetLayoutRows(skin_.SkinMode());
+  const auto rows = RowsOfLayoutTypes(skin_.SkinMode());
   for (size_t t = 0; t < rows.size(); ++t) look.rows_of_type[t] = rows[t];
   look.gray = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
   look.white = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-1.bmp")));
@@ -133,8 +133,7 @@ void PracticeHost::FocusInputArea() {
   }
 }
 
-// The keyboard and hand windows come with the keyboard subsystem; the screen
-// is redrawn either way.
+// The keyboard and hand windows the choice asks for (none for others).
 KeyboardModels PracticeHost::CreateKeyboards(KeyboardChoice choice) {
   keyboards_ = CreateKeyboardWindows(this, choice, PracticeRect(Rect{0, 0, width(), height()}, skin_), skin_);
   return keyboards_.Models();

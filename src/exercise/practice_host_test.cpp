@@ -78,7 +78,7 @@ TEST_F(HostTest, TypingIntoTheRowsCountsResultsAndKeys) {
   EXPECT_EQ(Page().Stats().Backspace, 1);
   InputLine* row = CurrentRow();
   EXPECT_EQ(row->RecordCount(), 3);
-  EXPECT_EQ(row->RecordAt(2).status, 1);
+  EXPECT_EQ(row->RecordAt(2).status, CellStatus::kFinished);
   Page().Tick();
   EXPECT_EQ(Host().stats_copy().Correct, 3);
   EXPECT_EQ(Host().stats_copy().MaterialChars, 11);
@@ -283,7 +283,7 @@ TEST_F(HostTest, ArticleSettingsChangeTheLayoutKeepingTheCounts) {
   EXPECT_EQ(Page().Area().ScrollMode(), 1);
   EXPECT_EQ(Page().Stats().Correct, 2);
   EXPECT_EQ(Page().Stats().Wrong, 1);
-  EXPECT_EQ(CurrentRow()->RecordAt(2).status, 4);
+  EXPECT_EQ(CurrentRow()->RecordAt(2).status, CellStatus::kError);
 }
 
 TEST_F(HostTest, RangeDialogRepeatsTheFileToTenThousandBytes) {

@@ -30,7 +30,7 @@
 #include "store/navigation.h"
 #include "store/test_database.h"
 #include "typing/input_area_widget.h"
-#include "typing/input_line_widget.h"
+#include "typing/input_line.h"
 
 namespace quillmoor::testing {
 

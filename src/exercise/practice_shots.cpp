@@ -3,7 +3,10 @@
 // and a practice run to be killed (scripts/kill-check.sh). Not a test CTest
 // runs.
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 
 #include <cstdlib>
@@ -15,6 +18,10 @@
 #include "exercise/zone_dialog.h"
 #include "keyboard/radicals_drill.h"
 #include "platform/files.h"
+#include "platform/qt_prompter.h"
+#include "records/score_viewer.h"
+#include "store/catalogue.h"
+#include "store/score_store.h"
 
 namespace quillmoor::testing {
 namespace {
@@ -183,6 +190,46 @@ TEST_F(ShotTest, LatinLettersInTheRows) {
   Type("I'm g1ad: 1 lily, 11 ill");
   QTest::qWait(1200);
   Save("latin_letters");
+}
+
+// The dialogs a learner meets: a message box and the score viewer with a
+// practice function chosen from its courses.
+TEST_F(ShotTest, MessageBoxAndScoreViewer) {
+  window.show();
+  QtPrompter boxes(&window);
+  QTimer::singleShot(600, [this] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    Save("message_box", box);
+    box->close();
+  });
+  boxes.Ask(Gbk("删除成功"), Prompter::Buttons::kOk);
+
+  // The program folder's catalogue, in a copy that takes the scores.
+  const QString copy = QString::fromStdString(files.path() + "viewer.db");
+  QFile::copy(QString::fromUtf8(std::getenv("QUILLMOOR_FOLDER")) + "/quillmoor.db", copy);
+  auto db = std::make_unique<DbConnection>();
+  ASSERT_EQ(db->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(copy.toStdString())), 1);
+  app.SetDatabase(std::move(db));
+  for (int i = 0; i < 6; ++i) {
+    ScoreRecord r;
+    r.ScoreId = i + 1;
+    r.LoginId = app.Login().LoginId;
+    r.Function = ReadNode(*app.Database(), 101);
+    r.Stats.Correct = 120 + 9 * i;
+    r.Stats.Wrong = i % 3;
+    r.Stats.KeyCount = r.Stats.Correct + 4;
+    r.Stats.TotalTime = 60000;
+    r.Stats.StartTime = "2026-12-18 09:0" + std::to_string(i) + ":00";
+    SaveScore(*app.Database(), r);
+  }
+  ScoreViewer viewer(SessionContextOf(app), &window, &prompter);
+  viewer.show();
+  QListWidget* list = viewer.tree_list();
+  for (int row = 0; row < list->count(); ++row) {
+    if (list->item(row)->text().trimmed() == QStringLiteral("基准键位练习")) list->setCurrentRow(row);
+  }
+  Save("score_viewer", &viewer);
 }
 
 TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {

@@ -9,15 +9,14 @@
 
 #include "exercise/figures.h"
 #include "platform/qt_text.h"
+#include "skin/dialog_look.h"
 
 namespace quillmoor {
 
 ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host, std::function<void()> on_hidden)
     : QDialog(host, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), on_hidden_(std::move(on_hidden)) {
   setWindowTitle(QStringLiteral("显示结果"));
-  QFont font(QStringLiteral("宋体"));
-  font.setPixelSize(12);
-  setFont(font);
+  ApplyDialogLook(this);
   const ResultFigures f = ResultFiguresOf(stats);
   const std::string values[5] = {f.correct, f.wrong, f.time, f.accuracy, f.speed};
   const QString labels[5] = {QStringLiteral("正确"), QStringLiteral("错误"), QStringLiteral("用时"),

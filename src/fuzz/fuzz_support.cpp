@@ -10,7 +10,7 @@ const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
       {"packet", PacketTarget},     {"code_table", CodeTableTarget}, {"skin_table", SkinTableTarget},
       {"keyboard", KeyboardTarget}, {"profile", ProfileTarget},      {"gbk", GbkTarget},
-      {"bitmap", BitmapTarget},     {"tools", ToolsTarget},
+      {"bitmap", BitmapTarget},     {"tools", ToolsTarget},          {"classroom", ClassroomTarget},
   };
   return targets;
 }

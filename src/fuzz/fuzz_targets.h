@@ -24,6 +24,7 @@ int ProfileTarget(const uint8_t* data, size_t size);    // set.ini reading and w
 int GbkTarget(const uint8_t* data, size_t size);        // GBK and UTF-8 conversion
 int BitmapTarget(const uint8_t* data, size_t size);     // BMP header check and decoding
 int ToolsTarget(const uint8_t* data, size_t size);      // quillmoor-data packet and replay
+int ClassroomTarget(const uint8_t* data, size_t size);  // what the classroom server sends
 
 struct Target {
   const char* name;  // the corpus folder and the libFuzzer program's stem

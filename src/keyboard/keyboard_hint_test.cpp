@@ -122,11 +122,19 @@ TEST_F(KeyboardHintTest, ChoiceFourFallsBackToTheExpectedCell) {
   EXPECT_EQ(keyboard_->CodeKeys(), (std::vector<int>{0, 1}));
 }
 
-TEST_F(KeyboardHintTest, NoWindowsNoHarm) {
-  hint_.SetChoice(KeyboardChoice::kStandard);
-  hint_.Update(false, Cell(0, 'a'), ByteString());
-  hint_.SetChoice(KeyboardChoice::kWubiOrKey);
-  hint_.Update(false, Cell(0, 'a'), ByteString());
+TEST_F(KeyboardHintTest, EitherWindowMayBeAbsent) {
+  // A keyboard without a hand still points at the key; a hint with neither
+  // window changes nothing it does not hold.
+  Use(KeyboardChoice::kStandard, KeyboardLayout::kStandard, HandMode::kTwoHands);
+  hint_.Attach(keyboard_.get(), nullptr);
+  hint_.Update(false, Cell(0, '%'), ByteString());
+  EXPECT_EQ(keyboard_->HighlightedKey(), 35);
+  EXPECT_EQ(hand_.Guided(), 0);
+
+  KeyboardHint bare;
+  bare.SetChoice(KeyboardChoice::kWubiOrKey);
+  bare.Update(false, Cell(0, 'a'), ByteString());
+  EXPECT_EQ(keyboard_->HighlightedKey(), 35);
 }
 
 }  // namespace

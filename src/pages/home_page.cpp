@@ -27,27 +27,33 @@ HomePage::HomePage(const SessionContext& session, const SkinCatalogue& skin, Pag
 }
 
 void HomePage::Build() {
-  const int w = width();
-  const int h = height();
-  background_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-  background_.fill(Qt::white);
-  const QImage picture = LoadBitmapFile(skin_.SkinPath(Gbk("1\\Quillmoor-空白.bmp")));
-  origin_ = {(w - picture.width()) / 2, (h - picture.height()) / 2};
-  {
-    QPainter painter(&background_);
-    DrawTransparent(painter, picture, origin_.x, origin_.y);
-  }
+  picture_ = LoadBitmapFile(skin_.SkinPath(Gbk("1\\Quillmoor-空白.bmp")));
+  built_size_ = size();
+  origin_ = {(width() - picture_.width()) / 2, (height() - picture_.height()) / 2};
   buttons_ = SkinButtonLayer(this, [this](int id) { ButtonCommand(id); });
   for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, session_.current_function.FID, id, origin_.x, origin_.y);
 }
 
 void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, session_.classroom.ControlState()), actions_); }
 
+void HomePage::PaintBackground(QPainter& painter, const QRect& dirty) const {
+  painter.fillRect(dirty, Qt::white);
+  painter.save();
+  painter.setClipRect(dirty);
+  DrawTransparent(painter, picture_, origin_.x, origin_.y);
+  painter.restore();
+}
+
+QImage HomePage::Background() const {
+  QImage composed(size(), QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&composed);
+  PaintBackground(painter, rect());
+  return composed;
+}
+
 void HomePage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(event->rect(), background_, event->rect());
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  PaintBackground(painter, event->rect());
   buttons_.Paint(painter);
 }
 
@@ -65,7 +71,7 @@ void HomePage::keyPressEvent(QKeyEvent* event) {
 // its final size would otherwise keep a background of the old size.
 void HomePage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (background_.size() != size()) Build();
+  if (built_size_ != size()) Build();
 }
 
 }  // namespace quillmoor

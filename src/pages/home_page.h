@@ -30,7 +30,8 @@ class HomePage : public QWidget {
   // Top-left of the home picture: the origin of every button.
   Point PictureOrigin() const { return origin_; }
   const SkinButtonLayer& Buttons() const { return buttons_; }
-  const QImage& Background() const { return background_; }
+  // The page's background as painted: white with the picture at its origin.
+  QImage Background() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -42,11 +43,15 @@ class HomePage : public QWidget {
 
  private:
   void Build();
+  void PaintBackground(QPainter& painter, const QRect& dirty) const;
 
   SessionContext session_;
   const SkinCatalogue& skin_;
   PageActions& actions_;
-  QImage background_;
+  // Only the picture is kept (the page around it is white): a page-sized
+  // composite would hold a screenful of pixels for the program's whole life.
+  QImage picture_;
+  QSize built_size_;
   Point origin_;
   SkinButtonLayer buttons_;
 };

@@ -23,6 +23,16 @@ PageCommand MenuPageCommand(int id, const FunctionRecord& node, int control_stat
   return HomePageCommand(id, control_state);
 }
 
+PageCommand HostPageCommand(int id, int control_state) {
+  if (control_state == kServerDriven && id != 0) return {};
+  switch (id) {
+    case 8: return {PageAction::kLeaveExercise, {}};
+    case 9: return {PageAction::kCourseSelection, {}};
+    case 10: return {PageAction::kExerciseSettings, {}};
+    default: return HomePageCommand(id, control_state);
+  }
+}
+
 bool MenuEscapeRunsBack(int control_state) { return control_state != kServerDriven; }
 
 void RunPageCommand(const PageCommand& command, PageActions& actions) {
@@ -34,6 +44,9 @@ void RunPageCommand(const PageCommand& command, PageActions& actions) {
     case PageAction::kNavigate: actions.Navigate(command.target); break;
     case PageAction::kScoreViewer: actions.ShowScoreViewer(); break;
     case PageAction::kSettingsDialog: actions.ShowSettingsDialog(); break;
+    case PageAction::kLeaveExercise:
+    case PageAction::kCourseSelection:
+    case PageAction::kExerciseSettings: break;
   }
 }
 

@@ -14,6 +14,10 @@ enum class PageAction {
   kNavigate,        // OpenFunction of `target`
   kScoreViewer,     // show the open score viewer or create one
   kSettingsDialog,  // show the open settings dialog or create and run one
+  // The practice host's own buttons.
+  kLeaveExercise,     // ask, then leave the exercise for its menu
+  kCourseSelection,   // the exercise's course-selection dialog
+  kExerciseSettings,  // the exercise's settings dialog
 };
 
 struct PageCommand {
@@ -30,6 +34,10 @@ PageCommand HomePageCommand(int id, int control_state);
 // the home page when the node's parent is 0, else to the menu of the parent).
 // While ControlState is 2 only about and back work.
 PageCommand MenuPageCommand(int id, const FunctionRecord& node, int control_state);
+
+// Buttons of the practice host's function bar: those of the home page, 8
+// leave, 9 课程选择, 10 设置. While ControlState is 2 only the about box works.
+PageCommand HostPageCommand(int id, int control_state);
 
 // Escape on a menu page runs back unless ControlState is 2; false when the key
 // is not consumed.
@@ -50,7 +58,8 @@ class PageActions {
   virtual void ShowSettingsDialog() = 0;
 };
 
-// Carries out a command.
+// Carries out a command of the home or menu page (the host's own actions are
+// the host's).
 void RunPageCommand(const PageCommand& command, PageActions& actions);
 
 }  // namespace quillmoor

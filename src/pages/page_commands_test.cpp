@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "net/protocol.h"
 #include "pages/recording_actions.h"
 
 namespace quillmoor {
@@ -50,6 +50,26 @@ TEST(PageCommands, EveryButtonAndTheServerDrivenRestriction) {
   EXPECT_TRUE(MenuEscapeRunsBack(kNoControl));
   EXPECT_TRUE(MenuEscapeRunsBack(kServerConnected));
   EXPECT_FALSE(MenuEscapeRunsBack(kServerDriven));
+}
+
+TEST(PageCommands, TheHostsButtonsAddLeaveCourseAndSettings) {
+  const struct {
+    int id;
+    PageAction free, driven;
+  } cases[] = {
+      {0, PageAction::kAboutBox, PageAction::kAboutBox},
+      {4, PageAction::kNavigate, PageAction::kNone},
+      {7, PageAction::kSettingsDialog, PageAction::kNone},
+      {8, PageAction::kLeaveExercise, PageAction::kNone},
+      {9, PageAction::kCourseSelection, PageAction::kNone},
+      {10, PageAction::kExerciseSettings, PageAction::kNone},
+      {11, PageAction::kNone, PageAction::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostPageCommand(c.id, kServerConnected).action, c.free) << c.id;
+    EXPECT_EQ(HostPageCommand(c.id, kServerDriven).action, c.driven) << c.id;
+  }
+  EXPECT_EQ(HostPageCommand(5, kNoControl).target, (NavigationTarget{kMenuPageFid, 2}));
 }
 
 }  // namespace

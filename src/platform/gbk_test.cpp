@@ -64,7 +64,7 @@ TEST(GbkTest, TextFilesAreReadAsUtf8OrGbk) {
       {"春眠不觉晓，处处闻啼鸟。", true, chinese},
       {"\xEF\xBB\xBF春眠不觉晓，处处闻啼鸟。", true, chinese},
       {chinese, true, chinese},
-      {"\xFF\xFEa\x00", false, "\xFF\xFEa\x00"},  // UTF-16
+      {"\xFF\xFE" "a", false, "\xFF\xFE" "a"},  // UTF-16
   };
   for (const Case& c : cases) {
     std::string gbk;

@@ -18,7 +18,7 @@
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
 #include "records/login.h"
-#include "skin/fonts.h"
+#include "skin/dialog_look.h"
 #include "store/session_context.h"
 
 namespace quillmoor {
@@ -51,7 +51,7 @@ LoginDialog::LoginDialog(const SessionContext& session, QWidget* parent, Prompte
       prompter_(prompter != nullptr ? *prompter : *own_prompter_),
       clock_(clock != nullptr ? *clock : SystemClock()) {
   setWindowTitle(QStringLiteral("登录"));
-  setFont(PointFont("宋体", 9, *this));
+  ApplyDialogLook(this);
 
   code_ = new QLineEdit(this);
   LimitInput(code_, kLoginCodeLimit);

@@ -1,8 +1,12 @@
 #include "records/score_viewer.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +21,7 @@
 #include "platform/qt_text.h"
 #include "records/score_graph_widget.h"
 #include "records/score_rows.h"
-#include "skin/fonts.h"
+#include "skin/dialog_look.h"
 #include "store/session_context.h"
 
 namespace quillmoor {
@@ -49,7 +53,7 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
       session_(session),
       model_(session, prompter != nullptr ? *prompter : *own_prompter_) {
   setWindowTitle(QStringLiteral("成绩查看"));
-  setFont(PointFont("宋体", 9, *this));
+  ApplyDialogLook(this);
   chooser_ = [this](std::string* path) { return QtFileChooser(this, path); };
 
   tree_ = new QListWidget(this);
@@ -67,7 +71,9 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   for (int column = 0; column < kScoreTableColumns; ++column) {
     const ScoreTableColumn& spec = ScoreTableColumns()[static_cast<size_t>(column)];
     table_->setHorizontalHeaderItem(column, new QTableWidgetItem(FromGbk(spec.header)));
-    table_->setColumnWidth(column, spec.width);
+    // Never narrower than its header, so "练习时间(秒)" is read whole.
+    const int header = table_->horizontalHeader()->fontMetrics().horizontalAdvance(FromGbk(spec.header)) + 14;
+    table_->setColumnWidth(column, std::max(spec.width, header));
   }
 
   graph_ = new ScoreGraphWidget(this);
@@ -93,7 +99,12 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addLayout(buttons);
-  resize(1000, 456);
+  // Wide enough for the list and every column, as far as the screen allows.
+  int columns = 0;
+  for (int column = 0; column < kScoreTableColumns; ++column) columns += table_->columnWidth(column);
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  const int room = screen != nullptr ? screen->availableGeometry().width() - 16 : 1000;
+  resize(std::min(room, std::max(1000, tree_->width() + columns + 48)), 456);
 
   model_.Open();
   QFont group_font = font();

@@ -158,8 +158,9 @@ TEST_F(Viewer, ExportToAPathThatCannotBeCreatedFails) {
   EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("导出失败")});
 
   // A database that cannot be read creates no file and does not claim success.
+  // (Closed, not replaced: the model holds the connection it was made with.)
   prompter.asked.clear();
-  app.SetDatabase(nullptr);
+  db->Close();
   const std::string path = t.folder().path() + "unread.csv";
   EXPECT_EQ(model.Export(path), -1);
   EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("导出失败")});

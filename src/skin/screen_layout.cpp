@@ -20,34 +20,25 @@ Rect PracticeRect(const Rect& client, const SkinCatalogue& skin) {
 TextLayoutRecord GetTextLayout(int skin_mode) {
   TextLayoutRecord r;
   const bool full = skin_mode == 2;
-  r.TopMargin = full ? 15 : 10;
+  const AreaLayoutValues v = full ? AreaLayoutValues::At1024x768() : AreaLayoutValues::At800x600();
+  r.TopMargin = v.TopMargin;
   r.Unused1 = full ? 10 : 5;
-  r.LeftMargin = full ? 20 : 10;
-  r.RightMargin = full ? 20 : 10;
-  r.SideMargin = 8;
-  r.PairGap = full ? 20 : 18;
-  r.RowGap = 5;
-  r.ColumnGap = 20;
-  r.BlockGap = full ? 20 : 10;
-  r.RowHeight = full ? 24 : 18;
-  r.TallRowHeight = full ? 30 : 26;
-  r.FontHeight = full ? 24 : 16;
-  r.CharSpacing = 0;
-  r.TextInset = full ? 20 : 10;
-  r.NarrowInset = 5;
+  r.LeftMargin = v.LeftMargin;
+  r.RightMargin = v.RightMargin;
+  r.SideMargin = v.SideMargin;
+  r.PairGap = v.PairGap;
+  r.RowGap = v.RowGap;
+  r.ColumnGap = v.ColumnGap;
+  r.BlockGap = v.BlockGap;
+  r.RowHeight = v.RowHeight;
+  r.TallRowHeight = v.TallRowHeight;
+  r.FontHeight = v.FontHeight;
+  r.CharSpacing = v.CharSpacing;
+  r.TextInset = v.TextInset;
+  r.NarrowInset = v.NarrowInset;
   r.FrameMargin = 8;
   r.Backgrounds = {0, 1, 2, 3, 4, 5, full ? 7 : -1, full ? 8 : -1, full ? 9 : -1, kPlainBackground};
   return r;
-}
-
-std::array<int, kLayoutTypeCount> GetLayoutRows(int skin_mode) {
-  const int block = skin_mode == 2 ? 16 : 12;
-  return {12, block, block, 2, block, block, 5, 5, 12};
-}
-
-int LayoutRows(int type, int skin_mode) {
-  if (type < 0 || type >= kLayoutTypeCount) return 0;
-  return GetLayoutRows(skin_mode)[static_cast<size_t>(type)];
 }
 
 int LayoutTypeOfPicture(int picture) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "skin/geometry.h"
+#include "typing/area_geometry.h"
 
 namespace quillmoor {
 
@@ -51,13 +52,9 @@ struct TextLayoutRecord {
 };
 TextLayoutRecord GetTextLayout(int skin_mode);
 
-inline constexpr int kLayoutTypeCount = 9;
 inline constexpr int kLayoutBackgroundCount = 10;
 inline constexpr int kPlainBackground = 6;
 
-// Rows of each layout type 0..8; LayoutRows gives 0 for any other type.
-std::array<int, kLayoutTypeCount> GetLayoutRows(int skin_mode);
-int LayoutRows(int type, int skin_mode);
 
 // The layout type drawn on background picture k (0..5 -> 0..5, 7 -> 6,
 // 8 -> 7, 9 -> 8), or -1 for the plain picture 6.

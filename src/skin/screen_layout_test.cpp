@@ -19,22 +19,27 @@ TEST(PracticeRect, InsideTheFrameBlanksAndMargin) {
   EXPECT_EQ(Edges(PracticeRect({0, 0, 800, 600}, small)), (Edges4{110, 75, 695, 540}));
 }
 
-TEST(LayoutTables, RowsAndRecordPerSkinMode) {
-  EXPECT_EQ(GetLayoutRows(2), (std::array<int, 9>{12, 16, 16, 2, 16, 16, 5, 5, 12}));
-  EXPECT_EQ(GetLayoutRows(1), (std::array<int, 9>{12, 12, 12, 2, 12, 12, 5, 5, 12}));
+TEST(LayoutTables, TheSkinRecordIsTheInputAreasLayout) {
+  // The backgrounds are drawn from the record, the rows from the area's
+  // values: both must describe the same rows.
+  for (int mode : {1, 2}) {
+    const TextLayoutRecord r = GetTextLayout(mode);
+    const AreaLayoutValues v = mode == 2 ? AreaLayoutValues::At1024x768() : AreaLayoutValues::At800x600();
+    EXPECT_EQ((std::array<int, 6>{r.TopMargin, r.LeftMargin, r.PairGap, r.RowHeight, r.TallRowHeight, r.FontHeight}),
+              (std::array<int, 6>{v.TopMargin, v.LeftMargin, v.PairGap, v.RowHeight, v.TallRowHeight, v.FontHeight}))
+        << mode;
+    // Each type's background picture is the one LayoutTypeOfPicture maps back to it.
+    for (int type = 0; type < kLayoutTypeCount; ++type) {
+      const int picture = r.Backgrounds[static_cast<size_t>(type)];
+      if (picture >= 0) {
+        EXPECT_EQ(LayoutTypeOfPicture(picture), type) << mode << " " << type;
+      }
+    }
+  }
+  EXPECT_EQ(GetTextLayout(1).Backgrounds[6], -1) << "the small skin has no pictures for 6 to 8";
   EXPECT_EQ(LayoutRows(9, 2), 0);
   EXPECT_EQ(LayoutRows(-1, 2), 0);
-  const TextLayoutRecord full = GetTextLayout(2);
-  EXPECT_EQ(full.TopMargin, 15);
-  EXPECT_EQ(full.RowHeight, 24);
-  EXPECT_EQ(full.TallRowHeight, 30);
-  EXPECT_EQ(full.FontHeight, 24);
-  EXPECT_EQ(full.FrameMargin, 8);
-  EXPECT_EQ(full.Backgrounds, (std::array<int, 10>{0, 1, 2, 3, 4, 5, 7, 8, 9, 6}));
-  const TextLayoutRecord small = GetTextLayout(1);
-  EXPECT_EQ(small.PairGap, 18);
-  EXPECT_EQ(small.BlockGap, 10);
-  EXPECT_EQ(small.Backgrounds, (std::array<int, 10>{0, 1, 2, 3, 4, 5, -1, -1, -1, 6}));
+  EXPECT_GT(LayoutRows(1, 2), LayoutRows(1, 1)) << "the larger skin has more rows";
 }
 
 TEST(Highlight, MenuKindAndHostReduction) {

@@ -19,6 +19,7 @@
 #include "platform/gbk.h"
 #include "tools/json_text.h"
 #include "tools/tool_command.h"
+#include "typing/area_geometry.h"
 #include "typing/input_area.h"
 #include "typing/scroll_view.h"
 
@@ -156,7 +157,7 @@ int RunReplay(int argc, char** argv) {
   if (!material) return Bad("cannot read material file " + o.material_path);
   std::optional<std::string> keys = ReadFile(o.keys_path);
   if (!keys) return Bad("cannot read keys file " + o.keys_path);
-  if (o.rows < 0) o.rows = TypedRowCount(o.layout, RowsOfTypeAt1024x768(o.layout));
+  if (o.rows < 0) o.rows = TypedRowCount(o.layout, LayoutRows(o.layout, 2));
 
   KeystrokeRules rules;
   rules.ignore = o.ignore;

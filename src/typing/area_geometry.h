@@ -1,9 +1,27 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 namespace quillmoor {
 
 // The layout values the input area builds its rows from (pixels), with the
 // values of the two skins.
+// The nine layout types of the input area.
+inline constexpr int kLayoutTypeCount = 9;
+
+// rows(t) of the skin for each layout type: the 1024x768 skin (skin mode 2)
+// has 16 rows where the smaller one has 12.
+inline std::array<int, kLayoutTypeCount> RowsOfLayoutTypes(int skin_mode) {
+  const int block = skin_mode == 2 ? 16 : 12;
+  return {12, block, block, 2, block, block, 5, 5, 12};
+}
+// rows(t) of one type; 0 for a type outside 0 .. 8.
+inline int LayoutRows(int type, int skin_mode) {
+  return type >= 0 && type < kLayoutTypeCount ? RowsOfLayoutTypes(skin_mode)[static_cast<size_t>(type)] : 0;
+}
+
+// The text layout values of the input area, by skin size.
 struct AreaLayoutValues {
   int TopMargin = 15;
   int LeftMargin = 20;

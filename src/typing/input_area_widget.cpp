@@ -6,7 +6,7 @@
 
 #include "platform/qt_text.h"
 #include "skin/fonts.h"
-#include "typing/input_line_widget.h"
+#include "typing/input_line.h"
 #include "typing/scroll_view.h"
 
 namespace quillmoor {
@@ -52,7 +52,7 @@ InputLine* InputAreaWidget::MakeRow(const AreaRect& r, bool typed) {
   const AreaRect text = RowTextRect(layout_type_, rect, width(), look_.values);
   row->SetTextRect(QRect(text.left, text.top, text.right - text.left, text.bottom - text.top));
   row->SetCharSpacing(look_.values.CharSpacing);
-  row->SetCaretColumn(typed);
+  row->SetTypedRow(typed);
   row->SetSystemInputMethod(system_ime_);
   row->SetActive(typed);
   const bool gray = !typed || TypedRowIsGray(layout_type_);
@@ -115,11 +115,11 @@ void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
       for (int i = same_cells; i < count; ++i) {
         const RowRecord& r = records[static_cast<size_t>(i)];
         const char bytes[2] = {static_cast<char>(r.cell.First()), static_cast<char>(r.cell.Second())};
-        line->AppendCell(static_cast<int>(r.status), bytes, 2);
+        line->AppendCell(r.status, bytes, 2);
       }
     }
     for (int i = 0; i < same_cells; ++i) {
-      const int status = static_cast<int>(records[static_cast<size_t>(i)].status);
+      const CellStatus status = records[static_cast<size_t>(i)].status;
       if (line->RecordAt(i).status == status) continue;
       line->SetStatus(i, status);
       if (changed < 0 || i < changed) changed = i;

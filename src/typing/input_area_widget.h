@@ -24,7 +24,7 @@ struct InputAreaLook {
   std::array<int, 8> colours{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
   AreaLayoutValues values;
   int k_space = 0;
-  std::array<int, 9> rows_of_type{12, 16, 16, 2, 16, 16, 5, 5, 12};
+  std::array<int, 9> rows_of_type = RowsOfLayoutTypes(2);
   QImage gray;
   QImage white;
   std::array<QImage, 9> backgrounds;

@@ -8,7 +8,7 @@
 
 #include "platform/gbk.h"
 #include "skin/fonts.h"
-#include "typing/input_line_widget.h"
+#include "typing/input_line.h"
 #include "typing/scroll_view.h"
 #include "typing/typing_test_util.h"
 
@@ -69,9 +69,9 @@ TEST(InputAreaWidgetTest, KeysTypedIntoTheRowAreComparedAndColoured) {
   QTest::keyClicks(row, "hex");
   EXPECT_EQ(w.results.text, "h+1 e+1 x-1");
   EXPECT_EQ(w.RowText(row), "hex");
-  EXPECT_EQ(row->RecordAt(0).status, 1);
-  EXPECT_EQ(row->RecordAt(2).status, 4);
-  EXPECT_EQ(w.widget->MaterialRow(0)->RecordAt(2).status, 4);
+  EXPECT_EQ(row->RecordAt(0).status, CellStatus::kFinished);
+  EXPECT_EQ(row->RecordAt(2).status, CellStatus::kError);
+  EXPECT_EQ(w.widget->MaterialRow(0)->RecordAt(2).status, CellStatus::kError);
   QTest::keyClick(row, Qt::Key_Backspace);
   EXPECT_EQ(w.RowText(row), "he");
   EXPECT_EQ(row->CaretX(-1), row->TextRect().left() + row->RecordAt(0).width + row->RecordAt(1).width);
@@ -125,9 +125,9 @@ TEST(InputAreaWidgetTest, OverlayRowShowsMaterialWithCaretAfterTheTypedPart) {
   EXPECT_EQ(w.widget->MaterialRow(0), nullptr);
   QTest::keyClicks(row, "abx");
   EXPECT_EQ(w.RowText(row), "abcdef");
-  EXPECT_EQ(row->RecordAt(1).status, 1);
-  EXPECT_EQ(row->RecordAt(2).status, 4);
-  EXPECT_EQ(row->RecordAt(3).status, 0);
+  EXPECT_EQ(row->RecordAt(1).status, CellStatus::kFinished);
+  EXPECT_EQ(row->RecordAt(2).status, CellStatus::kError);
+  EXPECT_EQ(row->RecordAt(3).status, CellStatus::kNormal);
   EXPECT_EQ(Ask(row, Qt::ImCursorRectangle).toRect().left(), row->CaretX(3));
 }
 
@@ -136,7 +136,7 @@ TEST(InputAreaWidgetTest, ANarrowRowShowsTheEndOfItsText) {
   w.model.SetCompareMode(false);
   InputLine* row = w.Row(0);
   row->SetTextRect(QRect(0, 0, 60, 24));
-  for (int i = 0; i < 20; ++i) row->AppendCell(0, "\0m", 2);
+  for (int i = 0; i < 20; ++i) row->AppendCell(CellStatus::kNormal, "\0m", 2);
   EXPECT_GT(row->FirstVisible(), 0);
   EXPECT_LE(row->CaretX(-1), 60);
 }

@@ -124,24 +124,5 @@ int TypedRowCount(int layout_type, int rows_of_type) {
   }
 }
 
-int RowsOfTypeAt1024x768(int layout_type) {
-  switch (layout_type) {
-    case 0:
-    case 8:
-      return 12;
-    case 3:
-      return 2;
-    case 6:
-    case 7:
-      return 5;
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-      return 16;
-    default:
-      return 0;
-  }
-}
 
 }  // namespace quillmoor

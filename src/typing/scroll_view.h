@@ -20,8 +20,5 @@ int SlotLine(int scroll_mode, int rows, int current, int slot);
 // or have none) and typed rows.
 int MaterialRowCount(int layout_type, int rows_of_type);
 int TypedRowCount(int layout_type, int rows_of_type);
-// rows(t) of the 1024x768 skin: 12 for types 0 and 8, 2 for 3, 5 for 6 and 7,
-// 16 for the others, 0 outside 0 .. 8.
-int RowsOfTypeAt1024x768(int layout_type);
 
 }  // namespace quillmoor

@@ -1,5 +1,7 @@
 #include "typing/scroll_view.h"
 
+#include "typing/area_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -81,10 +83,10 @@ TEST(ScrollViewTest, RowCountsPerLayoutType) {
   const int material[] = {6, 8, 16, 1, 0, 0, 5, 0, 12};
   const int typed[] = {6, 8, 16, 1, 16, 16, 5, 5, 12};
   for (int t = 0; t <= 8; ++t) {
-    EXPECT_EQ(MaterialRowCount(t, RowsOfTypeAt1024x768(t)), material[t]) << t;
-    EXPECT_EQ(TypedRowCount(t, RowsOfTypeAt1024x768(t)), typed[t]) << t;
+    EXPECT_EQ(MaterialRowCount(t, LayoutRows(t, 2)), material[t]) << t;
+    EXPECT_EQ(TypedRowCount(t, LayoutRows(t, 2)), typed[t]) << t;
   }
-  EXPECT_EQ(TypedRowCount(9, RowsOfTypeAt1024x768(9)), 0);
+  EXPECT_EQ(TypedRowCount(9, LayoutRows(9, 2)), 0);
 }
 
 }  // namespace

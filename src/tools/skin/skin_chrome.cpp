@@ -130,20 +130,8 @@ void ReportPanel(const Recipe& r, SkinWriter& out) {
     RoundBox(p, QRectF(a.x() - 2, a.y() - 3, b.x() - a.x() + 4, b.y() - a.y() + 6), 6,
              c["page"], c["line"]);
   }
-  // A reminder of the function keys below the figures.
-  static const char* kKeys[5][2] = {{"F2", "重新开始"}, {"F4", "暂停"}, {"F5", "键盘"},
-                                    {"F10", "结束"}, {"Esc", "退出"}};
-  int y = r.pos["PAUSE_POS_2"].y() + 40;
-  p.setPen(c["line"]);
-  p.drawLine(10, y - 12, w - 10, y - 12);
-  for (const auto& k : kKeys) {
-    RoundBox(p, QRectF(8, y, 34, 18), 4, c["accent_soft"]);
-    CentreText(p, QRectF(8, y, 34, 18), k[0], SansFont(11, true), c["accent_dark"]);
-    p.setFont(SansFont(12));
-    p.setPen(c["ink_soft"]);
-    p.drawText(QRectF(46, y, 54, 18), Qt::AlignLeft | Qt::AlignVCenter, k[1]);
-    y += 26;
-  }
+  // The function keys are named once, by the shortcut line of the practice
+  // picture, not here as well.
   p.end();
   out.Bmp("Quillmoor-成绩背景.bmp", bg);
 

@@ -2,12 +2,15 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <vector>
+
+#include "typing/input_area.h"
 
 namespace quillmoor {
 
@@ -27,19 +30,22 @@ QColor ColourOfValue(int value);
 // bytes, committed input-method text likewise, Backspace as 8. The row never
 // compares or keeps typed text itself.
 //
-// Statuses: 0 normal, 1 finished, 2 selected, 4 error. Colours in the order
+// Statuses are the text model's CellStatus. Colours in the order
 // normal background, normal text, finished background, finished text,
 // selected background and text, error background and text; -1 is a
 // transparent background (the row's own pattern shows through).
 class InputLine : public QWidget {
  public:
   struct Record {
-    int status = 0;
+    CellStatus status = CellStatus::kNormal;
     int length = 2;
     std::array<char, 4> bytes{};
     int width = 0;
     int height = 0;
     QString text;
+    // The text laid out once for the row's font (shared by every row and
+    // kept for the process); null for a cell that shows nothing.
+    const QStaticText* shaped = nullptr;
   };
 
   explicit InputLine(QWidget* parent);
@@ -47,8 +53,8 @@ class InputLine : public QWidget {
   void SetColours(const std::array<int, 8>& colours);
   // Switching off removes the caret.
   void SetActive(bool active);
-  // 1: the row forwards keys (caret column 0, active); 0: it forwards none.
-  void SetCaretColumn(bool on);
+  // A typed row forwards keys (caret column 0, active); another forwards none.
+  void SetTypedRow(bool typed);
   // Whether the system input method composes into the row (on by default);
   // off while the program's own input method translates the keys.
   void SetSystemInputMethod(bool on);
@@ -60,8 +66,8 @@ class InputLine : public QWidget {
 
   // Appends the character of a 2-byte cell (the second byte alone when the
   // first is 0) with its text extent; returns the record count.
-  int AppendCell(int status, const char* bytes, int length);
-  void SetStatus(int index, int status);
+  int AppendCell(CellStatus status, const char* bytes, int length);
+  void SetStatus(int index, CellStatus status);
   void Clear();
   // Keeps the first n records.
   void Truncate(int n);

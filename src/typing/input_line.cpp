@@ -1,4 +1,4 @@
-#include "typing/input_line_widget.h"
+#include "typing/input_line.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -6,6 +6,8 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
+
+#include <unordered_map>
 
 #include "platform/qt_text.h"
 #include "skin/fonts.h"
@@ -38,6 +40,31 @@ const QString& CellString(unsigned char first, unsigned char second) {
   return *cache.insert(code, text);
 }
 
+namespace {
+
+// A cell's text laid out for one font size, and its advance. Laying out a
+// character costs more than drawing it, and a row is redrawn on every key, so
+// each character is laid out once per font size for the whole process.
+struct ShapedCell {
+  int width = 0;
+  QStaticText text;
+};
+
+const ShapedCell& ShapedCellOf(const QFont& font, uint16_t code, const QString& text) {
+  static std::unordered_map<uint32_t, ShapedCell> cache;  // nodes stay where they are
+  const uint32_t key = (static_cast<uint32_t>(font.pixelSize()) << 16) | code;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  ShapedCell cell;
+  cell.width = text.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(text);
+  cell.text = QStaticText(text);
+  cell.text.setTextFormat(Qt::PlainText);
+  cell.text.prepare(QTransform(), font);
+  return cache.emplace(key, std::move(cell)).first->second;
+}
+
+}  // namespace
+
 QColor ColourOfValue(int value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
@@ -58,11 +85,11 @@ void InputLine::SetActive(bool active) {
   update();
 }
 
-void InputLine::SetCaretColumn(bool on) {
-  caret_column_ = on ? 0 : -1;
-  active_ = on;
-  setAttribute(Qt::WA_InputMethodEnabled, on && system_ime_);
-  setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+void InputLine::SetTypedRow(bool typed) {
+  caret_column_ = typed ? 0 : -1;
+  active_ = typed;
+  setAttribute(Qt::WA_InputMethodEnabled, typed && system_ime_);
+  setFocusPolicy(typed ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void InputLine::SetSystemInputMethod(bool on) {
@@ -76,21 +103,25 @@ void InputLine::SetFontHeight(int px) {
   metrics_ = QFontMetrics(font_);
 }
 
-int InputLine::AppendCell(int status, const char* bytes, int length) {
+int InputLine::AppendCell(CellStatus status, const char* bytes, int length) {
   if (length != 2 || bytes == nullptr) return 0;
   Record r;
   r.status = status;
   r.length = length;
   r.bytes[0] = bytes[0];
   r.bytes[1] = bytes[1];
-  r.text = CellString(static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]));
-  r.width = r.text.isEmpty() ? 0 : metrics_.horizontalAdvance(r.text);
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  r.text = CellString(first, second);
+  const ShapedCell& shaped = ShapedCellOf(font_, static_cast<uint16_t>(first | (second << 8)), r.text);
+  r.width = shaped.width;
+  if (!r.text.isEmpty()) r.shaped = &shaped.text;
   r.height = metrics_.height();
   records_.push_back(std::move(r));
   return RecordCount();
 }
 
-void InputLine::SetStatus(int index, int status) {
+void InputLine::SetStatus(int index, CellStatus status) {
   if (index >= 0 && index < RecordCount()) records_[static_cast<size_t>(index)].status = status;
 }
 
@@ -160,16 +191,20 @@ void InputLine::paintEvent(QPaintEvent* event) {
       x += r.width + spacing_;
       continue;
     }
-    const int slot = r.status == 1 ? 1 : r.status == 2 ? 2 : r.status == 4 ? 3 : r.status == 0 ? 0 : -1;
+    int slot = -1;
+    switch (r.status) {
+      case CellStatus::kNormal: slot = 0; break;
+      case CellStatus::kFinished: slot = 1; break;
+      case CellStatus::kSelected: slot = 2; break;
+      case CellStatus::kError: slot = 3; break;
+    }
     const int back = slot >= 0 ? colours_[static_cast<size_t>(2 * slot)] : -1;
     const int fore = slot >= 0 ? colours_[static_cast<size_t>(2 * slot + 1)] : -1;
     const QRect cell(x, bottom - r.height, r.width, r.height);
     if (back != -1) p.fillRect(cell, ColourOfValue(back));
-    if (!r.text.isEmpty() && fore != -1) {
+    if (r.shaped != nullptr && fore != -1) {
       p.setPen(ColourOfValue(fore));
-      // At the baseline of a line whose top is the cell's top, as a text laid
-      // out in the cell's rectangle stands, without laying it out.
-      p.drawText(QPoint(cell.left(), cell.top() + metrics_.ascent()), r.text);
+      p.drawStaticText(cell.topLeft(), *r.shaped);
     }
     x += r.width + spacing_;
   }

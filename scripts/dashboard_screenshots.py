@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Screenshots of the teacher's page by headless Chromium: the room with 30
+simulated learners mid-lesson, the assignment form and the results.
+
+    scripts/dashboard_screenshots.py [BUILD_DIR] [OUT_DIR]
+
+BUILD_DIR holds the program folder Quillmoor/ (default build); OUT_DIR gets
+dashboard-room.png, dashboard-assign.png and dashboard-results.png (default
+BUILD_DIR/screenshots). Everything runs on 127.0.0.1.
+"""
+import os
+import random
+import sys
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(root, "src", "classroom"))
+import dashboard_harness as h  # noqa: E402
+
+SURNAMES = "王李张刘陈杨赵黄周吴徐孙胡朱高林何郭马罗"
+GIVEN = ["伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "涛", "明", "超",
+         "秀兰", "霞", "平", "刚", "桂英", "浩然", "子涵", "欣怡", "梓轩", "雨桐", "宇航", "思远", "嘉怡"]
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build")
+    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "screenshots")
+    os.environ.setdefault("QUILLMOOR_FOLDER", os.path.join(build, "Quillmoor"))
+    missing = h.browser_missing()
+    if missing:
+        sys.exit("dashboard_screenshots: " + missing)
+    os.makedirs(out, exist_ok=True)
+    rnd = random.Random(7)
+    server = h.Server()
+    names = [SURNAMES[i % len(SURNAMES)] + GIVEN[i] for i in range(30)]
+    learners = [h.Learner(server, "2026%03d" % (i + 1), name) for i, name in enumerate(names)]
+    server.request("POST", "/api/assign", {"fid": 221, "time": 600})  # the function's own article
+    for i, learner in enumerate(learners):
+        # Two finished runs each, then the current one, five minutes into ten.
+        for run in range(2):
+            correct = rnd.randint(150, 420)
+            learner.report(3, 221, correct, rnd.randint(0, 25), rnd.randint(0, 12), 60000, result=True)
+        state = 2 if i == 7 else 1
+        time_ms = rnd.randint(120, 300) * 1000 if i % 9 else 0
+        correct = min(480, time_ms * rnd.randint(40, 110) // 60000)
+        learner.report(state, 221, correct, rnd.randint(0, 20), rnd.randint(0, 15), time_ms)
+    learners[12].close()  # one learner's program has gone
+    driver = h.start_browser(1366, 900)
+    try:
+        driver.get(server.url + "/")
+        h.wait_until(lambda: len(h.room_rows(driver)) == 30, what="the room")
+        h.wait_until(lambda: "在线 29" in driver.find_element("id", "count").text, what="the gone learner")
+        for box in driver.find_elements("css selector", "#room tbody input")[3:6]:
+            box.click()
+        driver.find_element("css selector", "#room th[data-sort=speed]").click()
+        time.sleep(0.5)
+        driver.save_screenshot(os.path.join(out, "dashboard-room.png"))
+
+        driver.find_element("css selector", "#tabs button[data-view=assign]").click()
+        for button in driver.find_elements("css selector", "#catalogue-tree .function"):
+            if button.text == "中文文章练习":
+                button.click()
+        h.wait_until(lambda: driver.find_element("id", "assign-text").get_property("value"), what="the material")
+        time.sleep(0.3)
+        driver.save_screenshot(os.path.join(out, "dashboard-assign.png"))
+
+        driver.find_element("css selector", "#tabs button[data-view=results]").click()
+        h.wait_until(lambda: len(driver.find_elements("css selector", "#results tbody tr")) >= 60, what="results")
+        from selenium.webdriver.support.ui import Select
+        Select(driver.find_element("id", "history-learner")).select_by_value(names[0])
+        time.sleep(0.8)
+        driver.save_screenshot(os.path.join(out, "dashboard-results.png"))
+    finally:
+        driver.quit()
+        for learner in learners:
+            learner.close()
+        server.stop()
+    print("dashboard_screenshots: " + ", ".join(
+        os.path.join(out, "dashboard-%s.png" % n) for n in ("room", "assign", "results")))
+
+
+if __name__ == "__main__":
+    main()

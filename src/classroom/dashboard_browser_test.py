@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""The teacher's page in headless Chromium against the real server and
+simulated learners on loopback. Exit 77 (skipped) where Chromium is absent."""
+import csv
+import io
+import json
+import os
+import socket
+import struct
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dashboard_harness as h  # noqa: E402
+
+HOSTILE = "<img src=x onerror=alert(1)>"
+
+
+def click_text(driver, css, text):
+    from selenium.webdriver.common.by import By
+    for element in driver.find_elements(By.CSS_SELECTOR, css):
+        if element.text.strip() == text:
+            element.click()
+            return element
+    raise AssertionError("no %s reading %r" % (css, text))
+
+
+class OpenRoom(unittest.TestCase):
+    """A server on 127.0.0.1 (no password) with three learners, one page."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = h.Server()
+        cls.learners = [h.Learner(cls.server, "1001", "张三"), h.Learner(cls.server, "1002", "李四"),
+                        h.Learner(cls.server, "1003", HOSTILE)]
+        cls.driver = h.start_browser()
+        cls.driver.get(cls.server.url + "/")
+        h.wait_until(lambda: len(h.room_rows(cls.driver)) == 3, what="three rows")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        for learner in cls.learners:
+            learner.close()
+        cls.server.stop()
+
+    def setUp(self):
+        click_text(self.driver, "#tabs button", "课堂")
+        for learner in self.learners:
+            with learner.lock:
+                learner.packets.clear()
+
+    def row_of(self, name):
+        return next((r for r in h.room_rows(self.driver) if r[0] == name), None)
+
+    def test_room_updates_live_and_sorts(self):
+        d = self.driver
+        self.assertIn("在线 3 / 共 3 人", d.find_element("id", "count").text)
+        zhang, li, _ = self.learners
+        # 300 correct in 60 s is 300 characters a minute.
+        zhang.report(1, 221, 300, 3, 1, 60000)
+        li.report(1, 221, 100, 0, 0, 30000)
+        h.wait_until(lambda: self.row_of("张三")[7] == "300.0" and self.row_of("李四")[7] == "200.0",
+                     what="the reported speeds")
+        row = self.row_of("张三")
+        self.assertEqual(row[1:6], ["1001", "127.0.0.1", "在线", "自由", "练习中"])
+        self.assertEqual(row[6], "中文文章练习")
+        self.assertEqual(row[8], "99.0%")
+        self.assertEqual(row[10], "1:00")
+        self.assertEqual(d.execute_script("return performance.getEntriesByType('navigation').length"), 1)
+
+        speed = d.find_element("css selector", "#room th[data-sort=speed]")
+        speed.click()
+        self.assertEqual([r[0] for r in h.room_rows(d)][:2], ["张三", "李四"])
+        speed.click()
+        self.assertEqual([r[0] for r in h.room_rows(d)][-2:], ["李四", "张三"])
+        d.find_element("css selector", "#room th[data-sort=name]").click()
+
+    def test_orders_reach_the_learners(self):
+        d = self.driver
+        click_text(d, "[data-action]", "锁定")
+        for learner in self.learners:
+            self.assertEqual(h.control_state(learner.wait_for(h.CONTROL)), 2)
+        h.wait_until(lambda: self.row_of("张三")[4] == "锁定", what="the locked row")
+
+        # Logging out ends something: it asks first, and a cancel sends nothing.
+        d.find_elements("css selector", "#room tbody input")[0].click()
+        click_text(d, "[data-action]", "注销")
+        self.assertIn("选中的 1 名学员", d.find_element("id", "confirm-text").text)
+        d.find_element("id", "confirm-cancel").click()
+        time.sleep(0.5)
+        self.assertEqual(sum(len(l.received(h.LOGOUT)) for l in self.learners), 0)
+        click_text(d, "[data-action]", "注销")
+        d.find_element("id", "confirm-ok").click()
+        first = h.room_rows(d)[0][0]
+        target = next(l for l in self.learners if l.name == first)
+        target.wait_for(h.LOGOUT)
+        time.sleep(0.3)
+        self.assertEqual([l.name for l in self.learners if l.received(h.LOGOUT)], [])
+        d.find_elements("css selector", "#room tbody input")[0].click()
+        click_text(d, "[data-action]", "释放")
+        for learner in self.learners:
+            self.assertEqual(h.control_state(learner.wait_for(h.CONTROL)), 0)
+
+    def test_assignment_reaches_the_learners_with_its_text(self):
+        d = self.driver
+        click_text(d, "#tabs button", "布置练习")
+        click_text(d, "#catalogue-tree .function", "中文文章练习")
+        h.wait_until(lambda: d.find_element("id", "assign-text").get_property("value"), what="the material")
+        text = d.find_element("id", "assign-text")
+        text.clear()
+        text.send_keys("春眠不觉晓，处处闻啼鸟。")
+        minutes = d.find_element("id", "assign-time")
+        minutes.clear()
+        minutes.send_keys("2")
+        d.find_element("id", "assign-all").click()
+        for learner in self.learners:
+            rows = learner.wait_for(h.ASSIGNMENT)
+            fid, seconds = struct.unpack("<2i", rows[0][0][:8])
+            self.assertEqual((fid, seconds), (221, 120))
+            self.assertEqual(rows[0][1].decode("gbk"), "春眠不觉晓，处处闻啼鸟。")
+        h.wait_until(lambda: "已发送给 3 人" in d.find_element("id", "toast").get_property("textContent"),
+                     what="the outcome shown to the teacher")
+
+    def test_results_table_and_csv_match_the_reports(self):
+        d = self.driver
+        zhang, li, hostile = self.learners
+        zhang.report(3, 221, 240, 10, 2, 60000, result=True)
+        li.report(3, 221, 90, 10, 0, 45000, result=True)
+        hostile.report(3, 221, 30, 0, 0, 60000, result=True)
+        click_text(d, "#tabs button", "成绩")
+
+        def table():
+            return d.execute_script("return [...document.querySelectorAll('#results tbody tr')].map("
+                                    "r => [...r.cells].map(c => c.textContent));")
+        rows = h.wait_until(lambda: len(table()) >= 3 and table(), what="three results")
+        by_name = {r[0]: r for r in rows}
+        self.assertEqual(by_name["张三"][1:8], ["中文文章练习", "240.0", "96.0%", "240", "10", "2", "1:00"])
+        self.assertEqual(by_name["李四"][2:4], ["120.0", "90.0%"])
+        self.assertIn(HOSTILE, by_name)
+
+        status, headers, body = self.server.request("GET", "/api/results.csv")
+        self.assertEqual(status, 200)
+        self.assertTrue(body.startswith(b"\xef\xbb\xbf"), "a byte order mark for spreadsheets")
+        lines = list(csv.DictReader(io.StringIO(body.decode("utf-8-sig"))))
+        reported = {r["login_id"]: (r["correct"], r["wrong"], r["backspace"], r["time_ms"], r["speed"])
+                    for r in lines}
+        self.assertEqual(reported["张三"], ("240", "10", "2", "60000", "240.00"))
+        self.assertEqual(reported["李四"], ("90", "10", "0", "45000", "120.00"))
+        self.assertEqual(len(lines), len(rows))
+        self.assertIn("attachment", headers["Content-Disposition"])
+
+        # The learner's history chart draws from the history of that learner.
+        from selenium.webdriver.support.ui import Select
+        Select(d.find_element("id", "history-learner")).select_by_value("张三")
+        h.wait_until(lambda: d.execute_script(
+            "return charts.history && charts.history.data.datasets[0].data.length === 1"), what="the history")
+
+    def test_a_hostile_name_shows_as_text(self):
+        d = self.driver
+        self.assertIsNotNone(self.row_of(HOSTILE))
+        self.assertEqual(d.execute_script("return document.querySelectorAll('img').length"), 0)
+        click_text(d, "#tabs button", "成绩")
+        time.sleep(0.5)
+        self.assertEqual(d.execute_script("return document.querySelectorAll('img').length"), 0)
+        from selenium.common.exceptions import NoAlertPresentException
+        with self.assertRaises(NoAlertPresentException):
+            d.switch_to.alert.text
+
+
+def websocket_handshake(server, origin, cookie=None):
+    """The first frame the server sends on /live: (opcode, payload), or None."""
+    sock = socket.create_connection((server.host, server.http), timeout=5)
+    lines = ["GET /live HTTP/1.1", "Host: %s:%d" % (server.host, server.http), "Upgrade: websocket",
+             "Connection: Upgrade", "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==", "Sec-WebSocket-Version: 13",
+             "Origin: " + origin]
+    if cookie:
+        lines.append("Cookie: " + cookie)
+    sock.sendall(("\r\n".join(lines) + "\r\n\r\n").encode())
+    data = b""
+    try:
+        while b"\r\n\r\n" not in data or len(data) < data.index(b"\r\n\r\n") + 6:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    except socket.timeout:
+        pass
+    sock.close()
+    head, _, frames = data.partition(b"\r\n\r\n")
+    if len(frames) < 2:
+        return None
+    return frames[0] & 0x0F, frames[2:]
+
+
+class LanBoundRoom(unittest.TestCase):
+    """A server on 127.0.0.2 that keeps the rules of a classroom network."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = h.Server("127.0.0.2", extra=["--require-password"], password="jiaoshi-2026")
+        cls.learner = h.Learner(cls.server, "2001", "王五")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.learner.close()
+        cls.server.stop()
+
+    def test_without_the_password_everything_is_refused(self):
+        s = self.server
+        for method, path in [("GET", "/api/room"), ("GET", "/api/results"), ("GET", "/api/results.csv"),
+                             ("GET", "/api/catalogue"), ("GET", "/api/learners/%E7%8E%8B%E4%BA%94/history"),
+                             ("POST", "/api/lock"), ("POST", "/api/release"), ("POST", "/api/quit"),
+                             ("POST", "/api/logout"), ("POST", "/api/monitor")]:
+            status, _, body = s.request(method, path, {} if method == "POST" else None)
+            self.assertEqual(status, 401, path)
+            self.assertNotIn("王五", body.decode())
+        status, _, _ = s.request("POST", "/api/assign", {"fid": 229, "text": "x"})
+        self.assertEqual(status, 401)
+        self.assertEqual(self.learner.received(h.CONTROL), [])
+        self.assertEqual(websocket_handshake(s, s.url)[0], 0x8, "a close frame, no room")
+
+    def sign_in(self):
+        status, headers, body = self.server.request("POST", "/api/session", {"password": "jiaoshi-2026"})
+        self.assertEqual(status, 200)
+        cookie = headers["Set-Cookie"]
+        return cookie.split(";")[0], json.loads(body)["csrf"], cookie
+
+    def test_a_session_needs_its_token_and_a_page_of_this_origin(self):
+        s = self.server
+        cookie, csrf, attributes = self.sign_in()
+        self.assertIn("HttpOnly", attributes)
+        self.assertIn("SameSite=Strict", attributes)
+        self.assertEqual(s.request("GET", "/api/room", headers={"Cookie": cookie})[0], 200)
+        self.assertEqual(s.request("POST", "/api/lock", {}, {"Cookie": cookie})[0], 403)
+        self.assertEqual(s.request("POST", "/api/lock", {}, {"Cookie": cookie, "X-CSRF-Token": "0" * 64})[0], 403)
+        self.assertEqual(s.request("POST", "/api/monitor", {}, {"Cookie": cookie, "X-CSRF-Token": csrf,
+                                                                "Origin": "http://evil.example"})[0], 403)
+        self.assertEqual(s.request("POST", "/api/monitor", {}, {"Cookie": cookie, "X-CSRF-Token": csrf})[0], 200)
+        self.assertEqual(h.control_state(self.learner.wait_for(h.CONTROL)), 1)
+        opcode, payload = websocket_handshake(s, s.url, cookie)
+        self.assertEqual(opcode, 0x1)
+        self.assertIn("王五", payload.decode("utf-8", "replace"))
+        self.assertEqual(websocket_handshake(s, "http://evil.example", cookie)[0], 0x8)
+
+    def test_failed_sign_ins_are_slowed_down(self):
+        # From a source address of its own, so that the other tests' sign-ins are not held up.
+        def attempt(password):
+            conn = socket.create_connection((self.server.host, self.server.http), source_address=("127.0.0.3", 0))
+            body = json.dumps({"password": password}).encode()
+            conn.sendall(b"POST /api/session HTTP/1.1\r\nHost: %s:%d\r\nContent-Type: application/json\r\n"
+                         b"Content-Length: %d\r\n\r\n%s" % (self.server.host.encode(), self.server.http,
+                                                           len(body), body))
+            answer = conn.recv(65536).decode()
+            conn.close()
+            return int(answer.split()[1])
+        self.assertEqual(attempt("wrong"), 401)
+        self.assertEqual(attempt("jiaoshi-2026"), 429, "even the right password waits its turn")
+        time.sleep(1.1)
+        self.assertEqual(attempt("wrong again"), 401)
+        self.assertEqual(attempt("wrong again"), 429)
+
+    def test_the_page_signs_in_and_goes_live(self):
+        d = h.start_browser()
+        try:
+            d.get(self.server.url + "/")
+            h.wait_until(lambda: d.find_element("id", "login").is_displayed(), what="the sign-in form")
+            self.assertFalse(d.find_element("id", "views").is_displayed())
+            d.find_element("id", "password").send_keys("jiaoshi-2026\n")
+            h.wait_until(lambda: any(r[0] == "王五" for r in h.room_rows(d)), what="the room after signing in")
+            self.assertEqual(d.execute_script("return document.cookie"), "", "the cookie is HttpOnly")
+            h.wait_until(lambda: d.find_element("id", "live").text == "● 实时", what="the live feed")
+            self.learner.report(1, 221, 60, 0, 0, 60000)
+            h.wait_until(lambda: h.room_rows(d)[0][7] == "60.0", what="a live update")
+        finally:
+            d.quit()
+
+
+if __name__ == "__main__":
+    missing = h.browser_missing()
+    if missing:
+        print("dashboard_browser_test: skipped: " + missing)
+        sys.exit(77)
+    unittest.main(verbosity=2)

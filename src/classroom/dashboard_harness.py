@@ -1,0 +1,186 @@
+"""The teacher's page under test: the real quillmoor-classroom on loopback,
+simulated learners on plain sockets, and headless Chromium driven by Selenium.
+
+Used by dashboard_browser_test.py and scripts/dashboard_screenshots.py.
+"""
+import json
+import os
+import re
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from classroom_server import packet, read_packet  # noqa: E402  (the packet format, one home)
+
+LOGIN = 0x01020001
+CONTROL = 0x01010001
+ASSIGNMENT = 0x01010002
+REPORT_REQUEST = PROGRESS = 0x01010003
+RESULT = 0x01010004
+QUIT = 0x01010006
+LOGOUT = 0x01010007
+
+CHROMIUM = shutil.which("chromium")
+CHROMEDRIVER = shutil.which("chromedriver")
+
+
+def browser_missing():
+    """Why the browser tests cannot run here, or None."""
+    if not CHROMIUM or not CHROMEDRIVER:
+        return "chromium or chromedriver is not installed (scripts/deps.sh installs them)"
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        return "python3-selenium is not installed (scripts/deps.sh installs it)"
+    return None
+
+
+class Server:
+    """quillmoor-classroom serve on free 127.x ports with a data folder of its own."""
+
+    def __init__(self, http_host="127.0.0.1", extra=(), password=None):
+        self.binary = os.path.join(os.environ["QUILLMOOR_FOLDER"], "quillmoor-classroom")
+        self.data = tempfile.mkdtemp(prefix="quillmoor-dashboard-")
+        if password is not None:
+            subprocess.run([self.binary, "passwd", "--data", self.data], input=password + "\n",
+                           text=True, check=True, capture_output=True)
+        self.process = subprocess.Popen(
+            [self.binary, "serve", "--port", "0", "--listen", "127.0.0.1", "--http", http_host + ":0",
+             "--data", self.data, "--report-interval", "60", *extra],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        match = re.search(r"port (\d+), API on http://([\d.]+):(\d+)/", line)
+        if not match:
+            raise RuntimeError("the server did not start: " + line + self.process.stderr.read())
+        self.port, self.host, self.http = int(match.group(1)), match.group(2), int(match.group(3))
+        self.url = "http://%s:%d" % (self.host, self.http)
+
+    def request(self, method, path, body=None, headers=None):
+        """(status, headers, body bytes) of one request to the API."""
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.url + path, data=data, method=method, headers=headers or {})
+        if data is not None:
+            request.add_header("Content-Type", "application/json")
+        try:
+            with urllib.request.urlopen(request, timeout=10) as answer:
+                return answer.status, answer.headers, answer.read()
+        except urllib.error.HTTPError as error:
+            return error.code, error.headers, error.read()
+
+    def json(self, path):
+        return json.loads(self.request("GET", path)[2])
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+        shutil.rmtree(self.data, ignore_errors=True)
+
+
+class Learner:
+    """One learner's program as the server sees it: logs in, reports, and
+    keeps every packet the server sends."""
+
+    def __init__(self, server, code, name):
+        self.name = name
+        self.sock = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+        self.packets = []
+        self.lock = threading.Lock()
+        self.buffer = b""
+        threading.Thread(target=self._read, daemon=True).start()
+        self.send(LOGIN, [[code.encode("gbk"), name.encode("gbk")]])
+        self.wait_for(LOGIN)
+
+    def send(self, command, rows):
+        self.sock.sendall(packet(command, rows))
+
+    def report(self, state, fid, correct, wrong, backspace, time_ms, result=False):
+        cells = [struct.pack("<i", v) for v in (state, fid, correct, wrong, backspace, time_ms)]
+        self.send(RESULT if result else PROGRESS, [cells])
+
+    def _read(self):
+        while True:
+            try:
+                data = self.sock.recv(65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.buffer += data
+            while (cut := read_packet(self.buffer)) is not None:
+                command, flag, rows, used = cut
+                self.buffer = self.buffer[used:]
+                with self.lock:
+                    self.packets.append((command, flag, rows))
+
+    def wait_for(self, command, timeout=10):
+        """The rows of the first packet with `command` not taken yet."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self.lock:
+                for i, (c, flag, rows) in enumerate(self.packets):
+                    if c == command:
+                        del self.packets[i]
+                        return rows
+            time.sleep(0.02)
+        raise AssertionError("%s got no packet %#x" % (self.name, command))
+
+    def received(self, command):
+        with self.lock:
+            return [p for p in self.packets if p[0] == command]
+
+    def close(self):
+        self.sock.close()
+
+
+def control_state(rows):
+    return struct.unpack(">i", rows[0][0])[0]
+
+
+def start_browser(width=1280, height=900):
+    """Headless Chromium with a fresh profile; the profile goes with quit()."""
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    profile = tempfile.mkdtemp(prefix="quillmoor-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + profile, "--window-size=%d,%d" % (width, height), "--lang=zh-CN"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver = webdriver.Chrome(service=Service(executable_path=CHROMEDRIVER), options=options)
+    quit_driver = driver.quit
+
+    def quit_and_clean():
+        quit_driver()
+        shutil.rmtree(profile, ignore_errors=True)
+
+    driver.quit = quit_and_clean
+    return driver
+
+
+def wait_until(predicate, timeout=10, what="the condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def room_rows(driver):
+    """The room table as the page shows it: one list of cell texts per row."""
+    return driver.execute_script(
+        "return [...document.querySelectorAll('#room tbody tr')].map("
+        "r => [...r.cells].slice(1).map(c => c.textContent));")

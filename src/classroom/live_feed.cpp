@@ -1,0 +1,63 @@
+#include "classroom/live_feed.h"
+
+#include <QJsonDocument>
+#include <QWebSocket>
+#include <algorithm>
+
+#include "classroom/classroom_json.h"
+#include "classroom/classroom_server.h"
+
+namespace quillmoor::classroom {
+
+LiveFeed::LiveFeed(ClassroomServer* server, int flush_ms) : server_(server) {
+  connect(server_, &ClassroomServer::roomChanged, this, [this] { dirty_ = true; });
+  flush_timer_.setInterval(flush_ms);
+  connect(&flush_timer_, &QTimer::timeout, this, &LiveFeed::Flush);
+  flush_timer_.start();
+}
+
+LiveFeed::~LiveFeed() {
+  for (QWebSocket* socket : sockets_) {
+    socket->disconnect(this);
+    delete socket;
+  }
+}
+
+void LiveFeed::Add(QWebSocket* socket) {
+  socket->setParent(nullptr);
+  sockets_.push_back(socket);
+  connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+    sockets_.erase(std::remove(sockets_.begin(), sockets_.end(), socket), sockets_.end());
+    socket->deleteLater();
+  });
+  // A page that only listens never writes; anything it sends is ignored.
+  socket->sendTextMessage(QString::fromUtf8(Message(true)));
+}
+
+QByteArray LiveFeed::Message(bool full) {
+  QByteArray learners;
+  for (const Learner& l : server_->room().learners()) {
+    const QJsonObject object = LearnerJson(*server_, l);
+    QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QByteArray& last = sent_[object.value("login_id").toString()];
+    if (!full && json == last) continue;
+    if (!learners.isEmpty()) learners += ',';
+    learners += json;
+    if (!full) last = std::move(json);
+  }
+  return "{\"type\":\"room\",\"full\":" + QByteArray(full ? "true" : "false") + ",\"results\":" +
+         QByteArray::number(server_->result_reports()) + ",\"learners\":[" + learners + "]}";
+}
+
+void LiveFeed::Flush() {
+  const bool results_changed = results_ != server_->result_reports();
+  if (sockets_.empty() || (!dirty_ && !results_changed)) return;
+  dirty_ = false;
+  results_ = server_->result_reports();
+  const QByteArray message = Message(false);
+  if (message.endsWith("[]}") && !results_changed) return;
+  const QString text = QString::fromUtf8(message);
+  for (QWebSocket* socket : sockets_) socket->sendTextMessage(text);
+}
+
+}  // namespace quillmoor::classroom

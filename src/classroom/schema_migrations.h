@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace quillmoor::classroom {
+
+class SqlEngine;
+
+// Brings the lesson store's schema to the newest version, one migration per
+// transaction, each recorded in SchemaVersions; a server that finds another
+// one migrating the same school database waits for it. Version 1 is the
+// room's first schema (an existing classroom.db of it is taken as it is);
+// version 2 adds rooms, classes and result keys. False with *error.
+bool MigrateSchema(SqlEngine& engine, const std::string& now, std::string* error);
+
+// The newest version MigrateSchema brings a store to.
+int LatestSchemaVersion();
+
+}  // namespace quillmoor::classroom

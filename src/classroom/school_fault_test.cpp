@@ -1,0 +1,92 @@
+// Two rooms' servers on one school database that goes away mid-lesson.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <map>
+
+#include "classroom/pg_test_server.h"
+#include "classroom/server_test_util.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+QJsonObject Database(const TestServer& s) { return Http(s.http(), "GET", "/api/room").Json()["database"].toObject(); }
+
+TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
+  const std::string missing = PgTestServer::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  PgTestServer pg;
+  std::string error;
+  ASSERT_TRUE(pg.Start(&error)) << error;
+  ASSERT_TRUE(pg.CreateDatabase("school"));
+
+  ServerTimings timings;
+  timings.flush_ms = 200;
+  std::vector<std::unique_ptr<TestServer>> rooms;
+  for (const char* room : {"A", "B"}) {
+    ServeOptions options;
+    options.database = pg.ConnInfo("school");
+    options.room = room;
+    rooms.push_back(std::make_unique<TestServer>(options, timings));
+    ASSERT_TRUE(rooms.back()->started) << rooms.back()->error;
+  }
+  std::vector<std::unique_ptr<RawLearner>> learners;
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) {
+    learners.push_back(std::make_unique<RawLearner>(rooms[i % 2]->port()));
+    names.push_back(std::string(i % 2 ? "B" : "A") + "-" + std::to_string(i));
+    ASSERT_EQ(learners.back()->Login("100" + std::to_string(i), names.back()), kLoginAccepted);
+  }
+  // Every learner reports a result every 200 ms, numbered by its correct count.
+  std::vector<int> sent(learners.size(), 0);
+  auto report_for = [&](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+      for (size_t i = 0; i < learners.size(); ++i) {
+        learners[i]->SendReport(kCmdResultReport, ReportRow{3, 7, ++sent[i], 0, 0, 60000});
+      }
+      QTest::qWait(200);
+    }
+  };
+
+  report_for(2000);
+  ASSERT_TRUE(pg.Stop());
+  report_for(20000);
+  for (const auto& room : rooms) {
+    const QJsonObject database = Database(*room);
+    EXPECT_FALSE(database["reachable"].toBool());
+    EXPECT_GT(database["waiting"].toInt(), 0);
+    EXPECT_EQ(database["engine"].toString(), "postgresql");
+  }
+  ASSERT_TRUE(pg.Resume());
+  report_for(2000);
+  for (const auto& room : rooms) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Database(*room)["waiting"].toInt() == 0; }, 20000));
+    EXPECT_TRUE(Database(*room)["reachable"].toBool());
+  }
+
+  // Each learner's results are there once each, in the order they came.
+  auto check = OpenPostgresqlEngine(pg.ConnInfo("school"), &error);
+  ASSERT_NE(check, nullptr) << error;
+  std::vector<SqlRow> rows;
+  check->Select("SELECT r.LoginId, r.Correct, l.Room FROM Results r JOIN Lessons l ON l.LessonId = r.LessonId "
+                "ORDER BY r.ResultNo",
+                {}, "tit", &rows);
+  std::map<std::string, std::vector<int>> stored;
+  for (const SqlRow& row : rows) {
+    EXPECT_EQ(row[2].t, row[0].t.substr(0, 1));  // in its own room's lesson
+    stored[row[0].t].push_back(static_cast<int>(row[1].i));
+  }
+  for (size_t i = 0; i < learners.size(); ++i) {
+    std::vector<int> expected;
+    for (int n = 1; n <= sent[i]; ++n) expected.push_back(n);
+    EXPECT_EQ(stored[names[i]], expected) << names[i];
+  }
+  const QJsonObject school = Http(rooms[0]->http(), "GET", "/api/school/rooms").Json();
+  EXPECT_EQ(school["rooms"].toArray().size(), 2);
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom

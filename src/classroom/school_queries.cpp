@@ -1,0 +1,64 @@
+// The school view's queries of LessonStore: every value is bound, the filter
+// only chooses which fixed conditions are joined.
+#include "classroom/lesson_store.h"
+
+namespace quillmoor::classroom {
+
+std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
+  std::string sql =
+      "SELECT r.LoginId, r.FID, r.Correct, r.Wrong, r.Backspace, r.TimeMs, r.Speed, r.Accuracy, r.At, r.LessonId, "
+      "l.Room, l.Class FROM Results r JOIN Lessons l ON l.LessonId = r.LessonId WHERE 1 = 1";
+  DbParams params;
+  auto where = [&](bool given, const char* condition, DbParam value) {
+    if (!given) return;
+    sql += condition;
+    params.push_back(std::move(value));
+  };
+  where(f.lesson != 0, " AND r.LessonId = ?", f.lesson);
+  where(!f.login_id.empty(), " AND r.LoginId = ?", f.login_id);
+  where(!f.room.empty(), " AND l.Room = ?", f.room);
+  where(!f.class_name.empty(), " AND l.Class = ?", f.class_name);
+  where(f.fid >= 0, " AND r.FID = ?", f.fid);
+  // Times are "YYYY-MM-DD hh:mm:ss": the day's end is before "YYYY-MM-DD~".
+  where(!f.from.empty(), " AND r.At >= ?", f.from);
+  where(!f.to.empty(), " AND r.At < ?", f.to + "~");
+  sql += " ORDER BY r.ResultNo DESC";
+  where(f.limit > 0, " LIMIT ?", f.limit);
+
+  std::vector<SqlRow> rows;
+  engine_->Select(sql, params, "tiiiiirrtitt", &rows);
+  std::vector<ResultRecord> results;
+  results.reserve(rows.size());
+  for (SqlRow& row : rows) {
+    auto n = [&row](int c) { return static_cast<int>(row[c].i); };
+    results.push_back(ResultRecord{std::move(row[0].t), n(1), n(2), n(3), n(4), n(5), row[6].r, row[7].r,
+                                   std::move(row[8].t), n(9), std::move(row[10].t), std::move(row[11].t)});
+  }
+  return results;
+}
+
+std::vector<RoomSummary> LessonStore::Rooms() {
+  std::vector<SqlRow> rows;
+  engine_->Select("SELECT Room, COUNT(*), MAX(StartedAt) FROM Lessons GROUP BY Room ORDER BY Room", {}, "tit",
+                  &rows);
+  std::vector<RoomSummary> rooms;
+  for (SqlRow& row : rows) rooms.push_back(RoomSummary{row[0].t, static_cast<int>(row[1].i), row[2].t});
+  return rooms;
+}
+
+std::vector<LessonSummary> LessonStore::Lessons(const std::string& room) {
+  std::vector<SqlRow> rows;
+  const std::string sql =
+      "SELECT l.LessonId, l.Room, l.Class, l.StartedAt, "
+      "(SELECT COUNT(*) FROM Results r WHERE r.LessonId = l.LessonId) FROM Lessons l" +
+      std::string(room.empty() ? "" : " WHERE l.Room = ?") + " ORDER BY l.LessonId DESC";
+  engine_->Select(sql, room.empty() ? DbParams{} : DbParams{room}, "ittti", &rows);
+  std::vector<LessonSummary> lessons;
+  for (SqlRow& row : rows) {
+    lessons.push_back(LessonSummary{static_cast<int>(row[0].i), row[1].t, row[2].t, row[3].t,
+                                    static_cast<int>(row[4].i)});
+  }
+  return lessons;
+}
+
+}  // namespace quillmoor::classroom
