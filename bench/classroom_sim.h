@@ -93,6 +93,9 @@ class SimLearner {
   void Send(int command) {
     const ReportRow row{1, 229, correct_, correct_ / 20, correct_ / 50, static_cast<int>(clock_.elapsed())};
     socket_.write(Packet(command, ReportMessage(row)));
+    // Out now, not at the next turn of the loop, so that the time noted is
+    // the time the server could read it.
+    socket_.flush();
     sent_at_.emplace(correct_, QDateTime::currentMSecsSinceEpoch());
   }
   void Tick() {

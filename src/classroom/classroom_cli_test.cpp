@@ -67,5 +67,38 @@ TEST(ClassroomCommand, ABadCommandLineExitsWithTwo) {
   EXPECT_EQ(Subcommand({"help"}).code, 0);
 }
 
+TEST(ClassroomCommand, APageOffLoopbackNeedsAPasswordFirst) {
+  TempFolder data;
+  const QString dir = QString::fromStdString(data.path());
+  const QStringList serve = {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.2:0",
+                             "--require-password", "--data", dir};
+  const Finished refused = Subcommand(serve);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains("quillmoor-classroom passwd")) << refused.err.toStdString();
+
+  QProcess passwd;
+  passwd.start(Program(), {"passwd", "--data", dir});
+  passwd.write("short\n");
+  passwd.closeWriteChannel();
+  ASSERT_TRUE(passwd.waitForFinished(20000));
+  EXPECT_EQ(passwd.exitCode(), 1) << "too short a password is not stored";
+  passwd.start(Program(), {"passwd", "--data", dir});
+  passwd.write("jiaoshi-2026\n");
+  passwd.closeWriteChannel();
+  ASSERT_TRUE(passwd.waitForFinished(20000));
+  EXPECT_EQ(passwd.exitCode(), 0) << passwd.readAllStandardError().toStdString();
+
+  QProcess server;
+  server.start(Program(), serve);
+  QByteArray banner;
+  for (int i = 0; i < 50 && !banner.contains("teacher's page"); ++i) {
+    server.waitForReadyRead(200);
+    banner += server.readAllStandardOutput();
+  }
+  EXPECT_TRUE(banner.contains("with the teacher's password")) << banner.toStdString();
+  server.terminate();
+  server.waitForFinished(10000);
+}
+
 }  // namespace
 }  // namespace quillmoor::classroom

@@ -64,6 +64,11 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   ASSERT_EQ(table->columnCount(), 11);
   EXPECT_EQ(table->horizontalHeaderItem(9)->text(), Q("练习时间(秒)"));
   EXPECT_EQ(table->columnWidth(2), 120);
+  for (int column = 0; column < table->columnCount(); ++column) {
+    const QString header = table->horizontalHeaderItem(column)->text();
+    EXPECT_GT(table->columnWidth(column), table->horizontalHeader()->fontMetrics().horizontalAdvance(header))
+        << header.toStdString() << ": the header is read whole";
+  }
   EXPECT_EQ(table->rowCount(), 0) << "nothing selected yet";
   EXPECT_TRUE(table->isVisible());
   EXPECT_FALSE(viewer.graph()->isVisible());
