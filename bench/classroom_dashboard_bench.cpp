@@ -2,9 +2,9 @@
 // child process, N simulated learners on 127.0.0.1 report every 500 ms (see
 // classroom_sim.h), and headless Chromium shows the page, driven over its
 // DevTools protocol on 127.0.0.1. A probe in the page notes, for every
-// learner's figures it is shown, the moment the next frame is drawn; the
-// update latency is that moment minus the moment the learner sent the report
-// (one clock: the machine's). The page's responsiveness is the lateness of a
+// learner's figures it is shown, the moment the page has applied them and the
+// moment the next frame is drawn; the update latency is the frame's moment
+// minus the moment the learner sent the report (one clock: the machine's). The page's responsiveness is the lateness of a
 // 50 ms timer in it, and the sum of its long tasks (over 50 ms).
 //
 // QUILLMOOR_BENCH_SECONDS sets the measured time (default 30). Skipped where
@@ -108,8 +108,12 @@ class Browser {
 const char kProbe[] = R"(
   window.probe = { seen: [], lag: [], longTasks: 0 };
   document.addEventListener('roomupdate', (e) => {
+    const handled = Date.now();
     const shown = e.detail.map((l) => [l.login_id, l.correct]);
-    requestAnimationFrame(() => { const t = Date.now(); for (const s of shown) probe.seen.push([s[0], s[1], t]); });
+    requestAnimationFrame(() => {
+      const t = Date.now();
+      for (const s of shown) probe.seen.push([s[0], s[1], handled, t]);
+    });
   });
   let last = performance.now();
   setInterval(() => { const now = performance.now(); probe.lag.push(now - last - 50); last = now; }, 50);
@@ -142,14 +146,24 @@ void BM_DashboardUpdates(benchmark::State& state) {
     while (browser.Evaluate(rows).toInt() < learners && waited.elapsed() < 30000) Pump(200);
     browser.Evaluate(kProbe);
 
+    // The learners' own loop: late turns here delay reports, not the page.
+    std::vector<double> bench_late;
+    QElapsedTimer beat;
+    beat.start();
+    QTimer beat_timer;
+    QObject::connect(&beat_timer, &QTimer::timeout, [&] {
+      bench_late.push_back(static_cast<double>(beat.restart()) - 50);
+    });
+    beat_timer.start(50);
     const double cpu_before = CpuSeconds(server.processId());
     QElapsedTimer wall;
     wall.start();
     Pump(seconds * 1000);
+    beat_timer.stop();
     const double cpu = (CpuSeconds(server.processId()) - cpu_before) / (static_cast<double>(wall.elapsed()) / 1000.0);
     const QJsonObject probe = browser.Evaluate("probe").toObject();
 
-    std::vector<double> latencies, lags;
+    std::vector<double> latencies, handled, lags;
     std::set<std::pair<int, int>> counted;  // a figure shown again counts once
     for (const QJsonValue& v : probe["seen"].toArray()) {
       const QJsonArray s = v.toArray();
@@ -157,7 +171,9 @@ void BM_DashboardUpdates(benchmark::State& state) {
       const int correct = s[1].toInt();
       if (index < 0 || index >= learners || !counted.insert({index, correct}).second) continue;
       const int64_t sent = room[static_cast<size_t>(index)]->SentAt(correct);
-      if (sent >= 0) latencies.push_back(s[2].toDouble() - static_cast<double>(sent));
+      if (sent < 0) continue;
+      handled.push_back(s[2].toDouble() - static_cast<double>(sent));
+      latencies.push_back(s[3].toDouble() - static_cast<double>(sent));
     }
     for (const QJsonValue& v : probe["lag"].toArray()) lags.push_back(v.toDouble());
     state.SetIterationTime(static_cast<double>(wall.elapsed()) / 1000.0);
@@ -167,8 +183,10 @@ void BM_DashboardUpdates(benchmark::State& state) {
     state.counters["update_p50_ms"] = Percentile(latencies, 0.50);
     state.counters["update_p99_ms"] = Percentile(latencies, 0.99);
     state.counters["update_max_ms"] = Percentile(latencies, 1.0);
+    state.counters["handled_p99_ms"] = Percentile(handled, 0.99);
     state.counters["timer_late_p99_ms"] = Percentile(lags, 0.99);
     state.counters["timer_late_max_ms"] = Percentile(lags, 1.0);
+    state.counters["learners_loop_late_p99_ms"] = Percentile(bench_late, 0.99);
     state.counters["long_tasks_ms_per_s"] = probe["longTasks"].toDouble() / seconds;
     state.counters["server_cpu_cores"] = cpu;
     state.counters["server_rss_mb"] = MemoryMb(server.processId(), "VmRSS:");

@@ -1,10 +1,7 @@
 #include "app/settings_form.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "app/app_state.h"
-#include "platform/gbk.h"
+#include "store/number_field.h"
 
 namespace quillmoor {
 namespace {
@@ -16,20 +13,6 @@ int ContrastItem(int mode) {
     if (kContrastModes[i] == mode) return i;
   }
   return -1;
-}
-
-// A whole number as the dialog's number field takes it: blanks around it and
-// a sign are allowed, anything else is not.
-bool ParseWholeNumber(const std::string& text, long* value) {
-  const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t') ++begin;
-  if (*begin == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  *value = std::strtol(begin, &end, 10);
-  if (end == begin || errno == ERANGE) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0';
 }
 
 }  // namespace
@@ -52,12 +35,7 @@ SettingsForm FormFromState(const AppState& app) {
 
 std::string ValidateForm(const SettingsForm& form) {
   long minutes = 0;
-  if (!ParseWholeNumber(form.minutes, &minutes)) return Gbk("请键入一个整数。");
-  if (minutes < kMinMinutes || minutes > kMaxMinutes) {
-    return Gbk("“请填入一个在") + std::to_string(kMinMinutes) + Gbk("和") +
-           std::to_string(kMaxMinutes) + Gbk("之间的整数。”");
-  }
-  return std::string();
+  return NumberFieldMessage(form.minutes, kMinMinutes, kMaxMinutes, &minutes);
 }
 
 void ApplyForm(const SettingsForm& form, AppState& app) {

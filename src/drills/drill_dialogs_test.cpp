@@ -49,7 +49,7 @@ TEST_F(DialogTest, NumberRanges) {
     const QString keep = c.edit->text();
     EXPECT_FALSE(OkWith(*c.dialog, c.edit, c.low - 1)) << c.low;
     EXPECT_EQ(GbkToUtf8(prompter.asked.at(0)),
-              "请输入一个介于 " + std::to_string(c.low) + " 和 " + std::to_string(c.high) + " 之间的整数。");
+              "“请填入一个在" + std::to_string(c.low) + "和" + std::to_string(c.high) + "之间的整数。”");
     EXPECT_FALSE(OkWith(*c.dialog, c.edit, c.high + 1)) << c.high;
     EXPECT_TRUE(OkWith(*c.dialog, c.edit, c.high)) << c.high;
     EXPECT_TRUE(OkWith(*c.dialog, c.edit, c.low)) << c.low;

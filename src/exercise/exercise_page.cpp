@@ -25,7 +25,12 @@ const std::string& SaveFailedText() {
 
 ExercisePage::ExercisePage(const PageContext& context, Clock& clock, Random& random)
     : context_(context), clock_(clock), random_(random),
-      area_(&measure_, nullptr, this), session_(area_, rules_) {
+      area_(&measure_, nullptr, &session_), session_(area_, KeystrokeRules{}) {
+  // The session is the area's listener: it filters and counts every key;
+  // the page starts the run at its first result.
+  session_.SetOnFirstResult([this] {
+    if (state_ == ExerciseState::kIdle) Start();
+  });
   session_.SetOnFinished([this] { OnMaterialFinished(); });
   session_.SetOnResultDone([this] { UpdateKeyboardHint(); });
 }
@@ -88,9 +93,8 @@ void ExercisePage::CreateInputArea() {
   environment_ = host_->CreateInputArea(area_, config_.large_font ? 24 : 0);
   if (environment_.measure != nullptr) measure_.target = environment_.measure;
   area_.SetDisplay(environment_.display);
-  rules_ = config_.Rules(settings_.RepeatMode != 0);
-  session_.SetRules(rules_);
-  area_.SetCompareMode(rules_.notify);
+  session_.SetRules(config_.Rules(settings_.RepeatMode != 0));
+  area_.SetCompareMode(config_.notify);
   area_.SetLineBreakMode(config_.enter_line_break);
   SetAreaLayout(LayoutType());
 }
@@ -114,11 +118,7 @@ int ExercisePage::LayoutType() const {
 }
 
 bool ExercisePage::CompareModeFor(int prompt_type) const {
-  return prompt_type == 1 && rules_.notify;
-}
-
-void ExercisePage::KeyInput(unsigned char byte, std::string& buffer) {
-  session_.KeyInput(byte, buffer);
+  return prompt_type == 1 && config_.notify;
 }
 
 void ExercisePage::OnTyped(uint16_t code, int32_t delta) {
@@ -233,7 +233,7 @@ void ExercisePage::ApplySettings(int flags) {
   if (host_ != nullptr) host_->DestroySettingsDialog();
   if (config_.settings_mode == SettingsMode::kComplex) {
     const int contrast = LayoutType();
-    const int prompt = rules_.notify ? settings_.PromptType : 0;
+    const int prompt = config_.notify ? settings_.PromptType : 0;
     if (flags & kApplyContrast) {
       // The history goes with the counters: the re-typed text is counted
       // again, and a history kept from before would hold every result twice.

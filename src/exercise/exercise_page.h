@@ -11,6 +11,7 @@
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/function_config.h"
+#include "exercise/material_source.h"
 #include "exercise/exercise_stats.h"
 #include "exercise/keystroke_rules.h"
 #include "exercise/score_keeper.h"
@@ -88,13 +89,13 @@ const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context);
 // (the dispatcher destroys it before the page); the context, the clock and
 // the random generator must outlive the page. Everything runs on the user
 // interface thread; the host's timer calls Tick every 500 ms.
-class ExercisePage : public InputAreaListener {
+class ExercisePage {
  public:
   // Makes the host window for a page, or null when it cannot be made.
   using HostFactory = std::function<ExerciseHost*(ExercisePage&)>;
 
   ExercisePage(const PageContext& context, Clock& clock, Random& random);
-  ~ExercisePage() override;
+  ~ExercisePage();
   ExercisePage(const ExercisePage&) = delete;
   ExercisePage& operator=(const ExercisePage&) = delete;
 
@@ -141,9 +142,6 @@ class ExercisePage : public InputAreaListener {
   // tables (a page made without them).
   const CodeTable* CodeTables() const;
 
-  // InputAreaListener: the host's input filter and its relay of results.
-  void KeyInput(unsigned char byte, std::string& buffer) override;
-  void CellTyped(uint16_t code, int result) override { OnTyped(code, result); }
 
   ExerciseState State() const { return state_; }
   const ExerciseStats& Stats() const { return session_.Stats(); }
@@ -182,9 +180,6 @@ class ExercisePage : public InputAreaListener {
   // While the server drives practice and the function asks for it
   // ("网络输入法" "控制"): the system input method the server named.
   void SwitchServerInputMethod(bool on_tick);
-  std::string MaterialPath() const;
-  std::string GenerateMaterial();
-  std::string ResumeMaterial();
   void AnalyseMaterialCells();
 
   PageContext context_;
@@ -195,6 +190,7 @@ class ExercisePage : public InputAreaListener {
   FunctionRecord function_;
   ExerciseParams params_;
   FunctionConfig config_;
+  MaterialSource material_source_{config_, context_.app_folder};
   ByteString material_;
   ExerciseSettings settings_;
   int shuffle_ = 0;
@@ -217,7 +213,6 @@ class ExercisePage : public InputAreaListener {
   };
 
   KeyboardHint keyboard_hint_;
-  KeystrokeRules rules_;
   MeasureProxy measure_;
   InputArea area_;
   TypingSession session_;

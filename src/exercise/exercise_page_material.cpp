@@ -2,26 +2,14 @@
 #include "exercise/exercise_page.h"
 #include "exercise/material.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/random.h"
+#include "store/login_identity.h"
+#include "store/settings.h"
 #include "store/user_store.h"
 #include "wubi/code_table.h"
 #include "wubi/code_table_loader.h"
-#include "store/settings.h"
-#include "store/login_identity.h"
 
 namespace quillmoor {
-namespace {
-
-std::string ReadMaterialFile(const std::string& gbk_path) {
-  std::string bytes;
-  if (!ReadWholeFile(gbk_path, &bytes)) return std::string();
-  std::string text;
-  MaterialFileText(bytes, &text);
-  return text;
-}
-
-}  // namespace
 
 void ExercisePage::LoadMaterial() {
   if (context_.classroom.ControlState() == kServerDriven) {
@@ -29,9 +17,10 @@ void ExercisePage::LoadMaterial() {
     return;
   }
   if (config_.material_mode == MaterialMode::kGenerate) {
-    ApplyMaterialText(GenerateMaterial());
+    ApplyMaterialText(material_source_.Generate(config_.shuffle_setting && shuffle_ == 1, random_));
   } else if (config_.material_mode == MaterialMode::kGenerate2) {
-    ApplyMaterialText(ResumeMaterial());
+    ApplyMaterialText(
+        material_source_.Resume(context_.database, context_.login.LoginId, function_.FID, &start_offset_));
   } else {
     // Material chosen in a dialog: a restart shows the article it had afresh
     // (rather than leaving the old run's typed text in place), then offers
@@ -41,25 +30,9 @@ void ExercisePage::LoadMaterial() {
   }
 }
 
-std::string ExercisePage::GenerateMaterial() {
-  const bool shuffled = config_.shuffle_setting && shuffle_ == 1;
-  const std::string& path = shuffled ? config_.shuffled_path : config_.material_path;
-  std::string text = GenerateFromLines(ReadMaterialFile(context_.app_folder + path), config_.separator,
-                                       config_.interval, random_);
-  const std::string& prefix = config_.prefix_path;
-  if (!prefix.empty()) text = ReadMaterialFile(context_.app_folder + prefix) + text;
-  return text;
-}
-
-std::string ExercisePage::ResumeMaterial() {
-  const std::string file = ReadMaterialFile(context_.app_folder + config_.material_path);
-  const int stored = ReadPosition(context_.database, context_.login.LoginId, function_.FID);
-  return ResumeFromPosition(file, stored < 0 ? 0 : stored, &start_offset_);
-}
-
 void ExercisePage::ApplyMaterialText(const std::string& text) {
   material_ = ByteString(text);
-  const ByteString cells = rules_.radicals ? material_ : EncodeCells(material_);
+  const ByteString cells = session_.Rules().radicals ? material_ : EncodeCells(material_);
   area_.ResetArea();
 
   Arrangement how;
@@ -73,8 +46,9 @@ void ExercisePage::ApplyMaterialText(const std::string& text) {
   if (host_ != nullptr) host_->FocusInputArea();
 
   // 文章循环 decides from now on whether the end of the material stops a run.
-  rules_.repeat = settings_.RepeatMode != 0;
-  session_.SetRules(rules_);
+  KeystrokeRules rules = session_.Rules();
+  rules.repeat = settings_.RepeatMode != 0;
+  session_.SetRules(rules);
   session_.Reset();
   // The character count goes in before the counters are published, so that
   // the panel shows the progress from the start.

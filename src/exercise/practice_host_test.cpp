@@ -251,10 +251,14 @@ TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
   EXPECT_EQ(Host().settings_dialog(), dialog);  // shown again, not a second one
   EXPECT_EQ(dialog->minutes_edit()->text(), QStringLiteral("5"));
   EXPECT_TRUE(dialog->shuffle_box()->isVisibleTo(dialog));
-  dialog->minutes_edit()->setText(QStringLiteral("0"));
-  dialog->accept();
-  EXPECT_EQ(Host().settings_dialog(), dialog);  // refused, stays open
-  EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请输入一个介于 1 和 100 之间的整数。");
+  // The two messages of every settings field, as the system settings show them.
+  for (auto [text, message] : {std::pair{"0", "“请填入一个在1和100之间的整数。”"}, std::pair{"5分", "请键入一个整数。"},
+                               std::pair{"", "请键入一个整数。"}}) {
+    dialog->minutes_edit()->setText(QString::fromUtf8(text));
+    dialog->accept();
+    EXPECT_EQ(Host().settings_dialog(), dialog) << text;  // refused, stays open
+    EXPECT_EQ(GbkToUtf8(prompter.asked.back()), message);
+  }
   dialog->minutes_edit()->setText(QStringLiteral("7"));
   dialog->keyboard_box()->setChecked(false);
   dialog->accept();

@@ -11,8 +11,8 @@
 
 #include "exercise/dialog_parts.h"
 #include "exercise/exercise_page.h"
-#include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "store/number_field.h"
 
 namespace quillmoor {
 namespace {
@@ -28,14 +28,13 @@ QLineEdit* MinutesEdit(QDialog* dialog, int seconds) {
 }  // namespace
 
 bool ReadNumberField(QLineEdit* edit, int low, int high, Prompter& prompter, int* value) {
-  bool ok = false;
-  const int number = edit->text().trimmed().toInt(&ok);
-  if (ok && number >= low && number <= high) {
-    *value = number;
+  long number = 0;
+  const std::string message = NumberFieldMessage(edit->text().toStdString(), low, high, &number);
+  if (message.empty()) {
+    *value = static_cast<int>(number);
     return true;
   }
-  prompter.Ask(Gbk("请输入一个介于 " + std::to_string(low) + " 和 " + std::to_string(high) + " 之间的整数。"),
-               Prompter::Buttons::kOk);
+  prompter.Ask(message, Prompter::Buttons::kOk);
   edit->setFocus();
   edit->selectAll();
   return false;

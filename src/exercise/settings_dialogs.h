@@ -11,8 +11,9 @@ namespace quillmoor {
 class ExercisePage;
 class Prompter;
 
-// Reads a whole number from `edit` within [low, high]; otherwise tells the
-// learner the range (the dialog stays open) and returns false.
+// Reads a whole number from `edit` within [low, high]; otherwise shows the
+// standard message of a settings field (no whole number, or the range; see
+// NumberFieldMessage), the dialog stays open, and returns false.
 bool ReadNumberField(QLineEdit* edit, int low, int high, Prompter& prompter, int* value);
 
 // The simple settings dialog ("设置"): 显示键盘, 练习时间 in whole minutes

@@ -85,6 +85,9 @@ void InputArea::RefreshRow(int slot) {
     }
     if (typed_line) AppendRun(row.typed, typed_, typed_lines_[n]);
   }
+  // Coloured before it is shown: a display that repaints only what changed
+  // would otherwise see every cell change twice, to no colour and back.
+  if (compare_mode_) ColourRow(slot);
   if (display_) {
     display_->RefreshRow(slot);
     if (n == current_line_ && n >= 0) display_->PlaceCaret(slot, CaretColumn());

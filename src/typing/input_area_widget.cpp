@@ -1,5 +1,7 @@
 #include "typing/input_area_widget.h"
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -108,7 +110,8 @@ void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
         break;
       }
     }
-    int changed = -1;
+    int changed = -1;      // the first record that changed
+    int changed_last = -1;  // the last, or -1 for all to the end
     if (same_cells < line->RecordCount() || same_cells < count) {
       changed = same_cells;
       line->Truncate(same_cells);
@@ -118,13 +121,15 @@ void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
         line->AppendCell(r.status, bytes, 2);
       }
     }
+    const bool to_end = changed >= 0;
     for (int i = 0; i < same_cells; ++i) {
       const CellStatus status = records[static_cast<size_t>(i)].status;
       if (line->RecordAt(i).status == status) continue;
       line->SetStatus(i, status);
       if (changed < 0 || i < changed) changed = i;
+      if (!to_end) changed_last = std::max(changed_last, i);
     }
-    if (changed >= 0) line->UpdateFrom(changed, first_visible);
+    if (changed >= 0) line->UpdateCells(changed, to_end ? -1 : changed_last, first_visible);
   };
   sync(MaterialRow(slot), data.material);
   sync(TypedRow(slot), data.typed);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gbk.h"
 #include "skin/fonts.h"
 #include "typing/input_line.h"
@@ -75,6 +77,35 @@ TEST(InputAreaWidgetTest, KeysTypedIntoTheRowAreComparedAndColoured) {
   QTest::keyClick(row, Qt::Key_Backspace);
   EXPECT_EQ(w.RowText(row), "he");
   EXPECT_EQ(row->CaretX(-1), row->TextRect().left() + row->RecordAt(0).width + row->RecordAt(1).width);
+}
+
+// Records the rectangles a widget is asked to repaint.
+struct PaintRects : QObject {
+  explicit PaintRects(QWidget* watched) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+  std::vector<QRect> rects;
+};
+
+// One key in the middle of a line repaints the cell it typed (and the caret)
+// in the typed row and that one cell in the material row, not the rows.
+TEST(InputAreaWidgetTest, AKeyRepaintsItsCellNotTheRow) {
+  AreaWindow w(0, "hello world, hello again");
+  InputLine* row = w.Row(0);
+  InputLine* material = w.widget->MaterialRow(0);
+  QTest::keyClicks(row, "hello");
+  QApplication::processEvents();
+  PaintRects typed_paints(row), material_paints(material);
+  QTest::keyClicks(row, "x");
+  QApplication::processEvents();
+  ASSERT_FALSE(typed_paints.rects.empty());
+  ASSERT_EQ(material_paints.rects.size(), 1u);
+  const QRect cell(material->CaretX(5), 0, material->RecordAt(5).width, material->height());
+  EXPECT_TRUE(material_paints.rects[0].contains(cell));
+  EXPECT_LE(material_paints.rects[0].width(), cell.width() + 2);
+  for (const QRect& r : typed_paints.rects) EXPECT_GE(r.left(), row->CaretX(5) - 2);
 }
 
 TEST(InputAreaWidgetTest, OneEnterPerKeyPress) {

@@ -144,13 +144,15 @@ void InputLine::PlaceCaret(int column) {
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
 }
 
-void InputLine::UpdateFrom(int index, int first_visible_before) {
+void InputLine::UpdateCells(int first, int last, int first_visible_before) {
   if (FirstVisible() != first_visible_before) {
     update();
     return;
   }
-  const int x = CaretX(index);
-  update(QRect(x, 0, width() - x, height()));
+  const int x = CaretX(first);
+  // A glyph may reach a pixel or two past its advance.
+  const int right = last < 0 || last + 1 >= RecordCount() ? width() : CaretX(last + 1) + 2;
+  update(QRect(x, 0, right - x, height()));
 }
 
 int InputLine::FirstVisible() const {

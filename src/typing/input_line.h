@@ -75,11 +75,11 @@ class InputLine : public QWidget {
   // last), and the input method's window follows it. Repaints where the
   // caret was and where it is.
   void PlaceCaret(int column);
-  // Repaints the records from `index` on and the rest of the row, or the
-  // whole row when the first visible record is no longer
-  // `first_visible_before` (the text moved). For a change that begins at
-  // record `index`: one typed key repaints one cell, not the row.
-  void UpdateFrom(int index, int first_visible_before);
+  // Repaints records first..last (last < 0: to the end of the row, for
+  // records added or removed), or the whole row when the first visible
+  // record is no longer `first_visible_before` (the text moved). One typed
+  // key repaints one cell, not the row.
+  void UpdateCells(int first, int last, int first_visible_before);
 
   int RecordCount() const { return static_cast<int>(records_.size()); }
   const Record& RecordAt(int i) const { return records_[static_cast<size_t>(i)]; }

@@ -14,7 +14,8 @@ function barChart(canvas, labels, datasets) {
     type: 'bar',
     data: { labels, datasets },
     options: { responsive: true, maintainAspectRatio: false, animation: false,
-      scales: { y: { beginAtZero: true, title: { display: true, text: '字/分' } } } },
+      scales: { x: { ticks: { autoSkip: labels.length > 40, maxRotation: 90 } },
+        y: { beginAtZero: true, title: { display: true, text: '字/分' } } } },
   });
 }
 
