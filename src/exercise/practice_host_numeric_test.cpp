@@ -92,12 +92,7 @@ TEST_F(NumericHostTest, VoucherDrillCountsForThePageAndItsScore) {
 // In the server's practice F2 does nothing: the voucher run starts by itself
 // and names its page.
 TEST_F(NumericHostTest, ServerDrivenVoucherDrillStartsAtOnce) {
-  Assignment assignment;
-  assignment.FID = kFid;
-  assignment.ExerciseTime = 60;
-  app.Classroom().SetAssignment(EncodeAssignment(assignment), "");
-  app.Classroom().SetControlState(kServerDriven);
-  app.Classroom().Socket().connected = 1;
+  DriveByServer("");
   Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
   Open("传票录入");
   Settle();
