@@ -1,7 +1,11 @@
 #include "app/app_state.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/screen_control.h"
 #include "app/startup_steps.h"
+#include "app/user_folder.h"
 #include "exercise/exercise_page.h"
 #include "foundation/db_connection.h"
 #include "platform/app_folder.h"
@@ -40,7 +44,11 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   auto done = [&hook](std::string_view step) {
     if (hook) hook(step);
   };
-  if (app_folder_.empty()) app_folder_ = Utf8ToGbk(ExecutableFolder());
+  if (app_folder_.empty()) {
+    std::string why;
+    app_folder_ = Utf8ToGbk(ChooseProgramFolder(ExecutableFolder(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), &why));
+    if (!why.empty()) std::fprintf(stderr, "quillmoor: %s\n", why.c_str());
+  }
   done("program folder");
   if (skin_mode_ == 0) {
     skin_mode_ = ScreenClass(screen);

@@ -40,7 +40,8 @@ class AppState {
   // have been stopped before.
   virtual ~AppState();
 
-  // The start-up sequence: program folder (kept when already set), screen
+  // The start-up sequence: program folder (kept when already set, else
+  // ChooseProgramFolder: the user's own for an installed copy), screen
   // check, settings, database, then the tables of the later subsystems.
   // Returns false when the screen is too small: the message has been shown
   // through `prompter`, nothing else was loaded, and the caller ends the

@@ -53,7 +53,7 @@ bool Catalogue::Open(const std::string& folder, std::string* error) {
   if (folder_gbk_.empty() || folder_gbk_.back() != '/') folder_gbk_ += '/';
   const std::string db_name =
       ProfileFile(folder_gbk_ + std::string(kSettingsFile)).GetString(kSettingsSection, "DBName", "");
-  if (db_name.empty() || db_->Open("Provider=SQLite;Data Source=\"" + folder_gbk_ + db_name + "\"") != 1) {
+  if (db_name.empty() || db_->OpenReadOnly("Provider=SQLite;Data Source=\"" + folder_gbk_ + db_name + "\"") != 1) {
     *error = "no catalogue in " + absolute.string() + " (set.ini names no database that opens)";
     return false;
   }

@@ -111,6 +111,26 @@ TEST_F(NumericHostTest, SettingsButtonOpensTheDrillsDialog) {
   EXPECT_EQ(Host().settings_dialog(), nullptr);
 }
 
+// After a dialog over the program closes nothing may be the active window
+// (no window manager), while the keys still reach the drill: F4 and Esc act.
+TEST_F(NumericHostTest, FunctionKeysActWhileNoWindowIsActive) {
+  Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
+  Open("传票录入");
+  prompter.answers.push_back(Prompter::Answer::kYes);
+  Press(Qt::Key_F2);
+  QApplication::setActiveWindow(nullptr);
+  QWidget* focus = window.focusWidget();
+  ASSERT_EQ(focus, Host().drill_window());
+  ASSERT_EQ(dynamic_cast<VoucherDrillWindow*>(focus)->Drill().State(), DrillState::kRunning);
+  QTest::keyClick(focus, Qt::Key_F4);
+  Settle();
+  EXPECT_EQ(dynamic_cast<VoucherDrillWindow*>(focus)->Drill().State(), DrillState::kPaused);
+  const size_t asked = prompter.asked.size();
+  QTest::keyClick(focus, Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(prompter.asked.size(), asked + 1);  // "是否真的要退出?" (No)
+}
+
 TEST_F(NumericHostTest, BillDrillTypesThroughItsEditAndItsDialogApplies) {
   Params({{"扩展模式", "票据"}, {"扩展模式参数", "2"}, {"设置模式", "BILL"}, {"功能按钮", "设置"}});
   Open("费用报销单");
