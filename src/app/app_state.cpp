@@ -45,9 +45,15 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
     if (hook) hook(step);
   };
   if (app_folder_.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
     std::string why;
-    app_folder_ = Utf8ToGbk(ChooseProgramFolder(ExecutableFolder(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), &why));
-    if (!why.empty()) std::fprintf(stderr, "quillmoor: %s\n", why.c_str());
+    app_folder_ = Utf8ToGbk(ChooseProgramFolder(ExecutableFolder(), xdg, home, &why));
+    if (!why.empty()) {
+      std::fprintf(stderr, "quillmoor: %s\n", why.c_str());
+      const std::string user = UserFolderPath(xdg, home);
+      unmade_user_folder_ = Utf8ToGbk(user.empty() ? "$HOME/.local/share/quillmoor/" : user);
+    }
   }
   done("program folder");
   if (skin_mode_ == 0) {

@@ -75,7 +75,11 @@ StartupProblem CheckStartup(const std::string& app_folder, DbConnection& db, con
 }
 
 bool ReportStartupProblem(AppState& app, Prompter& prompter) {
-  const StartupProblem problem = CheckStartup(app.AppFolder(), *app.Database(), ProgramSkin());
+  StartupProblem problem = CheckStartup(app.AppFolder(), *app.Database(), ProgramSkin());
+  if (!problem.text.empty() && !app.UnmadeUserFolder().empty()) {
+    problem.text = Gbk("无法建立用户文件夹 ") + Shown(app.UnmadeUserFolder()) + Gbk("，只能使用共享的程序文件夹。") +
+                   problem.text;
+  }
   if (!problem.text.empty()) prompter.Ask(problem.text, Prompter::Buttons::kOk);
   return !problem.fatal;
 }
