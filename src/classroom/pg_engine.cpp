@@ -193,7 +193,10 @@ std::unique_ptr<SqlEngine> OpenPostgresqlEngine(const std::string& conninfo, std
   if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
     // libpq's message names host and user, never the password.
     std::string why = conn != nullptr ? PQerrorMessage(conn) : "out of memory";
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    for (char& c : why) {
+      if (c == '\n' || c == '\t') c = ' ';
+    }
+    while (!why.empty() && why.back() == ' ') why.pop_back();
     *error = "cannot reach the school database: " + why;
     PQfinish(conn);
     return nullptr;
