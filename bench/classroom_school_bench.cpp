@@ -71,21 +71,22 @@ struct School {
   }
 };
 
+// One school for every benchmark; its server stops when the program ends.
 School* TheSchool(benchmark::State& state) {
-  static School* school = nullptr;
+  static std::unique_ptr<School> school;
   if (school == nullptr) {
     const std::string missing = PgTestServer::Missing();
     if (!missing.empty()) {
       state.SkipWithError(missing.c_str());
       return nullptr;
     }
-    school = new School;
+    school = std::make_unique<School>();
     if (!school->Start()) {
       state.SkipWithError(school->error.c_str());
       return nullptr;
     }
   }
-  return school;
+  return school.get();
 }
 
 // One minute of the school: every learner of every room reports one result.
@@ -105,7 +106,7 @@ void BM_SchoolMinuteOfResults(benchmark::State& state) {
   const double results = static_cast<double>(state.iterations()) * kRooms * kLearnersPerRoom;
   state.counters["results_per_s"] = benchmark::Counter(results, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SchoolMinuteOfResults)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SchoolMinuteOfResults)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 template <typename Query>
 void MeasureQueries(benchmark::State& state, Query query) {
