@@ -29,10 +29,10 @@
 #include "app/startup_check.h"
 #include "app/termination.h"
 #include "net/server_address.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "records/login_dialog.h"
-#include "skin/fonts.h"
 
 namespace quillmoor {
 namespace {

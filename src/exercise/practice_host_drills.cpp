@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "drills/bill_window.h"
-#include "drills/drill_windows.h"
 #include "drills/voucher_window.h"
 #include "drills/word_window.h"
 #include "exercise/drill_page_adapter.h"
 #include "exercise/drill_settings_dialogs.h"
+#include "exercise/drill_windows.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
 #include "keyboard/radicals_window.h"

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/practice_factory.h"
 #include "app/test_prompter.h"
 #include "exercise/exercise_page.h"
-#include "app/practice_factory.h"
 #include "exercise/practice_host.h"
 #include "foundation/db_connection.h"
 #include "pages/page_commands.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
-#include "skin/fonts.h"
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"

@@ -10,8 +10,8 @@
 
 #include <utility>
 
+#include "platform/dialog_look.h"
 #include "platform/qt_text.h"
-#include "skin/dialog_look.h"
 
 namespace quillmoor {
 

@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "platform/fonts.h"
 #include "platform/qt_text.h"
-#include "skin/fonts.h"
 #include "typing/input_line.h"
 #include "typing/scroll_view.h"
 
