@@ -202,7 +202,7 @@ void InputArea::Backspace(int line, int c) {
   RemoveLastTypedCell();
   if (c > 1) {
     RefreshRow(LineSlot(line));
-    RecolourLine(line);
+    ShowLineColours(line);
   } else if (line == 0) {
     RefreshRow(LineSlot(line));
   } else {
@@ -291,7 +291,7 @@ void InputArea::TypeCharacter(unsigned char byte, int line, int c, int e) {
     return;
   }
   RefreshRow(LineSlot(line));
-  RecolourLine(line);
+  ShowLineColours(line);
 }
 
 }  // namespace quillmoor

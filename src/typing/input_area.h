@@ -130,6 +130,10 @@ class InputArea {
   void AddTypedLine();
   void RemoveLastTypedCell();
   void ColourRow(int slot);
+  // The display's half of RecolourLine and RecolourAll, for rows that
+  // RefreshRow has just coloured: colouring them again is wasted work.
+  void ShowLineColours(int line);
+  void ShowAllColours();
   void Notify(uint16_t code, int result);
 
   const CellMeasure* measure_;

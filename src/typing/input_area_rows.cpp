@@ -59,11 +59,11 @@ int InputArea::GoToLine(int n) {
   if (display_) display_->FocusRow(LineSlot(n));
   if (scroll_mode_ == 0 && shown_before) {
     RefreshRow(LineSlot(old));
-    RecolourLine(old);
+    ShowLineColours(old);
     PlaceCaret();
   } else {
     RefreshAllRows();
-    RecolourAll();
+    ShowAllColours();
   }
   return n;
 }
@@ -117,13 +117,22 @@ void InputArea::RecolourLine(int line) {
   const int slot = LineSlot(line);
   if (slot < 0) return;
   if (compare_mode_) ColourRow(slot);
-  if (display_) display_->RecolourLine(slot);
+  ShowLineColours(line);
+}
+
+void InputArea::ShowLineColours(int line) {
+  const int slot = LineSlot(line);
+  if (slot >= 0 && display_) display_->RecolourLine(slot);
 }
 
 void InputArea::RecolourAll() {
   if (compare_mode_) {
     for (int s = 0; s < RowCount(); ++s) ColourRow(s);
   }
+  ShowAllColours();
+}
+
+void InputArea::ShowAllColours() {
   if (display_) {
     display_->RecolourAll();
     display_->FocusRow(LineSlot(current_line_));
