@@ -7,6 +7,7 @@
 
 #include "foundation/data_set.h"
 #include "foundation/db_connection.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/profile_file.h"
 #include "platform/temp_folder.h"
@@ -107,6 +108,12 @@ TEST_F(UserFolderTest, UpgradeBringsTheCatalogueAndMaterialAndKeepsTheUsersOwn) 
   EXPECT_EQ(ReadTestFile(user_ / "material/article/mine.txt"), "the teacher's");
   EXPECT_EQ(ReadTestFile(user_ / "material/article/one.txt"), "the teacher's own one");
   EXPECT_FALSE(fs::exists(fs::symlink_status(user_ / "material/mb.dat")));
+  // The program lists the user's material as one folder: linked and own files alike.
+  std::string listed;
+  for (const FolderEntry& e : ListFolder(Utf8ToGbk((user_ / "material/article").string()), ".txt")) {
+    listed += e.name + (e.is_folder ? "/ " : " ");
+  }
+  EXPECT_EQ(listed, "mine.txt one.txt two.txt ");
   EXPECT_EQ(ReadTestFile(shipped_ / "material/article/one.txt"), "one");
 }
 

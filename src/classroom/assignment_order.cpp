@@ -74,10 +74,17 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
     *error = "FID " + std::to_string(fid) + " is no practice function of the catalogue";
     return false;
   }
-  if (order->has_text) return true;
   ExerciseParams params;
   params.Load(*db_, fid);
-  const std::string path = FunctionConfig::Parse(params).material_path;
+  const FunctionConfig config = FunctionConfig::Parse(params);
+  // The radicals drill has no material file: under the server it drills the
+  // radicals of the order's text, and without one the learner gets nothing.
+  if (config.ime == InputMethodKind::kRadicals && order->text.empty()) {
+    *error = "FID " + std::to_string(fid) + " drills the radicals of the text it is given: give the text";
+    return false;
+  }
+  if (order->has_text) return true;
+  const std::string& path = config.material_path;
   std::string bytes;
   if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes) &&
       !ReadFirstArticle(folder_gbk_ + path, &bytes)) {

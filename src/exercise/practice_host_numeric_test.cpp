@@ -26,6 +26,7 @@ class NumericHostTest : public HostTest {
     files.Write("material/CP/a_1.txt", answers);
     files.Write("material/word/A.txt", "apple n. a\r\n");
     app.LocalDrillSettings().voucher.random = 0;
+    app.ServerDrillSettings().voucher.random = 0;
   }
 
   // Keys as they reach the focus widget of the drill.
@@ -86,6 +87,19 @@ TEST_F(NumericHostTest, VoucherDrillCountsForThePageAndItsScore) {
   rows.GetInt(0, 1, &wrong);
   EXPECT_EQ(correct + wrong, 20);
   EXPECT_EQ(correct, 1);
+}
+
+// In the server's practice F2 does nothing: the voucher run starts by itself
+// and names its page.
+TEST_F(NumericHostTest, ServerDrivenVoucherDrillStartsAtOnce) {
+  DriveByServer("");
+  Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
+  Open("传票录入");
+  Settle();
+  auto* drill_window = dynamic_cast<VoucherDrillWindow*>(Host().drill_window());
+  ASSERT_NE(drill_window, nullptr);
+  EXPECT_EQ(drill_window->Drill().State(), DrillState::kRunning);
+  EXPECT_TRUE(prompter.asked.empty());
 }
 
 TEST_F(NumericHostTest, SettingsButtonOpensTheDrillsDialog) {

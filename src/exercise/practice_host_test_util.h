@@ -20,6 +20,7 @@
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
 #include "foundation/db_connection.h"
+#include "net/protocol.h"
 #include "pages/page_commands.h"
 #include "platform/fonts.h"
 #include "platform/gbk.h"
@@ -91,6 +92,17 @@ class HostTest : public ::testing::Test {
   }
 
   ~HostTest() override { practice.Close(app); }
+
+  // The server drives the practice: its order for kFid with this text (GBK)
+  // and practice time, the connection up.
+  void DriveByServer(const std::string& text, int seconds = 60) {
+    Assignment assignment;
+    assignment.FID = kFid;
+    assignment.ExerciseTime = seconds;
+    app.Classroom().SetAssignment(EncodeAssignment(assignment), text);
+    app.Classroom().SetControlState(kServerDriven);
+    app.Classroom().Socket().connected = 1;
+  }
 
   void Params(const std::vector<std::pair<std::string, std::string>>& rows) {
     for (const auto& [name, value] : rows) {
