@@ -119,6 +119,7 @@ void BillSettingsDialog::EnableByTiming() {
 
 bool BillSettingsDialog::ApplyToDrill() {
   if (!ReadFields()) return false;
+  hide();  // the result and the restart question come next, not under it
   drill_->ApplyBillSettings(block_);
   return true;
 }
@@ -173,6 +174,7 @@ bool VoucherSettingsDialog::ApplyToDrill() {
   block_.start_page = page - 1;
   block_.start_item = item - 1;
   block_.random = random_->isChecked() ? 1 : 0;
+  hide();  // the result and the restart question come next, not under it
   drill_->ApplySettingsBlock(block_, row);
   return true;
 }
@@ -223,6 +225,7 @@ void WordSettingsDialog::EnableByMode() {
 
 bool WordSettingsDialog::ApplyToDrill() {
   if (!ReadFields()) return false;
+  hide();  // the result and the restart question come next, not under it
   drill_->ApplyWordSettings(block_);
   return true;
 }

@@ -111,7 +111,10 @@ TEST_F(NumericHostTest, SettingsButtonOpensTheDrillsDialog) {
   EXPECT_EQ(dialog->book_box()->currentText(), "甲簿");
   dialog->count_edit()->setText("2");
   prompter.answers.push_back(Prompter::Answer::kYes);
+  bool dialog_shown_while_asked = true;
+  prompter.on_ask = [&] { dialog_shown_while_asked = dialog->isVisible(); };
   dialog->accept();
+  EXPECT_FALSE(dialog_shown_while_asked);  // the restart question stands alone
   Settle();
   EXPECT_EQ(Host().settings_dialog(), nullptr);
   auto& drill = dynamic_cast<VoucherDrillWindow*>(Host().drill_window())->Drill();
