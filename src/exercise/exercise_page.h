@@ -154,7 +154,6 @@ class ExercisePage {
   ExerciseStats& MutableStats() { return session_.Stats(); }
   const ResultHistory& History() const { return session_.History(); }
   int ScoreId() const { return score_id_; }
-  int TickNumber() const { return tick_number_; }
   int Blink() const { return blink_; }
   int StartOffset() const { return start_offset_; }
   bool HasDrill() const { return has_drill_; }
