@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "exercise/exercise_page.h"
 #include "app/practice_factory.h"
+#include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
 #include "pages/page_commands.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
-#include "skin/fonts.h"
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"

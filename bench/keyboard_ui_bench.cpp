@@ -14,8 +14,8 @@
 #include "keyboard/hand_view.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/keyboard_view.h"
+#include "platform/fonts.h"
 #include "skin/bitmap.h"
-#include "skin/fonts.h"
 
 #include "ui_bench_support.h"
 

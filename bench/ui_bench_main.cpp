@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "skin/fonts.h"
+#include "platform/fonts.h"
 
 int main(int argc, char** argv) {
   const std::string screen = "/tmp/quillmoor-bench-1024x768.json";

@@ -22,7 +22,7 @@ server=$work/Q/quillmoor-classroom
 pids+=($!)
 for _ in $(seq 50); do grep -q "API on" "$work/server.log" && break; sleep 0.1; done
 port=$(sed -n 's/.*learners on port \([0-9]*\),.*/\1/p' "$work/server.log")
-http=127.0.0.1:$(sed -n 's/.*http:\/\/127.0.0.1:\([0-9]*\)\/.*/\1/p' "$work/server.log")
+http=127.0.0.1:$(sed -n 's/.*API on http:\/\/127.0.0.1:\([0-9]*\)\/.*/\1/p' "$work/server.log")
 sed -i "s/^ServerIP=.*/ServerIP=127.0.0.1/; s/^ServerPort=.*/ServerPort=$port/; s/^ConnectMode=.*/ConnectMode=1/" \
   "$work/Q/set.ini"
 

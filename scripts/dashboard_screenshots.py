@@ -23,13 +23,7 @@ GIVEN = ["伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军"
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build")
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "screenshots")
-    os.environ.setdefault("QUILLMOOR_FOLDER", os.path.join(build, "Quillmoor"))
-    missing = h.browser_missing()
-    if missing:
-        sys.exit("dashboard_screenshots: " + missing)
-    os.makedirs(out, exist_ok=True)
+    out = h.screenshot_folder("dashboard_screenshots", root)
     rnd = random.Random(7)
     server = h.Server()
     names = [SURNAMES[i % len(SURNAMES)] + GIVEN[i] for i in range(30)]

@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils curl
   libx11-dev libxtst-dev libxdamage-dev
   poppler-utils
+  dpkg-dev lintian appstream
   python3
   clang-14 libclang-rt-14-dev
   chromium chromium-driver python3-selenium

@@ -86,7 +86,8 @@ quillmoor_keys() {
   xdotool mousemove 336 436 click 1; sleep 0.7
   xdotool mousemove 227 268 click 1; sleep 0.7
   xdotool mousemove 243 228 click 1; sleep 1
-  xdotool mousemove 380 307 click 1; sleep 0.3      # "Learning to Type.txt"
+  xdotool mousemove 380 259 click 1; sleep 0.3      # the list, then the article by name
+  xdotool type --delay 30 "Learning"; sleep 0.3
   xdotool mousemove 594 520 click 1; sleep 1
   printf 'quillmoor  '
   "$probe" keys --window "$(window Quillmoor)" --rect 167,87,725,524 --count "$keys" --text "$text" || true

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "skin/dialog_look.h"
+#include "platform/dialog_look.h"
 
 namespace quillmoor {
 namespace {

@@ -1,7 +1,11 @@
 #include "app/app_state.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/screen_control.h"
 #include "app/startup_steps.h"
+#include "app/user_folder.h"
 #include "exercise/exercise_page.h"
 #include "foundation/db_connection.h"
 #include "platform/app_folder.h"
@@ -40,7 +44,17 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   auto done = [&hook](std::string_view step) {
     if (hook) hook(step);
   };
-  if (app_folder_.empty()) app_folder_ = Utf8ToGbk(ExecutableFolder());
+  if (app_folder_.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string why;
+    app_folder_ = Utf8ToGbk(ChooseProgramFolder(ExecutableFolder(), xdg, home, &why));
+    if (!why.empty()) {
+      std::fprintf(stderr, "quillmoor: %s\n", why.c_str());
+      const std::string user = UserFolderPath(xdg, home);
+      unmade_user_folder_ = Utf8ToGbk(user.empty() ? "$HOME/.local/share/quillmoor/" : user);
+    }
+  }
   done("program folder");
   if (skin_mode_ == 0) {
     skin_mode_ = ScreenClass(screen);

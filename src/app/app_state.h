@@ -40,7 +40,8 @@ class AppState {
   // have been stopped before.
   virtual ~AppState();
 
-  // The start-up sequence: program folder (kept when already set), screen
+  // The start-up sequence: program folder (kept when already set, else
+  // ChooseProgramFolder: the user's own for an installed copy), screen
   // check, settings, database, then the tables of the later subsystems.
   // Returns false when the screen is too small: the message has been shown
   // through `prompter`, nothing else was loaded, and the caller ends the
@@ -82,6 +83,10 @@ class AppState {
   // The program folder, with a trailing separator.
   const std::string& AppFolder() const { return app_folder_; }
   void SetAppFolder(std::string folder) { app_folder_ = std::move(folder); }
+  // The user's own program folder (GBK) when Init could not make it and the
+  // program runs from the shipped folder instead; empty otherwise.
+  const std::string& UnmadeUserFolder() const { return unmade_user_folder_; }
+  void SetUnmadeUserFolder(std::string folder) { unmade_user_folder_ = std::move(folder); }
   // 1 screen below 1024x768, 2 at least 1024x768; 0 before the screen check.
   int SkinMode() const { return skin_mode_; }
   void SetSkinMode(int mode) { skin_mode_ = mode; }
@@ -101,6 +106,7 @@ class AppState {
   DrillSettingsBlocks server_drills_;
   FunctionRecord current_function_;
   std::string app_folder_;
+  std::string unmade_user_folder_;
   int skin_mode_ = 0;
   ExercisePage* current_exercise_ = nullptr;
   Rect main_client_rect_;

@@ -1,8 +1,10 @@
 // quillmoor: the typing-practice program. Runs from its program folder (the
 // executable's folder), where it finds set.ini and the database.
 //
-//   quillmoor [--startup-timing] [--classroom HOST:PORT]
+//   quillmoor [--folder DIR] [--startup-timing] [--classroom HOST:PORT]
 //
+// --folder runs from the program folder DIR as it is. Without it the program
+// runs from its own folder, or, installed, from the user's (user_folder.h).
 // --startup-timing prints the milliseconds from the start of main to the end
 // of each start-up step, to the main window's and the login dialog's first
 // pictures on the screen and to the end of the code tables' background load
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/app_state.h"
@@ -26,9 +29,10 @@
 #include "app/startup_check.h"
 #include "app/termination.h"
 #include "net/server_address.h"
+#include "platform/fonts.h"
+#include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "records/login_dialog.h"
-#include "skin/fonts.h"
 
 namespace quillmoor {
 namespace {
@@ -100,6 +104,7 @@ int main(int argc, char** argv) {
   const auto start = SteadyClock::now();
   bool timing = false;
   const char* classroom = nullptr;
+  const char* folder = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--startup-timing") == 0) {
       timing = true;
@@ -107,6 +112,10 @@ int main(int argc, char** argv) {
       classroom = i + 1 < argc ? argv[++i] : "";
     } else if (std::strncmp(argv[i], "--classroom=", 12) == 0) {
       classroom = argv[i] + 12;
+    } else if (std::strcmp(argv[i], "--folder") == 0) {
+      folder = i + 1 < argc ? argv[++i] : "";
+    } else if (std::strncmp(argv[i], "--folder=", 9) == 0) {
+      folder = argv[i] + 9;
     }
   }
   std::string server_host;
@@ -115,6 +124,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillmoor: --classroom wants HOST:PORT (a port from 1 to 65535), not \"%s\"\n",
                  classroom);
     return 2;
+  }
+  if (folder != nullptr) {
+    std::error_code ec;
+    std::string path = folder[0] != '\0' ? std::filesystem::absolute(folder, ec).string() : "";
+    if (path.empty()) {
+      std::fprintf(stderr, "quillmoor: --folder wants a folder\n");
+      return 2;
+    }
+    if (path.back() != '/') path += '/';
+    g_app.SetAppFolder(Utf8ToGbk(path));
   }
   QApplication qt(argc, argv);
   InstallFontSubstitutes();

@@ -14,10 +14,10 @@
 #include "app/app_state.h"
 #include "app/settings_form.h"
 #include "app/ui_steps.h"
+#include "platform/dialog_look.h"
 #include "platform/prompter.h"
 #include "platform/qt_text.h"
 #include "skin/colour_button.h"
-#include "skin/dialog_look.h"
 
 namespace quillmoor {
 

@@ -1,26 +1,15 @@
 #include "app/settings_form.h"
 
 #include "app/app_state.h"
+#include "exercise/settings_forms.h"
 #include "store/number_field.h"
 
 namespace quillmoor {
-namespace {
-
-constexpr int kContrastModes[] = {0, 1, 2, 4};
-
-int ContrastItem(int mode) {
-  for (int i = 0; i < 4; ++i) {
-    if (kContrastModes[i] == mode) return i;
-  }
-  return -1;
-}
-
-}  // namespace
 
 SettingsForm FormFromState(const AppState& app) {
   SettingsForm form;
   form.minutes = std::to_string(app.UserSettings().ExerciseTime / 60);
-  form.contrast_item = ContrastItem(app.UserSettings().ContrastMode);
+  form.contrast_item = ItemOfContrast(app.UserSettings().ContrastMode);
   form.prompt_item = app.UserSettings().PromptType == 1 ? 0 : 1;
   form.scroll_item = app.UserSettings().ScrollMode >= 0 && app.UserSettings().ScrollMode < 4
                          ? app.UserSettings().ScrollMode
@@ -42,8 +31,7 @@ void ApplyForm(const SettingsForm& form, AppState& app) {
   long minutes = 0;
   ParseWholeNumber(form.minutes, &minutes);
   app.UserSettings().ExerciseTime = static_cast<int>(minutes) * 60;
-  app.UserSettings().ContrastMode =
-      form.contrast_item >= 0 && form.contrast_item < 4 ? kContrastModes[form.contrast_item] : -1;
+  app.UserSettings().ContrastMode = ContrastOfItem(form.contrast_item);
   app.UserSettings().PromptType = form.prompt_item == 0 ? 1 : 0;
   app.UserSettings().ScrollMode = form.scroll_item;
   app.UserSettings().RandomMode = form.random ? 1 : 0;

@@ -1,8 +1,6 @@
 #include "app/startup_check.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/app_state.h"
 #include "foundation/data_set.h"
@@ -20,15 +18,6 @@ namespace {
 
 // The path as the learner should read it: the file system's, in GBK.
 std::string Shown(const std::string& gbk_path) { return Utf8ToGbk(FileSystemPath(gbk_path)); }
-
-bool CanWriteIn(const std::string& gbk_folder) {
-  const std::string probe = FileSystemPath(gbk_folder) + ".quillmoor-write-check-" + std::to_string(getpid());
-  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe.c_str());
-  return true;
-}
 
 bool IsFile(const std::string& gbk_path) {
   struct stat st;
@@ -70,7 +59,7 @@ StartupProblem CheckDatabase(const std::string& app_folder, DbConnection& db, bo
 }  // namespace
 
 StartupProblem CheckStartup(const std::string& app_folder, DbConnection& db, const SkinCatalogue& skin) {
-  const bool writable = CanWriteIn(app_folder);
+  const bool writable = CanWriteInFolder(app_folder);
   StartupProblem problem = CheckDatabase(app_folder, db, writable);
   if (problem.fatal) return problem;
   if (skin.ButtonImageTable().RowCount() == 0) {
@@ -86,7 +75,11 @@ StartupProblem CheckStartup(const std::string& app_folder, DbConnection& db, con
 }
 
 bool ReportStartupProblem(AppState& app, Prompter& prompter) {
-  const StartupProblem problem = CheckStartup(app.AppFolder(), *app.Database(), ProgramSkin());
+  StartupProblem problem = CheckStartup(app.AppFolder(), *app.Database(), ProgramSkin());
+  if (!problem.text.empty() && !app.UnmadeUserFolder().empty()) {
+    problem.text = Gbk("无法建立用户文件夹 ") + Shown(app.UnmadeUserFolder()) + Gbk("，只能使用共享的程序文件夹。") +
+                   problem.text;
+  }
   if (!problem.text.empty()) prompter.Ask(problem.text, Prompter::Buttons::kOk);
   return !problem.fatal;
 }

@@ -25,7 +25,8 @@ struct StartupProblem {
 // leaves the pages empty is.
 StartupProblem CheckStartup(const std::string& app_folder, DbConnection& db, const SkinCatalogue& skin);
 
-// CheckStartup on the program's state; a problem is shown through `prompter`
+// CheckStartup on the program's state, led by the user folder that could not
+// be made when there is one; a problem is shown through `prompter`
 // (caption "提示", OK). False when it is fatal: the caller ends the program.
 bool ReportStartupProblem(AppState& app, Prompter& prompter);
 

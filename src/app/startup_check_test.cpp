@@ -44,9 +44,10 @@ class ProgramFolder {
 
   // Starts the program on the folder and returns what it told the learner
   // ("" for nothing) and whether it went on.
-  std::pair<std::string, bool> Start() const {
+  std::pair<std::string, bool> Start(const std::string& unmade_user_folder = "") const {
     AppState app;
     app.SetAppFolder(Utf8ToGbk(folder.path()));
+    app.SetUnmadeUserFolder(Utf8ToGbk(unmade_user_folder));
     FullScreen screen;
     ScriptedPrompter prompter;
     if (!app.Init(screen, prompter)) return {"screen", false};
@@ -100,6 +101,20 @@ TEST(StartupCheck, ADamagedDatabaseIsNamedAndKeptAsItIs) {
     EXPECT_NE(told.find("原样保留"), std::string::npos) << told;
     EXPECT_EQ(ReadTestFile(path), damaged);
   }
+}
+
+// An installed copy whose user folder could not be made runs from the shipped
+// folder; what goes wrong there is said after the folder that was not made.
+TEST(StartupCheck, AUserFolderThatCouldNotBeMadeLeadsTheSentence) {
+  ProgramFolder program;
+  unlink((program.folder.path() + "Image/1024 768/image_info.txt").c_str());
+  const auto [told, goes_on] = program.Start("/home/pupil/.local/share/quillmoor/");
+  EXPECT_EQ(told.find("无法建立用户文件夹 /home/pupil/.local/share/quillmoor/"), 0u) << told;
+  EXPECT_NE(told.find("image_info.txt"), std::string::npos) << told;
+  EXPECT_FALSE(goes_on);
+  // Where the shipped folder serves (it can be written), there is nothing to say.
+  ProgramFolder sound;
+  EXPECT_EQ(sound.Start("/home/pupil/.local/share/quillmoor/"), (std::pair<std::string, bool>{"", true}));
 }
 
 // A program folder the learner may not write in: the database cannot be

@@ -53,7 +53,7 @@ bool Catalogue::Open(const std::string& folder, std::string* error) {
   if (folder_gbk_.empty() || folder_gbk_.back() != '/') folder_gbk_ += '/';
   const std::string db_name =
       ProfileFile(folder_gbk_ + std::string(kSettingsFile)).GetString(kSettingsSection, "DBName", "");
-  if (db_name.empty() || db_->Open("Provider=SQLite;Data Source=\"" + folder_gbk_ + db_name + "\"") != 1) {
+  if (db_name.empty() || db_->OpenReadOnly("Provider=SQLite;Data Source=\"" + folder_gbk_ + db_name + "\"") != 1) {
     *error = "no catalogue in " + absolute.string() + " (set.ini names no database that opens)";
     return false;
   }
@@ -74,10 +74,17 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
     *error = "FID " + std::to_string(fid) + " is no practice function of the catalogue";
     return false;
   }
-  if (order->has_text) return true;
   ExerciseParams params;
   params.Load(*db_, fid);
-  const std::string path = FunctionConfig::Parse(params).material_path;
+  const FunctionConfig config = FunctionConfig::Parse(params);
+  // The radicals drill has no material file: under the server it drills the
+  // radicals of the order's text, and without one the learner gets nothing.
+  if (config.ime == InputMethodKind::kRadicals && order->text.empty()) {
+    *error = "FID " + std::to_string(fid) + " drills the radicals of the text it is given: give the text";
+    return false;
+  }
+  if (order->has_text) return true;
+  const std::string& path = config.material_path;
   std::string bytes;
   if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes) &&
       !ReadFirstArticle(folder_gbk_ + path, &bytes)) {

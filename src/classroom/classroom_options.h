@@ -26,7 +26,7 @@ struct ServeOptions {
   std::string database;            // empty: SQLite in data_dir; else a libpq connection string
   std::string room;                // UTF-8; empty: "classroom" (required with a school database)
   std::string class_name;          // UTF-8; the class this lesson teaches, empty: none
-  std::string folder;              // program folder with the catalogue; empty: the executable's
+  std::string folder;              // program folder with the catalogue; empty: the shipped one (ShippedFolder)
   std::string roster;              // roster CSV; empty: every name is accepted
   std::vector<std::string> announce;  // IPv4 addresses the announcement goes to
   int report_interval_ms = 2000;

@@ -26,6 +26,14 @@ TEST(ClassroomOptions, ServeTakesEveryOption) {
   EXPECT_TRUE(s.new_lesson);
   EXPECT_EQ(s.listen, "127.0.0.1");
 
+  ASSERT_TRUE(ParseCommandLine({"serve", "--database", "postgresql://t@127.0.0.1/school", "--room", "机房一",
+                                "--class", "一班"},
+                               &c, &error))
+      << error;
+  EXPECT_EQ(c.serve.database, "postgresql://t@127.0.0.1/school");
+  EXPECT_EQ(c.serve.room, "机房一");
+  EXPECT_EQ(c.serve.class_name, "一班");
+
   ASSERT_TRUE(ParseCommandLine({"serve"}, &c, &error));
   EXPECT_EQ(c.serve.port, 12377);
   EXPECT_EQ(c.serve.http.port, 12380);
@@ -63,6 +71,8 @@ TEST(ClassroomOptions, BadCommandLinesAreRefused) {
       {"serve", "--announce", "256.1.1.1"},
       {"serve", "--report-interval", "0"},
       {"serve", "--bogus"},
+      {"serve", "--database", "host=127.0.0.1 dbname=school"},  // a school database needs --room
+      {"serve", "--room"},
       {"assign", "--time", "60"},  // no --fid
       {"assign", "--fid", "-1"},
       {"lock", "--fid", "3"},  // assignment options only for assign

@@ -10,6 +10,7 @@
 #include "exercise/figures.h"
 #include "foundation/data_set.h"
 #include "net/protocol.h"
+#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
@@ -35,7 +36,7 @@ bool ClassroomServer::Start(std::string* error) {
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
   // Without a catalogue the server still runs; assignments then bring their text.
-  catalogue_.Open(options_.folder.empty() ? ExecutableFolder() : options_.folder, &catalogue_problem_);
+  catalogue_.Open(options_.folder.empty() ? ShippedFolder(ExecutableFolder()) : options_.folder, &catalogue_problem_);
 
   listener_ = new QTcpServer(this);
   if (!listener_->listen(QHostAddress(QString::fromStdString(options_.listen)),

@@ -267,6 +267,7 @@ TEST(ClassroomServer, BadRequestsGetAJsonError) {
       {"POST", "/api/assign", R"({"fid":229,"time":1.5})", 400},
       {"POST", "/api/assign", R"({"fid":229,"text":7})", 400},
       {"POST", "/api/assign", R"({"fid":999999,"text":"x"})", 422},
+      {"POST", "/api/assign", R"({"fid":201})", 422},  // the radicals drill: no material of its own
       {"GET", "/api/learners/nobody/history", "", 404},
       {"GET", "/api/nothing", "", 404},
   };

@@ -43,6 +43,20 @@ def browser_missing():
     return None
 
 
+def screenshot_folder(program, root):
+    """The OUT_DIR of a screenshot script run as PROGRAM [BUILD_DIR] [OUT_DIR]
+    (made; default BUILD_DIR/screenshots, BUILD_DIR default ROOT/build), with
+    QUILLMOOR_FOLDER set to BUILD_DIR/Quillmoor; exits when no browser runs."""
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build")
+    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "screenshots")
+    os.environ.setdefault("QUILLMOOR_FOLDER", os.path.join(build, "Quillmoor"))
+    missing = browser_missing()
+    if missing:
+        sys.exit(program + ": " + missing)
+    os.makedirs(out, exist_ok=True)
+    return out
+
+
 class Server:
     """quillmoor-classroom serve on free 127.x ports with a data folder of its own."""
 

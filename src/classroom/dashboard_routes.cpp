@@ -43,6 +43,7 @@ void HttpApi::AddPageRoutes() {
       {"/dashboard.js", "dashboard.js", "text/javascript; charset=utf-8"},
       {"/assign.js", "assign.js", "text/javascript; charset=utf-8"},
       {"/results.js", "results.js", "text/javascript; charset=utf-8"},
+      {"/school.js", "school.js", "text/javascript; charset=utf-8"},
       {"/dashboard.css", "dashboard.css", "text/css; charset=utf-8"},
       {"/chart.js", "chart.js", "text/javascript; charset=utf-8"},
   };

@@ -22,7 +22,7 @@ struct WebAccessOptions {
 };
 
 // The teacher's page and JSON API over HTTP on the server's event loop:
-//   GET  /, /dashboard.js, /assign.js, /results.js, /dashboard.css, /chart.js
+//   GET  /, /dashboard.js, /assign.js, /results.js, /school.js, /dashboard.css, /chart.js
 //        (the page, from resources)
 //   GET|POST|DELETE /api/session (signed in?, sign in, sign out)
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history

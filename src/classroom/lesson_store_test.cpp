@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <memory>
 
@@ -276,6 +278,25 @@ TEST(LessonStore, AFolderThatCannotBeMadeFails) {
   std::string error;
   EXPECT_FALSE(store.Open(file + "/data", false, kMorning, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// The password of a school database comes from libpq's password file.
+TEST(LessonStore, ThePasswordComesFromThePasswordFile) {
+  const std::string missing = PgTestServer::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  PgTestServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error, "s3cret")) << error;
+  TempFolder folder;
+  const std::string empty = folder.Write("empty.pgpass", "");
+  const std::string good = folder.Write("good.pgpass", "*:*:*:quillmoor:s3cret\n");
+  chmod(empty.c_str(), 0600);
+  chmod(good.c_str(), 0600);
+  setenv("PGPASSFILE", empty.c_str(), 1);
+  EXPECT_EQ(OpenPostgresqlEngine(server.ConnInfo("postgres"), &error), nullptr);
+  setenv("PGPASSFILE", good.c_str(), 1);
+  EXPECT_NE(OpenPostgresqlEngine(server.ConnInfo("postgres"), &error), nullptr) << error;
+  unsetenv("PGPASSFILE");
 }
 
 TEST(LessonStore, APasswordInTheConnectionStringIsRefusedUnshown) {

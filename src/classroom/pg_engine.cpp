@@ -82,15 +82,19 @@ class PostgresqlEngine : public SqlEngine {
     if (!Run(sql, params, types, rows)) return -1;
     return static_cast<int>(rows->size() - before);
   }
-  int Begin() override { return Execute("BEGIN", {}); }
-  int Commit() override { return Execute("COMMIT", {}); }
-  int Rollback() override { return Execute("ROLLBACK", {}); }
+  int Begin() override {
+    const int result = Execute("BEGIN", {});
+    transaction_ = result == 1;
+    return result;
+  }
+  int Commit() override { return End("COMMIT"); }
+  int Rollback() override { return End("ROLLBACK"); }
   int LockSchema() override { return Execute("SELECT pg_advisory_xact_lock(7742001)", {}); }
 
  private:
-  // A connection the server dropped (restart, network) is made again once
-  // per statement; inside a transaction that would silently lose its first
-  // statements, so then the statement just fails.
+  // A connection the server dropped (restart, network) is made again at the
+  // next statement; inside a transaction that would silently lose its first
+  // statements, so there the statement just fails.
   bool Connected() {
     if (PQstatus(conn_) == CONNECTION_OK) return true;
     PQreset(conn_);
@@ -99,9 +103,16 @@ class PostgresqlEngine : public SqlEngine {
     return true;
   }
 
+  int End(const char* statement) {
+    const bool lost = PQstatus(conn_) != CONNECTION_OK;
+    transaction_ = false;
+    // A transaction whose connection went is gone with it on the server.
+    if (lost) return -1;
+    return Execute(statement, {});
+  }
+
   bool Run(std::string_view sql, const DbParams& params, std::string_view types, std::vector<SqlRow>* rows) {
-    const bool in_transaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    if (!in_transaction && !Connected()) {
+    if (transaction_ ? PQstatus(conn_) != CONNECTION_OK : !Connected()) {
       reachable_ = false;
       return false;
     }
@@ -143,6 +154,7 @@ class PostgresqlEngine : public SqlEngine {
 
   PGconn* conn_;
   bool reachable_ = true;
+  bool transaction_ = false;  // between a BEGIN that succeeded and its end
 };
 
 bool HasPassword(const std::string& conninfo, std::string* error) {
@@ -181,7 +193,10 @@ std::unique_ptr<SqlEngine> OpenPostgresqlEngine(const std::string& conninfo, std
   if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
     // libpq's message names host and user, never the password.
     std::string why = conn != nullptr ? PQerrorMessage(conn) : "out of memory";
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    for (char& c : why) {
+      if (c == '\n' || c == '\t') c = ' ';
+    }
+    while (!why.empty() && why.back() == ' ') why.pop_back();
     *error = "cannot reach the school database: " + why;
     PQfinish(conn);
     return nullptr;

@@ -5,8 +5,10 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -43,8 +45,9 @@ class PgTestServer {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
   }
 
-  // initdb and start. False with *error.
-  bool Start(std::string* error) {
+  // initdb and start; with a `password`, the superuser needs it (scram),
+  // otherwise every local connection is trusted. False with *error.
+  bool Start(std::string* error, const std::string& password = "") {
     char name[] = "/tmp/quillmoor-pg-XXXXXX";
     if (mkdtemp(name) == nullptr) return Fail("cannot make a folder under /tmp", error);
     folder_ = name;
@@ -56,7 +59,16 @@ class PgTestServer {
       as_ = "runuser -u postgres -- ";
     }
     port_ = FreePort();
-    if (Run("initdb -D " + folder_ + "/data -U quillmoor --auth=trust -E UTF8 --locale=C -N") != 0) {
+    std::string auth = "--auth=trust";
+    if (!password.empty()) {
+      std::FILE* file = std::fopen((folder_ + "/pw").c_str(), "w");
+      if (file == nullptr) return Fail("cannot write the password file", error);
+      std::fputs(password.c_str(), file);
+      std::fclose(file);
+      chmod((folder_ + "/pw").c_str(), 0644);
+      auth = "--auth=scram-sha-256 --pwfile=" + folder_ + "/pw";
+    }
+    if (Run("initdb -D " + folder_ + "/data -U quillmoor " + auth + " -E UTF8 --locale=C -N") != 0) {
       return Fail("initdb failed; see " + folder_ + "/run.log", error);
     }
     if (!Resume()) return Fail("the server did not start; see " + folder_ + "/server.log", error);

@@ -49,6 +49,11 @@ QHttpServerResponse Error(Status status, const std::string& message) {
   return QHttpServerResponse(ErrorJson(message), status);
 }
 
+QHttpServerResponse Unreachable(const LessonStore& store) {
+  return Error(Status::ServiceUnavailable, "the school database cannot be reached; " +
+                                               std::to_string(store.waiting()) + " results wait to be written");
+}
+
 }  // namespace
 
 bool ParseResultFilter(const QUrlQuery& query, ResultFilter* f, std::string* error) {
@@ -85,14 +90,22 @@ QJsonObject LessonsJson(const std::vector<LessonSummary>& lessons) {
 }
 
 void HttpApi::AddSchoolRoutes() {
-  auto get = [this](const char* path, auto view) {
-    http_.route(path, [this, view](const QHttpServerRequest& request) {
+  LessonStore& store = server_->store();
+  // An answer read while the database is away would pass for an empty school.
+  auto get = [this, &store](const char* path, auto view) {
+    http_.route(path, [this, &store, view](const QHttpServerRequest& request) {
       if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
       if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
-      return view(QUrlQuery(request.url()));
+      QHttpServerResponse answer = view(QUrlQuery(request.url()));
+      if (!store.reachable()) return Unreachable(store);
+      return answer;
     });
   };
-  LessonStore& store = server_->store();
+  http_.route("/api/school/status", [this, &store](const QHttpServerRequest& request) {
+    if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
+    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+    return QHttpServerResponse(StoreJson(store));
+  });
   get("/api/school/rooms", [&store](const QUrlQuery&) { return QHttpServerResponse(RoomsJson(store.Rooms())); });
   get("/api/school/lessons", [&store](const QUrlQuery& query) {
     return QHttpServerResponse(LessonsJson(store.Lessons(Gbk(query, "room"))));
@@ -117,6 +130,7 @@ void HttpApi::AddSchoolRoutes() {
     if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const std::vector<ResultRecord> results = store.History(Utf8ToGbk(name.toStdString()));
+    if (!store.reachable()) return Unreachable(store);
     if (results.empty()) return Error(Status::NotFound, "no results of " + name.toStdString());
     return QHttpServerResponse(ResultsJson(store.lesson(), results));
   });

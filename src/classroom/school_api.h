@@ -12,12 +12,14 @@ namespace quillmoor::classroom {
 
 // The school view of the API (HttpApi::AddSchoolRoutes, under the page's
 // access rules), over every room that writes to the store:
+//   GET /api/school/status            StoreJson: is the database there, what waits
 //   GET /api/school/rooms             {"rooms":[{room, lessons, last_started}]}
 //   GET /api/school/lessons?room=R    {"lessons":[{lesson, room, class, started, results}]}
 //   GET /api/school/results?FILTER    {"results":[...]} (newest 1000 unless limit= says)
 //   GET /api/school/results.csv?FILTER  every result of the filter
 //   GET /api/school/learners/{login_id}/history
 // FILTER: room, class, learner, fid, from, to (YYYY-MM-DD), lesson, limit.
+// While the database cannot be reached, every one but status answers 503.
 
 // A query's filter; false with *error for a malformed value.
 bool ParseResultFilter(const QUrlQuery& query, ResultFilter* filter, std::string* error);

@@ -59,6 +59,7 @@ TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
     EXPECT_FALSE(database["reachable"].toBool());
     EXPECT_GT(database["waiting"].toInt(), 0);
     EXPECT_EQ(database["engine"].toString(), "postgresql");
+    EXPECT_EQ(Http(room->http(), "GET", "/api/school/results").status, 503);
   }
   ASSERT_TRUE(pg.Resume());
   report_for(2000);

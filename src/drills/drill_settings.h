@@ -12,7 +12,18 @@ namespace quillmoor {
 // when it is made, and its settings dialog edits a copy of the drill's. The
 // initial values are the members' defaults.
 
+// The values a settings dialog accepts for a number the learner types, both
+// ends included.
+struct SettingRange {
+  int low;
+  int high;
+};
+
 struct BillSettings {
+  static constexpr SettingRange kDigitsRange{3, 8};
+  static constexpr SettingRange kSecondsRange{0, 1800};
+  static constexpr SettingRange kCountRange{0, 1000};
+
   int32_t reserved = 0;           // passed through
   int32_t unit_decimals = 1;      // 单价: 0 整数, 1 小数
   int32_t quantity_decimals = 0;  // 数量: 0 整数, 1 小数
@@ -26,6 +37,10 @@ struct BillSettings {
 
 struct VoucherSettings {
   static constexpr size_t kBookNameBytes = 16;  // NUL included
+  // The start page and item as the learner counts them (from 1).
+  static constexpr SettingRange kPageRange{1, 100};
+  static constexpr SettingRange kItemRange{1, 5};
+  static constexpr SettingRange kPageCountRange{1, 100};
 
   int32_t reserved = 0;  // passed through
   std::array<char, kBookNameBytes> book_name{};  // GBK, NUL-terminated; informative
@@ -40,6 +55,8 @@ struct VoucherSettings {
 };
 
 struct WordSettings {
+  static constexpr SettingRange kSecondsRange{10, 3600};
+  static constexpr SettingRange kCountRange{1, 3000};
   int32_t reserved = 0;  // passed through
   int32_t mode = 0;      // 练习模式: 0 计时 (stop after `count` words), 1 限时 (after `seconds`)
   int32_t seconds = 300;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "skin/dialog_look.h"
+#include "platform/dialog_look.h"
 
 namespace quillmoor {
 

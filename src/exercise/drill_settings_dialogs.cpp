@@ -52,9 +52,9 @@ QLineEdit* DrillSettingsDialog::NumberRow(QGridLayout* grid, int row, const QStr
   return edit;
 }
 
-bool DrillSettingsDialog::Read(QLineEdit* edit, int low, int high, int32_t* value) {
+bool DrillSettingsDialog::Read(QLineEdit* edit, SettingRange range, int32_t* value) {
   int v = 0;
-  if (!ReadNumberField(edit, low, high, prompter_, &v)) return false;
+  if (!ReadNumberField(edit, range.low, range.high, prompter_, &v)) return false;
   *value = v;
   return true;
 }
@@ -106,8 +106,9 @@ bool BillSettingsDialog::ReadFields() {
   block_.timing = timing_->currentIndex() == 1 ? 1 : 0;
   block_.decimal_point = point_->isChecked() ? 1 : 0;
   block_.enter_operator = enter_->isChecked() ? 1 : 0;
-  return Read(digits_, 3, 8, &block_.digits) && Read(seconds_, 0, 1800, &block_.seconds) &&
-         Read(count_, 0, 1000, &block_.count);
+  return Read(digits_, BillSettings::kDigitsRange, &block_.digits) &&
+         Read(seconds_, BillSettings::kSecondsRange, &block_.seconds) &&
+         Read(count_, BillSettings::kCountRange, &block_.count);
 }
 
 void BillSettingsDialog::EnableByTiming() {
@@ -118,6 +119,7 @@ void BillSettingsDialog::EnableByTiming() {
 
 bool BillSettingsDialog::ApplyToDrill() {
   if (!ReadFields()) return false;
+  hide();  // the result and the restart question come next, not under it
   drill_->ApplyBillSettings(block_);
   return true;
 }
@@ -158,7 +160,8 @@ VoucherSettingsDialog::VoucherSettingsDialog(VoucherDrill* drill, Prompter& prom
 bool VoucherSettingsDialog::ApplyToDrill() {
   int32_t page = 0;
   int32_t item = 0;
-  if (!Read(page_, 1, 100, &page) || !Read(item_, 1, 5, &item) || !Read(count_, 1, 100, &block_.page_count)) {
+  if (!Read(page_, VoucherSettings::kPageRange, &page) || !Read(item_, VoucherSettings::kItemRange, &item) ||
+      !Read(count_, VoucherSettings::kPageCountRange, &block_.page_count)) {
     return false;
   }
   // A name typed into the list counts when it is one of the books.
@@ -171,6 +174,7 @@ bool VoucherSettingsDialog::ApplyToDrill() {
   block_.start_page = page - 1;
   block_.start_item = item - 1;
   block_.random = random_->isChecked() ? 1 : 0;
+  hide();  // the result and the restart question come next, not under it
   drill_->ApplySettingsBlock(block_, row);
   return true;
 }
@@ -209,7 +213,8 @@ WordSettingsDialog::WordSettingsDialog(WordDrill* drill, Prompter& prompter, Dri
 bool WordSettingsDialog::ReadFields() {
   block_.mode = mode_->currentIndex() == 1 ? 1 : 0;
   block_.range = range_->currentIndex() > 0 ? range_->currentIndex() : 0;
-  return Read(seconds_, 10, 3600, &block_.seconds) && Read(count_, 1, 3000, &block_.count);
+  return Read(seconds_, WordSettings::kSecondsRange, &block_.seconds) &&
+         Read(count_, WordSettings::kCountRange, &block_.count);
 }
 
 void WordSettingsDialog::EnableByMode() {
@@ -220,6 +225,7 @@ void WordSettingsDialog::EnableByMode() {
 
 bool WordSettingsDialog::ApplyToDrill() {
   if (!ReadFields()) return false;
+  hide();  // the result and the restart question come next, not under it
   drill_->ApplyWordSettings(block_);
   return true;
 }

@@ -43,8 +43,8 @@ class DrillSettingsDialog : public QDialog {
 
   // A row "label [edit] unit" in `grid`.
   QLineEdit* NumberRow(QGridLayout* grid, int row, const QString& label, const QString& unit);
-  // `edit`'s whole number in [low, high], or the range message.
-  bool Read(QLineEdit* edit, int low, int high, int32_t* value);
+  // `edit`'s whole number within `range`, or the range message.
+  bool Read(QLineEdit* edit, SettingRange range, int32_t* value);
 
   Prompter& prompter_;
 

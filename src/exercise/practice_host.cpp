@@ -14,12 +14,12 @@
 #include "exercise/host_keys.h"
 #include "exercise/keystroke_rules.h"
 #include "pages/page_commands.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt_text.h"
 #include "skin/bitmap.h"
 #include "skin/chrome.h"
-#include "skin/fonts.h"
 #include "skin/screen_layout.h"
 #include "skin/skin_catalogue.h"
 #include "store/login_identity.h"
@@ -246,10 +246,12 @@ void PracticeHost::LeaveExercise() {
 bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
-  // Each key once, where it is delivered first: the focus widget (a key a
-  // child ignores travels on to its parents).
+  // Each key once, where it is delivered first: the focus widget of the
+  // window (a key a child ignores travels on to its parents). Not hasFocus():
+  // without a window manager the window may get keys while Qt holds no window
+  // active (after a dialog over it closed), and the function keys must act.
   if (widget == nullptr || !(widget == this || isAncestorOf(widget))) return false;
-  if (widget != this && !widget->hasFocus()) return false;
+  if (widget != this && widget->window()->focusWidget() != widget) return false;
   if (event->type() == QEvent::InputMethod) {
     HookComposition(*static_cast<QInputMethodEvent*>(event));
     return false;

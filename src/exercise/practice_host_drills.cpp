@@ -1,14 +1,17 @@
 // The drill windows of the practice host: made for the page's function,
 // children of the input area, and the filter through which a drill sees
 // every key the host hooks.
+#include <QMetaObject>
+#include <QPointer>
+
 #include <memory>
 
 #include "drills/bill_window.h"
-#include "drills/drill_windows.h"
 #include "drills/voucher_window.h"
 #include "drills/word_window.h"
 #include "exercise/drill_page_adapter.h"
 #include "exercise/drill_settings_dialogs.h"
+#include "exercise/drill_windows.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
 #include "keyboard/radicals_window.h"
@@ -41,6 +44,13 @@ bool PracticeHost::CreateDrill(const FunctionConfig& config) {
   // The drill is the whole exercise: no rows, and no row frames of a
   // layout's background, around it.
   area_->BuildRows(-1, 0);
+  // The voucher drill waits for F2, which the server's practice does not
+  // take: there its run starts once the page is built.
+  if (auto* voucher = dynamic_cast<VoucherDrillWindow*>(window); voucher != nullptr && drill_page_->ServerDriven()) {
+    QPointer<VoucherDrillWindow> started(voucher);
+    QMetaObject::invokeMethod(
+        this, [started] { if (started) started->Drill().RestartRun(); }, Qt::QueuedConnection);
+  }
   return true;
 }
 

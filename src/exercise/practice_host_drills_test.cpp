@@ -73,12 +73,7 @@ TEST_F(DrillHostTest, RadicalsDrillStartsFromTheZoneDialogAndCountsForThePage) {
 }
 
 TEST_F(DrillHostTest, ServerDrivenRadicalsStartAtOnceOnTheServersKeys) {
-  Assignment assignment;
-  assignment.FID = kFid;
-  assignment.ExerciseTime = 60;
-  app.Classroom().SetAssignment(EncodeAssignment(assignment), "G01H01X01");
-  app.Classroom().SetControlState(kServerDriven);
-  app.Classroom().Socket().connected = 1;
+  DriveByServer("G01H01X01");
   Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}});
   Open("五笔字根", 2);
   RadicalsDrill& drill = *Host().radicals_drill();

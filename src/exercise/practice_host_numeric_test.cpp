@@ -26,6 +26,7 @@ class NumericHostTest : public HostTest {
     files.Write("material/CP/a_1.txt", answers);
     files.Write("material/word/A.txt", "apple n. a\r\n");
     app.LocalDrillSettings().voucher.random = 0;
+    app.ServerDrillSettings().voucher.random = 0;
   }
 
   // Keys as they reach the focus widget of the drill.
@@ -88,6 +89,19 @@ TEST_F(NumericHostTest, VoucherDrillCountsForThePageAndItsScore) {
   EXPECT_EQ(correct, 1);
 }
 
+// In the server's practice F2 does nothing: the voucher run starts by itself
+// and names its page.
+TEST_F(NumericHostTest, ServerDrivenVoucherDrillStartsAtOnce) {
+  DriveByServer("");
+  Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
+  Open("传票录入");
+  Settle();
+  auto* drill_window = dynamic_cast<VoucherDrillWindow*>(Host().drill_window());
+  ASSERT_NE(drill_window, nullptr);
+  EXPECT_EQ(drill_window->Drill().State(), DrillState::kRunning);
+  EXPECT_TRUE(prompter.asked.empty());
+}
+
 TEST_F(NumericHostTest, SettingsButtonOpensTheDrillsDialog) {
   Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
   Open("传票录入");
@@ -97,7 +111,10 @@ TEST_F(NumericHostTest, SettingsButtonOpensTheDrillsDialog) {
   EXPECT_EQ(dialog->book_box()->currentText(), "甲簿");
   dialog->count_edit()->setText("2");
   prompter.answers.push_back(Prompter::Answer::kYes);
+  bool dialog_shown_while_asked = true;
+  prompter.on_ask = [&] { dialog_shown_while_asked = dialog->isVisible(); };
   dialog->accept();
+  EXPECT_FALSE(dialog_shown_while_asked);  // the restart question stands alone
   Settle();
   EXPECT_EQ(Host().settings_dialog(), nullptr);
   auto& drill = dynamic_cast<VoucherDrillWindow*>(Host().drill_window())->Drill();
@@ -109,6 +126,26 @@ TEST_F(NumericHostTest, SettingsButtonOpensTheDrillsDialog) {
   Host().settings_dialog()->reject();
   Settle();
   EXPECT_EQ(Host().settings_dialog(), nullptr);
+}
+
+// After a dialog over the program closes nothing may be the active window
+// (no window manager), while the keys still reach the drill: F4 and Esc act.
+TEST_F(NumericHostTest, FunctionKeysActWhileNoWindowIsActive) {
+  Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
+  Open("传票录入");
+  prompter.answers.push_back(Prompter::Answer::kYes);
+  Press(Qt::Key_F2);
+  QApplication::setActiveWindow(nullptr);
+  QWidget* focus = window.focusWidget();
+  ASSERT_EQ(focus, Host().drill_window());
+  ASSERT_EQ(dynamic_cast<VoucherDrillWindow*>(focus)->Drill().State(), DrillState::kRunning);
+  QTest::keyClick(focus, Qt::Key_F4);
+  Settle();
+  EXPECT_EQ(dynamic_cast<VoucherDrillWindow*>(focus)->Drill().State(), DrillState::kPaused);
+  const size_t asked = prompter.asked.size();
+  QTest::keyClick(focus, Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(prompter.asked.size(), asked + 1);  // "是否真的要退出?" (No)
 }
 
 TEST_F(NumericHostTest, BillDrillTypesThroughItsEditAndItsDialogApplies) {

@@ -15,15 +15,16 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/practice_factory.h"
 #include "app/test_prompter.h"
 #include "exercise/exercise_page.h"
-#include "app/practice_factory.h"
 #include "exercise/practice_host.h"
 #include "foundation/db_connection.h"
+#include "net/protocol.h"
 #include "pages/page_commands.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
-#include "skin/fonts.h"
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
@@ -91,6 +92,17 @@ class HostTest : public ::testing::Test {
   }
 
   ~HostTest() override { practice.Close(app); }
+
+  // The server drives the practice: its order for kFid with this text (GBK)
+  // and practice time, the connection up.
+  void DriveByServer(const std::string& text, int seconds = 60) {
+    Assignment assignment;
+    assignment.FID = kFid;
+    assignment.ExerciseTime = seconds;
+    app.Classroom().SetAssignment(EncodeAssignment(assignment), text);
+    app.Classroom().SetControlState(kServerDriven);
+    app.Classroom().Socket().connected = 1;
+  }
 
   void Params(const std::vector<std::pair<std::string, std::string>>& rows) {
     for (const auto& [name, value] : rows) {

@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "exercise/figures.h"
+#include "platform/dialog_look.h"
 #include "platform/qt_text.h"
-#include "skin/dialog_look.h"
 
 namespace quillmoor {
 

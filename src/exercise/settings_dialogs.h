@@ -70,9 +70,4 @@ class ArticleSettingsDialog : public QDialog {
   QCheckBox* repeat_;
 };
 
-// Contrast mode of an item of the 对照模式 list and back (types 0, 1, 2, 4;
-// -1 for no item, and no item for any other type).
-int ContrastOfItem(int item);
-int ItemOfContrast(int contrast);
-
 }  // namespace quillmoor

@@ -139,24 +139,26 @@ void FillCell(sqlite3_stmt* stmt, int column, DataRow* row) {
   }
 }
 
-// Opens an existing file read-write, in WAL mode with synchronous=NORMAL.
-// Null when it is missing, a folder or not a database.
+// Opens an existing file read-write, in WAL mode with synchronous=NORMAL, or
+// with SQLITE_OPEN_READONLY in `extra_flags` read-only as it is. Null when it
+// is missing, a folder or not a database.
 sqlite3* OpenFile(const std::string& path, int extra_flags) {
   struct stat st;
   if ((extra_flags & SQLITE_OPEN_CREATE) == 0 && (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
     return nullptr;
   }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | extra_flags, nullptr) !=
-      SQLITE_OK) {
+  const bool read_only = (extra_flags & SQLITE_OPEN_READONLY) != 0;
+  const int mode = read_only ? 0 : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(path.c_str(), &db, mode | SQLITE_OPEN_NOMUTEX | extra_flags, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Reading the schema proves the file is a database; a file that is not
   // fails here rather than at the first query.
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+  if ((!read_only && (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+                      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)) ||
       sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
@@ -172,13 +174,19 @@ DbConnection::DbConnection() = default;
 
 DbConnection::~DbConnection() { Close(); }
 
-int DbConnection::Open(std::string_view connection_string) {
+int DbConnection::Open(std::string_view connection_string) { return OpenWith(connection_string, 0); }
+
+int DbConnection::OpenReadOnly(std::string_view connection_string) {
+  return OpenWith(connection_string, SQLITE_OPEN_READONLY);
+}
+
+int DbConnection::OpenWith(std::string_view connection_string, int flags) {
   try {
     connection_string_ = ByteString(connection_string);
     if (Close() < 0) return -1;
     std::string source;
     if (!DataSource(connection_string, &source)) return -1;
-    db_ = OpenFile(FileSystemPath(source), 0);
+    db_ = OpenFile(FileSystemPath(source), flags);
     return db_ != nullptr ? 1 : -1;
   } catch (...) {
     return -1;

@@ -81,6 +81,10 @@ class DbConnection {
   // connection first. 1 on success, -1 on any failure (the connection string
   // without a data source, no such file, not a database).
   virtual int Open(std::string_view connection_string);
+  // The same for a reader that never writes: the file is opened read-only and
+  // its journal mode is left as it is, so a database in rollback-journal mode
+  // opens where its folder cannot be written (an installed catalogue).
+  int OpenReadOnly(std::string_view connection_string);
   // 1 if an open connection was closed, 0 if none was open, -1 on failure.
   virtual int Close();
   // Runs one statement that returns no rows: 1 on success, -1 on failure.
@@ -109,6 +113,7 @@ class DbConnection {
   const ByteString& ConnectionString() const { return connection_string_; }
 
  private:
+  int OpenWith(std::string_view connection_string, int flags);
   // Prepared statements are kept for reuse, most recently used first: the
   // program issues the same few statements over and over.
   struct CachedStatement {

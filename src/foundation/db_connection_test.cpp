@@ -50,6 +50,21 @@ TEST_F(DbConnectionTest, OpensInWalModeWithNormalSync) {
   EXPECT_EQ(sync, 1);  // NORMAL
 }
 
+// A reader of an installed catalogue: it leaves the journal mode and every
+// row as they are, and writes nothing beside the file.
+TEST_F(DbConnectionTest, ReadOnlyOpenReadsAndNeverWrites) {
+  ASSERT_EQ(db_.Execute("INSERT INTO [ScoreInfo] ([ScoreId],[LoginId]) VALUES (1,'a')"), 1);
+  ASSERT_EQ(Cell("PRAGMA journal_mode=DELETE"), "delete");
+  ASSERT_EQ(db_.Close(), 1);
+  ASSERT_EQ(db_.OpenReadOnly(ConnectionTo(path_)), 1);
+  EXPECT_EQ(Cell("SELECT [LoginId] FROM [ScoreInfo]"), "a");
+  EXPECT_EQ(Cell("PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(db_.Execute("INSERT INTO [ScoreInfo] ([ScoreId],[LoginId]) VALUES (2,'b')"), -1);
+  EXPECT_FALSE(std::filesystem::exists(path_ + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(path_ + "-journal"));
+  EXPECT_EQ(db_.OpenReadOnly(ConnectionTo(dir_.path() + "missing.db")), -1);
+}
+
 TEST_F(DbConnectionTest, FilesThatCannotBeOpenedFailEveryOperation) {
   dir_.Write("text.db", "this is not a database, only some text that is long enough to fill a header");
   dir_.MakeFolder("folder.db");

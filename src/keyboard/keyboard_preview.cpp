@@ -16,9 +16,9 @@
 
 #include "keyboard/keyboard_hint.h"
 #include "keyboard/keyboard_windows.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "skin/bitmap.h"
-#include "skin/fonts.h"
 #include "skin/skin_catalogue.h"
 #include "typing/cells.h"
 

@@ -107,6 +107,17 @@ TEST_F(Home, CommandOnlyWhenReleasedOverThePressedButton) {
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about"}));
 }
 
+// A dialog opened by a button takes the pointer without a move over the page:
+// the page's leave puts the button back to normal.
+TEST_F(Home, LeavingThePageEndsTheHover) {
+  auto page = Open();
+  QTest::mouseMove(page.get(), QPoint(230, 170));
+  ASSERT_EQ(page->Buttons().Button(0).face.state, kButtonHover);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(page.get(), &leave);
+  EXPECT_EQ(page->Buttons().Button(0).face.state, kButtonNormal);
+}
+
 TEST_F(Home, EveryButtonAndTheClassroomRestriction) {
   auto page = Open();
   for (int id : {0, 1, 2, 4, 5, 6, 7}) Click(*page, id);

@@ -91,6 +91,17 @@ std::string FileSystemPath(std::string_view gbk_path) {
   return result;
 }
 
+bool CanWriteInFolder(std::string_view gbk_folder) {
+  std::string probe = FileSystemPath(gbk_folder);
+  if (!probe.empty() && probe.back() != '/') probe += '/';
+  probe += ".quillmoor-write-check-" + std::to_string(getpid());
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
 bool ReadWholeFile(std::string_view gbk_path, std::string* contents) {
   contents->clear();
   const std::string path = FileSystemPath(gbk_path);

@@ -21,6 +21,11 @@ namespace quillmoor {
 // result can name a file about to be created. A trailing separator is kept.
 std::string FileSystemPath(std::string_view gbk_path);
 
+// Whether a file can be made in the folder named by the program path (tried
+// with a file that is removed again): permissions alone do not tell, for a
+// read-only mount or a folder that is not there.
+bool CanWriteInFolder(std::string_view gbk_folder);
+
 // Reads the whole file named by the program path into `contents` (bytes as
 // stored). Returns false, with `contents` empty, when it cannot be read or is a
 // folder.

@@ -10,8 +10,8 @@
 
 #include <utility>
 
+#include "platform/dialog_look.h"
 #include "platform/qt_text.h"
-#include "skin/dialog_look.h"
 
 namespace quillmoor {
 
@@ -46,7 +46,7 @@ Prompter::Answer QtPrompter::Ask(const std::string& gbk_text, Buttons buttons) {
   ApplyDialogLook(&box);
   // The program speaks Chinese in its buttons too.
   const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
-      {QMessageBox::Ok, "确定"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+      {QMessageBox::Ok, "确定"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}};
   for (const auto& [which, text] : texts) {
     if (QAbstractButton* button = box.button(which)) {
       button->setText(QString::fromUtf8(text));

@@ -14,11 +14,11 @@
 #include "foundation/db_connection.h"
 #include "net/classroom.h"
 #include "platform/clock.h"
+#include "platform/dialog_look.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
 #include "records/login.h"
-#include "skin/dialog_look.h"
 #include "store/session_context.h"
 
 namespace quillmoor {

@@ -16,12 +16,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/dialog_look.h"
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
 #include "records/score_graph_widget.h"
 #include "records/score_rows.h"
-#include "skin/dialog_look.h"
 #include "store/session_context.h"
 
 namespace quillmoor {

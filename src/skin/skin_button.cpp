@@ -29,8 +29,39 @@ void DrawSkinButton(QPainter& painter, const SkinButton& button) {
   DrawBitmap(painter, picture, r.left, r.top, r.Width(), r.Height(), 0, 0, 0, 0, DrawMode::kTransparent);
 }
 
+namespace {
+
+// When the pointer leaves the page (also when a dialog over it takes the
+// pointer), the page sees a move to outside every button, so that no button
+// stays hovered until the pointer comes back. One per page, its child.
+class LeaveWatcher : public QObject {
+ public:
+  static constexpr const char* kName = "quillmoor-leave-watcher";
+  explicit LeaveWatcher(QWidget* page) : QObject(page) {
+    setObjectName(QString::fromLatin1(kName));
+    page->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Leave && watched == parent()) {
+      const QPointF outside(-1, -1);
+      QMouseEvent move(QEvent::MouseMove, outside, outside, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(watched, &move);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 SkinButtonLayer::SkinButtonLayer(QWidget* page, CommandHandler on_command)
-    : page_(page), on_command_(std::move(on_command)) {}
+    : page_(page), on_command_(std::move(on_command)) {
+  const QString watcher = QString::fromLatin1(LeaveWatcher::kName);
+  if (page_ != nullptr && page_->findChild<QObject*>(watcher, Qt::FindDirectChildrenOnly) == nullptr) {
+    new LeaveWatcher(page_);
+  }
+}
 
 void SkinButtonLayer::Load(const SkinCatalogue& skin, int group, int id, int dx, int dy) {
   SkinButton button;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "keyboard/radicals_drill.h"
+#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -126,7 +127,7 @@ int RunRadicalsDrill(int argc, char** argv) {
       return DrillBad(kName, "usage: drill radicals --folder DIR [--zones MASK]");
     }
   }
-  if (folder.empty()) folder = ExecutableFolder();
+  if (folder.empty()) folder = ShippedFolder(ExecutableFolder());
   if (folder.empty()) return DrillBad(kName, "cannot find the program folder; give --folder DIR");
   SkinCatalogue skin(Utf8ToGbk(folder) + "/", kSkinMode);
   const RadicalKeyTable keys = KeysOf(skin.SkinPath(Gbk("字根图\\")));

@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "drills/voucher_book.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
-#include "skin/fonts.h"
 #include "tools/drill_driver.h"
 #include "tools/skin/skin_art.h"
 #include "tools/tool_command.h"

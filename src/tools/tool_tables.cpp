@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -12,7 +13,7 @@ namespace quillmoor::tool {
 bool LoadCodeTables(const std::string& folder, CodeTable* table, std::string* error) {
   static constexpr const char* kTableFiles[] = {"mb.dat",    "mb2.dat",   "mb_j1.dat",
                                                 "mb_j2.dat", "mb_j3.dat", "mb_j4.dat"};
-  const std::string utf8 = folder.empty() ? ExecutableFolder() : folder;
+  const std::string utf8 = folder.empty() ? ShippedFolder(ExecutableFolder()) : folder;
   if (utf8.empty()) {
     *error = "cannot find the program folder; give --folder DIR";
     return false;

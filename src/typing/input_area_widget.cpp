@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "platform/fonts.h"
 #include "platform/qt_text.h"
-#include "skin/fonts.h"
 #include "typing/input_line.h"
 #include "typing/scroll_view.h"
 
@@ -91,12 +91,12 @@ void InputAreaWidget::BuildRows(int layout_type, int rows) {
   update();
 }
 
-void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
+void InputAreaWidget::SyncRow(int slot) {
   if (slot < 0 || slot >= RowCount() || slot >= model_.RowCount()) return;
   const AreaRow& data = model_.Row(slot);
   // The row keeps the records up to the first that differs in its cell or,
   // from there on, takes the model's; only that part of the row is repainted.
-  auto sync = [statuses_only](InputLine* line, const std::vector<RowRecord>& records) {
+  auto sync = [](InputLine* line, const std::vector<RowRecord>& records) {
     if (line == nullptr) return;
     const int count = static_cast<int>(records.size());
     const int first_visible = line->FirstVisible();
@@ -104,7 +104,6 @@ void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
     for (; same_cells < line->RecordCount() && same_cells < count; ++same_cells) {
       const auto& bytes = line->RecordAt(same_cells).bytes;
       const RowRecord& r = records[static_cast<size_t>(same_cells)];
-      if (statuses_only) continue;
       if (static_cast<unsigned char>(bytes[0]) != r.cell.First() ||
           static_cast<unsigned char>(bytes[1]) != r.cell.Second()) {
         break;
@@ -135,12 +134,12 @@ void InputAreaWidget::SyncRow(int slot, bool statuses_only) {
   sync(TypedRow(slot), data.typed);
 }
 
-void InputAreaWidget::RefreshRow(int slot) { SyncRow(slot, false); }
+void InputAreaWidget::RefreshRow(int slot) { SyncRow(slot); }
 
-void InputAreaWidget::RecolourLine(int slot) { SyncRow(slot, false); }
+void InputAreaWidget::RecolourLine(int slot) { SyncRow(slot); }
 
 void InputAreaWidget::RecolourAll() {
-  for (int s = 0; s < RowCount(); ++s) SyncRow(s, false);
+  for (int s = 0; s < RowCount(); ++s) SyncRow(s);
 }
 
 void InputAreaWidget::FocusRow(int slot) {

@@ -76,7 +76,7 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
 
  private:
   InputLine* MakeRow(const AreaRect& rect, bool typed);
-  void SyncRow(int slot, bool statuses_only);
+  void SyncRow(int slot);
   void RowFocused(InputLine* row);
 
   InputArea& model_;

@@ -8,8 +8,8 @@
 
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/gbk.h"
-#include "skin/fonts.h"
 #include "typing/input_line.h"
 #include "typing/scroll_view.h"
 #include "typing/typing_test_util.h"

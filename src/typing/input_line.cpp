@@ -9,8 +9,8 @@
 
 #include <unordered_map>
 
+#include "platform/fonts.h"
 #include "platform/qt_text.h"
-#include "skin/fonts.h"
 
 namespace quillmoor {
 namespace {

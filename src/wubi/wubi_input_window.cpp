@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/qt_text.h"
 #include "skin/bitmap.h"
-#include "skin/fonts.h"
 #include "skin/skin_catalogue.h"
 
 namespace quillmoor {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
-#include "skin/fonts.h"
 #include "skin/skin_catalogue.h"
 #include "wubi/code_table.h"
 #include "wubi/table_packet.h"

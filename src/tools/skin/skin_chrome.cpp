@@ -16,22 +16,14 @@ void Tiles(const Recipe& r, SkinWriter& out) {
   out.Bmp("Quillmoor-背景-4.bmp", Filled(32, 32, c["material"]));
 }
 
-// A quill: a leaf-shaped vane with a shaft, drawn into the box.
 void Quill(QPainter& p, const QRectF& box, const QColor& vane, const QColor& shaft) {
+  const QuillShape quill = QuillIn(box);
   p.save();
-  p.translate(box.center());
-  p.rotate(35);
-  const qreal h = box.height() * 0.62;
-  const qreal w = box.width() * 0.22;
-  QPainterPath leaf;
-  leaf.moveTo(0, -h);
-  leaf.cubicTo(w * 1.4, -h * 0.5, w, h * 0.35, 0, h * 0.55);
-  leaf.cubicTo(-w, h * 0.35, -w * 1.4, -h * 0.5, 0, -h);
   p.setPen(Qt::NoPen);
   p.setBrush(vane);
-  p.drawPath(leaf);
+  p.drawPath(quill.vane);
   p.setPen(QPen(shaft, 1.6, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(0, -h * 0.8), QPointF(0, h * 0.95));
+  p.drawLine(quill.shaft);
   p.restore();
 }
 

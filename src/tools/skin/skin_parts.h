@@ -3,6 +3,11 @@
 // The drawing steps of the skin, one per family of pictures. Each writes its
 // pictures and tables through the writer; names are relative to the skin folder.
 
+#include <QLineF>
+#include <QPainterPath>
+
+#include <string>
+
 #include "tools/skin/skin_art.h"
 
 namespace quillmoor::tool::skin {
@@ -28,6 +33,19 @@ bool LoadRadicals(const std::filesystem::path& file,
 // Soft tint of finger 0-9 (left little finger to right little finger), shared
 // by the keys of the keyboards and the fingertips of the hand charts.
 QColor FingerTint(int finger);
+
+// The quill of the logo and the program's icon, fitted into `box`: a
+// leaf-shaped vane and its shaft, turned 35 degrees.
+struct QuillShape {
+  QPainterPath vane;
+  QLineF shaft;
+};
+QuillShape QuillIn(const QRectF& box);
+
+// The program's icon (the logo's mark: the quill on a rounded accent square),
+// `size` pixels square on a transparent ground, and the same as SVG text.
+QImage IconImage(const Palette& c, int size);
+std::string IconSvg(const Palette& c);
 
 // Screen size the skin is drawn for.
 inline constexpr int kScreenW = 1024;

@@ -1,4 +1,4 @@
-#include "drills/drill_windows.h"
+#include "exercise/drill_windows.h"
 
 #include "drills/bill_window.h"
 #include "drills/voucher_window.h"

@@ -1,4 +1,4 @@
-#include "skin/fonts.h"
+#include "platform/fonts.h"
 
 #include <QPaintDevice>
 #include <QStringList>

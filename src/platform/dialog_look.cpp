@@ -1,4 +1,4 @@
-#include "skin/dialog_look.h"
+#include "platform/dialog_look.h"
 
 #include <QColor>
 #include <QPalette>

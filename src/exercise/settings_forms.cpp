@@ -1,0 +1,62 @@
+#include "exercise/settings_forms.h"
+
+#include "exercise/exercise_page.h"
+
+namespace quillmoor {
+namespace {
+
+constexpr int kContrastOfItem[] = {0, 1, 2, 4};
+
+}  // namespace
+
+int ContrastOfItem(int item) { return item >= 0 && item < 4 ? kContrastOfItem[item] : -1; }
+
+int ItemOfContrast(int contrast) {
+  for (int i = 0; i < 4; ++i) {
+    if (kContrastOfItem[i] == contrast) return i;
+  }
+  return -1;
+}
+
+ExerciseSettingsForm FormOfSettings(const ExerciseSettings& s, int shuffle) {
+  ExerciseSettingsForm form;
+  form.keyboard = s.ShowKeyboard == 1;
+  form.shuffle = shuffle == 1;
+  form.contrast_item = ItemOfContrast(s.ContrastMode);
+  form.prompt_item = s.PromptType == 1 ? 0 : 1;
+  form.scroll_item = s.ScrollMode >= 0 && s.ScrollMode < 4 ? s.ScrollMode : -1;
+  form.random = s.RandomMode != 0;
+  form.repeat = s.RepeatMode != 0;
+  return form;
+}
+
+void ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings* settings, int* shuffle) {
+  settings->ExerciseTime = minutes * 60;
+  settings->ShowKeyboard = form.keyboard ? 1 : 0;
+  const int chosen = form.shuffle ? 1 : 0;
+  if (chosen != *shuffle) *shuffle = chosen + 2;
+}
+
+int ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings* s) {
+  s->ExerciseTime = minutes * 60;
+  int flags = 0;
+  const int contrast = ContrastOfItem(form.contrast_item);
+  if (contrast != s->ContrastMode) {
+    s->ContrastMode = contrast;
+    flags |= kApplyContrast;
+  }
+  const int prompt = form.prompt_item == 0 ? 1 : 0;
+  if (prompt != s->PromptType) {
+    s->PromptType = prompt;
+    flags |= kApplyPrompt;
+  }
+  if (form.scroll_item != s->ScrollMode) {
+    s->ScrollMode = form.scroll_item;
+    flags |= kApplyScroll;
+  }
+  s->RandomMode = form.random ? 1 : 0;
+  s->RepeatMode = form.repeat ? 1 : 0;
+  return flags;
+}
+
+}  // namespace quillmoor
