@@ -23,8 +23,7 @@ bool IsKept(char c) { return (c >= '0' && c <= '9') || c == '.' || IsOperator(c)
 std::string WithPoint(std::string typed, bool decimals, bool decimal_point) {
   if (typed.find('.') != std::string::npos) return typed;
   if (!decimals || decimal_point || typed.size() < 3) return typed + ".00";
-  const size_t cents = typed.size() - 2;
-  return typed.substr(0, cents) + "." + typed.substr(cents);
+  return WithCents(typed);
 }
 
 // Back to the stored digits: a typed point counts only before exactly two
@@ -39,6 +38,12 @@ std::string WithoutPoint(std::string amount, bool decimal_point) {
 }
 
 }  // namespace
+
+std::string WithCents(const std::string& digits) {
+  if (digits.size() < 3) return digits;
+  const size_t cents = digits.size() - 2;
+  return digits.substr(0, cents) + "." + digits.substr(cents);
+}
 
 std::string NormaliseAmount(std::string typed, bool decimals, bool decimal_point) {
   return WithoutPoint(WithPoint(std::move(typed), decimals, decimal_point), decimal_point);

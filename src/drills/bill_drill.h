@@ -26,6 +26,9 @@ struct Bill {
 // An amount typed by the learner turned into the stored form by the
 // decimals flag that governs it and the 练习小数点 flag.
 std::string NormaliseAmount(std::string typed, bool decimals, bool decimal_point);
+// Stored digits with the point before the last two: "12300" -> "123.00";
+// fewer than three digits stay as they are.
+std::string WithCents(const std::string& digits);
 
 // The bill drill: amounts from a bill picture are typed as on a desk
 // calculator, each ended by an operator key (or Enter, when the settings let

@@ -27,6 +27,12 @@ TEST(BillAmounts, Normalising) {
   }
 }
 
+TEST(BillAmounts, StoredDigitsShownWithCents) {
+  EXPECT_EQ(WithCents("12300"), "123.00");
+  EXPECT_EQ(WithCents("100"), "1.00");
+  EXPECT_EQ(WithCents("12"), "12");  // too short for cents
+}
+
 struct BillTest : ::testing::Test, DrillFixture {
   BillDrill& Make(int type, BillSettings settings = {}) {
     drill = std::make_unique<BillDrill>(page, prompter, clock, random, type, settings);

@@ -37,12 +37,6 @@ Point At(const std::vector<std::vector<Point>>& table, int a, int b) {
   return b < static_cast<int>(row.size()) ? row[static_cast<size_t>(b)] : kNowhere;
 }
 
-// A stored factor with its point: "12300" → "123.00".
-std::string WithCents(const std::string& amount) {
-  if (amount.size() < 3) return amount;
-  return amount.substr(0, amount.size() - 2) + "." + amount.substr(amount.size() - 2);
-}
-
 }  // namespace
 
 Point BillCells::ListCell(int row, int column, int bill_top) const {

@@ -99,7 +99,6 @@ class DrillRun {
   void Publish();
 
   DrillState State() const { return state_; }
-  bool ClockRunning() const { return clock_running_; }
   const ExerciseStats& Stats() const { return stats_; }
 
   // A new run: counters zero, then StartRun.

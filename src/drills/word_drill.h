@@ -58,7 +58,6 @@ class WordDrill : public DrillRun {
 
   const WordSettings& Settings() const { return settings_; }
   const DataSet& Table() const { return table_; }
-  int CurrentIndex() const { return current_; }
   // The current word and its meaning (GBK), empty without one.
   std::string Word() const;
   std::string Meaning() const;

@@ -65,26 +65,34 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   return 0;
 }
 
+ExerciseSettings ExerciseSettingsOf(const Assignment& a) {
+  return {.ExerciseTime = a.ExerciseTime,
+          .ShowKeyboard = a.ShowKeyboard,
+          .ContrastMode = a.ContrastMode,
+          .ScrollMode = a.ScrollMode,
+          .PromptType = a.PromptType,
+          .RepeatMode = a.RepeatMode,
+          .RandomMode = a.RandomMode};
+}
+
+ExerciseSettings ExerciseSettingsOf(const Settings& s) {
+  return {.ExerciseTime = s.ExerciseTime,
+          .ShowKeyboard = 1,
+          .ContrastMode = s.ContrastMode,
+          .ScrollMode = s.ScrollMode,
+          .PromptType = s.PromptType,
+          .RepeatMode = s.RepeatMode,
+          .RandomMode = s.RandomMode};
+}
+
 void ExercisePage::CopySettings() {
   if (context_.classroom.ControlState() == kServerDriven) {
     const Assignment a = DecodeAssignment(context_.classroom.ServerAssignment());
-    settings_.ExerciseTime = a.ExerciseTime;
-    settings_.ContrastMode = a.ContrastMode;
-    settings_.ScrollMode = a.ScrollMode;
-    settings_.PromptType = a.PromptType;
-    settings_.ShowKeyboard = a.ShowKeyboard;
-    settings_.RandomMode = a.RandomMode;
-    settings_.RepeatMode = a.RepeatMode;
+    settings_ = ExerciseSettingsOf(a);
     server_ime_ = a.ImeName;
     material_ = ByteString(context_.classroom.ServerText());
   } else {
-    settings_.ExerciseTime = context_.settings.ExerciseTime;
-    settings_.ContrastMode = context_.settings.ContrastMode;
-    settings_.ScrollMode = context_.settings.ScrollMode;
-    settings_.PromptType = context_.settings.PromptType;
-    settings_.ShowKeyboard = 1;
-    settings_.RandomMode = context_.settings.RandomMode;
-    settings_.RepeatMode = context_.settings.RepeatMode;
+    settings_ = ExerciseSettingsOf(context_.settings);
     server_ime_.clear();
   }
 }

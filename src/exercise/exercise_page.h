@@ -48,6 +48,12 @@ struct ExerciseSettings {
   int RandomMode = 0;
 };
 
+// The settings a page starts with: those the classroom server assigns while it
+// drives practice, else the settings file's exercise defaults with the
+// keyboard shown.
+ExerciseSettings ExerciseSettingsOf(const Assignment& assignment);
+ExerciseSettings ExerciseSettingsOf(const Settings& settings);
+
 // Flags of ApplySettings and Restart.
 inline constexpr int kApplyContrast = 1;
 inline constexpr int kApplyPrompt = 2;
@@ -148,7 +154,6 @@ class ExercisePage {
   ExerciseStats& MutableStats() { return session_.Stats(); }
   const ResultHistory& History() const { return session_.History(); }
   int ScoreId() const { return score_id_; }
-  int TickNumber() const { return tick_number_; }
   int Blink() const { return blink_; }
   int StartOffset() const { return start_offset_; }
   bool HasDrill() const { return has_drill_; }

@@ -40,7 +40,6 @@ class TypingSession : public InputAreaListener {
   ExerciseStats& Stats() { return stats_; }
   const ExerciseStats& Stats() const { return stats_; }
   const ResultHistory& History() const { return history_; }
-  bool Started() const { return started_; }
   bool Finished() const { return finished_; }
   const KeystrokeRules& Rules() const { return rules_; }
   // The input method's key translation typed bytes go through while the

@@ -11,10 +11,6 @@ constexpr int kCellsPerMinute = 400;
 
 }  // namespace
 
-std::string_view ZoneLetters(int zone) {
-  return zone >= 0 && zone < kZoneCount ? kZoneLetters[zone] : std::string_view();
-}
-
 int ZoneOfLetter(char letter) {
   const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   for (int z = 0; z < kZoneCount; ++z) {

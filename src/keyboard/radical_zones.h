@@ -14,8 +14,6 @@ class Random;
 inline constexpr int kZoneCount = 5;
 inline constexpr int kAllZones = (1 << kZoneCount) - 1;
 
-// The upper-case letters of zone `zone` (0..4); empty for any other.
-std::string_view ZoneLetters(int zone);
 // The zone (0..4) of a letter of either case, -1 for anything else.
 int ZoneOfLetter(char letter);
 // The letters of the zones a mask selects, in zone order.

@@ -34,9 +34,6 @@ class TestClassroomServer {
     buffer_ = ByteString();
     return true;
   }
-  // True when the client has opened a new connection (without waiting).
-  bool HasNewConnection() const { return server_.hasPendingConnections(); }
-
   void SendBytes(const std::string& bytes) {
     if (peer_ == nullptr) return;
     peer_->write(bytes.data(), static_cast<qint64>(bytes.size()));

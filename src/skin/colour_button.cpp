@@ -23,18 +23,12 @@ void ColourButton::SetColour(int colour) {
   update();
 }
 
-void ColourButton::SetDrawing(bool enabled) {
-  drawing_ = enabled;
-  update();
-}
-
 void ColourButton::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
   QStyleOptionButton option;
   initStyleOption(&option);
   option.text.clear();
   p.drawControl(QStyle::CE_PushButton, option);
-  if (!drawing_) return;
   p.setPen(ColourOf(colour_));
   p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -15,15 +15,12 @@ class ColourButton : public QPushButton {
 
   int colour() const { return colour_; }
   void SetColour(int colour);
-  // Drawing of the caption can be switched off (the button stays a plain frame).
-  void SetDrawing(bool enabled);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   int colour_ = 0;
-  bool drawing_ = true;
 };
 
 // 0x00BBGGRR to a colour and back.

@@ -41,9 +41,4 @@ inline bool Contains(const Rect& r, Point p) {
 
 inline bool IsEmptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-inline bool Intersects(const Rect& a, const Rect& b) {
-  return !IsEmptyRect(a) && !IsEmptyRect(b) && a.left < b.right && b.left < a.right &&
-         a.top < b.bottom && b.top < a.bottom;
-}
-
 }  // namespace quillmoor

@@ -97,7 +97,6 @@ class InputArea {
   void SetLineBreakMode(bool on) { line_break_mode_ = on; }
   bool LineBreakMode() const { return line_break_mode_; }
   void SetAccepting(bool on) { accepting_ = on; }
-  bool Accepting() const { return accepting_; }
   // True while ReplayTyped re-types stored text (the page types nothing itself then).
   bool Replaying() const { return replaying_ > 0; }
 

@@ -87,7 +87,6 @@ class InputLine : public QWidget {
   int FirstVisible() const;
   // x of the caret before record `column` (all records for -1 or beyond).
   int CaretX(int column) const;
-  bool Active() const { return active_; }
   bool ForwardsKeys() const { return caret_column_ >= 0; }
   const QRect& TextRect() const { return text_rect_; }
   const QFont& Font() const { return font_; }
