@@ -4,14 +4,14 @@
 #
 #   scripts/kill-check.sh [BUILD_DIR] [SECONDS]
 #
-# BUILD_DIR holds src/exercise/practice_shots (default build); the run is
+# BUILD_DIR holds src/app/practice_shots (default build); the run is
 # killed after SECONDS (default 4). Exits 1 when the file is damaged or holds
 # no score.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 seconds=${2:-4}
-program=$build/src/exercise/practice_shots
+program=$build/src/app/practice_shots
 [ -x "$program" ] || { echo "kill-check: $program is not built" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,7 +4,7 @@
 #
 #   scripts/screenshots.sh [BUILD_DIR] [PROGRAM_FOLDER] [OUT_DIR]
 #
-# BUILD_DIR holds src/app/page_preview and src/exercise/practice_shots
+# BUILD_DIR holds src/app/page_preview and src/app/practice_shots
 # (default build), PROGRAM_FOLDER is a
 # program folder with skin and database (default BUILD_DIR/Quillmoor), OUT_DIR
 # receives the PNG files (default BUILD_DIR/screenshots). Ends with five timed
@@ -46,7 +46,7 @@ shot menu-chinese-folder --menu 2 --open 22
 
 # The practice screen: English article in four layouts, Chinese through the
 # input method, paused and the result dialog.
-shots=$build/src/exercise/practice_shots
+shots=$build/src/app/practice_shots
 if [ -x "$shots" ]; then
   DISPLAY=$display QT_QPA_PLATFORM=xcb QUILLMOOR_FOLDER=$(realpath "$folder") QUILLMOOR_SHOT_DIR=$(realpath "$out") \
     "$shots" --gtest_filter='ShotTest.*' >/dev/null 2>&1 || echo "screenshots: practice pictures failed" >&2

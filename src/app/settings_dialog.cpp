@@ -200,7 +200,14 @@ void LaunchSettingsDialog(AppState& app, Prompter& prompter, QWidget* parent) {
     dialog.exec();
     relogin = dialog.relogin_requested();
   }
-  if (relogin) ShowLoginDialog(app, parent);
+  if (relogin) {
+    ShowLoginDialog(app, parent);
+    // The pages name the learner: the page under the dialogs shows the new one.
+    if (parent != nullptr) {
+      parent->update();
+      for (QWidget* child : parent->findChildren<QWidget*>()) child->update();
+    }
+  }
 }
 
 }  // namespace quillmoor

@@ -164,5 +164,31 @@ TEST_F(SettingsDialogTest, TheLauncherRunsOneDialogAtATime) {
   EXPECT_EQ(Saved("ExerciseTime"), 90) << "重新登录 closes as if cancelled";
 }
 
+// The pages draw the login name: after 重新登录 the page inside the window
+// under the dialogs is drawn again.
+TEST_F(SettingsDialogTest, ALoginAgainRepaintsThePage) {
+  class CountingPage : public QWidget {
+   public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+   protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+  };
+  QWidget window;
+  window.resize(200, 100);
+  auto* page = new CountingPage(&window);
+  page->setAttribute(Qt::WA_OpaquePaintEvent);
+  page->resize(200, 100);
+  window.show();
+  QCoreApplication::processEvents();
+  page->paints = 0;
+  WhenShown<SettingsDialog>([](SettingsDialog* dialog) { dialog->relogin_button()->click(); });
+  WhenShown<LoginDialog>([](LoginDialog* login) { login->reject(); });
+  LaunchSettingsDialog(app, prompter, &window);
+  QCoreApplication::processEvents();
+  EXPECT_GT(page->paints, 0);
+}
+
 }  // namespace
 }  // namespace quillmoor
