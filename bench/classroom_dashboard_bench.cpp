@@ -104,9 +104,14 @@ class Browser {
   int last_id_ = 0;
 };
 
-// Listens to the page's own "roomupdate" event; drawn-at times in ms since the epoch.
+// Listens to the page's own "roomupdate" event; drawn-at times in ms since the
+// epoch. An evaluation over DevTools was seen to hold the page's WebSocket
+// messages back for up to half a second: the reports measured are those sent
+// from a second after the probe was put in, and its timer and long tasks are
+// counted from then.
+const int kProbeSettleMs = 1000;
 const char kProbe[] = R"(
-  window.probe = { seen: [], lag: [], longTasks: 0 };
+  window.probe = { seen: [], lag: [], longTasks: 0, from: Date.now() + 1000 };
   document.addEventListener('roomupdate', (e) => {
     const handled = Date.now();
     const shown = e.detail.map((l) => [l.login_id, l.correct]);
@@ -116,8 +121,14 @@ const char kProbe[] = R"(
     });
   });
   let last = performance.now();
-  setInterval(() => { const now = performance.now(); probe.lag.push(now - last - 50); last = now; }, 50);
-  new PerformanceObserver((list) => { for (const e of list.getEntries()) probe.longTasks += e.duration; })
+  setInterval(() => {
+    const now = performance.now();
+    if (Date.now() >= probe.from) probe.lag.push(now - last - 50);
+    last = now;
+  }, 50);
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) if (Date.now() >= probe.from) probe.longTasks += e.duration;
+  })
       .observe({ entryTypes: ['longtask'] });
   true
 )";
@@ -144,7 +155,14 @@ void BM_DashboardUpdates(benchmark::State& state) {
     QElapsedTimer waited;
     waited.start();
     while (browser.Evaluate(rows).toInt() < learners && waited.elapsed() < 30000) Pump(200);
+    // The rows come from the room's API first, then the live feed opens.
+    while (browser.Evaluate("document.getElementById('live').className").toString() != "on" &&
+           waited.elapsed() < 30000) {
+      Pump(200);
+    }
     browser.Evaluate(kProbe);
+    Pump(kProbeSettleMs);
+    const int64_t measured_from = QDateTime::currentMSecsSinceEpoch();
 
     // The learners' own loop: late turns here delay reports, not the page.
     std::vector<double> bench_late;
@@ -171,7 +189,7 @@ void BM_DashboardUpdates(benchmark::State& state) {
       const int correct = s[1].toInt();
       if (index < 0 || index >= learners || !counted.insert({index, correct}).second) continue;
       const int64_t sent = room[static_cast<size_t>(index)]->SentAt(correct);
-      if (sent < 0) continue;
+      if (sent < measured_from) continue;  // also -1: not sent
       handled.push_back(s[2].toDouble() - static_cast<double>(sent));
       latencies.push_back(s[3].toDouble() - static_cast<double>(sent));
     }

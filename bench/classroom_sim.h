@@ -72,6 +72,9 @@ class SimLearner {
     QObject::connect(&socket_, &QTcpSocket::connected, [this] { Login(); });
     socket_.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
     progress_.setInterval(500);
+    // A coarse timer would be moved onto the same rounded moments as every
+    // other learner's, and the whole room would report at once.
+    progress_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&progress_, &QTimer::timeout, [this] { Tick(); });
     // Spread the learners' ticks and their results over the period.
     QTimer::singleShot(index * 500 / learners, [this] { progress_.start(); });

@@ -105,7 +105,15 @@ int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
 }
 
 int LessonStore::SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at) {
-  if (!queue_.Push(PendingResult{NewResultKey(place_.room), lesson_, login_id, row, at})) return -1;
+  PendingResult result{NewResultKey(place_.room), lesson_, login_id, row, at};
+  // The queue's file, synced to disk, is for what the database cannot take
+  // now. With nothing waiting a result goes straight in: a sync for every
+  // result held up the server's loop for as long as the disk took.
+  const bool none_waiting = queue_.size() == 0;
+  if (none_waiting && InsertResult(result)) return 1;
+  if (!queue_.Push(std::move(result))) return -1;
+  // Refused just now: the flush beat tries again.
+  if (none_waiting) return 0;
   return Flush() == 0 ? 1 : 0;
 }
 
@@ -115,21 +123,23 @@ size_t LessonStore::Flush() {
   return queue_.size();
 }
 
-// Writes the oldest `count` results in one transaction. A result whose key is
-// already stored (written before a lost answer) is passed over.
+// A result whose key is already stored (written before a lost answer) is
+// passed over.
+bool LessonStore::InsertResult(const PendingResult& p) {
+  const ReportRow& r = p.row;
+  return engine_->Execute("INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, "
+                          "TimeMs, Speed, Accuracy, At) VALUES (?,?,?,?,?,?,?,?,?,?,?) "
+                          "ON CONFLICT (ResultKey) DO NOTHING",
+                          {p.key, p.lesson, p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
+                           ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong), p.at}) == 1;
+}
+
+// Writes the oldest `count` results in one transaction.
 bool LessonStore::FlushBatch(size_t count) {
   SqlTransaction transaction(*engine_);
   if (!transaction.ok()) return false;
   for (size_t i = 0; i < count; ++i) {
-    const PendingResult& p = queue_.pending()[i];
-    const ReportRow& r = p.row;
-    if (engine_->Execute("INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, "
-                         "TimeMs, Speed, Accuracy, At) VALUES (?,?,?,?,?,?,?,?,?,?,?) "
-                         "ON CONFLICT (ResultKey) DO NOTHING",
-                         {p.key, p.lesson, p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
-                          ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong), p.at}) != 1) {
-      return false;
-    }
+    if (!InsertResult(queue_.pending()[i])) return false;
   }
   if (transaction.Commit() != 1) return false;
   queue_.Drop(count);

@@ -114,6 +114,7 @@ class LessonStore {
 
  private:
   bool OpenLesson(bool new_lesson, const std::string& now);
+  bool InsertResult(const PendingResult& result);
   bool FlushBatch(size_t count);
 
   std::unique_ptr<SqlEngine> engine_;

@@ -11,6 +11,10 @@ namespace quillmoor::classroom {
 
 LiveFeed::LiveFeed(ClassroomServer* server, int flush_ms) : server_(server) {
   connect(server_, &ClassroomServer::roomChanged, this, [this] { dirty_ = true; });
+  // Precise: a coarse timer fires on the same rounded moments as the report
+  // requests' timer, just before the answers arrive, which then wait a whole
+  // interval.
+  flush_timer_.setTimerType(Qt::PreciseTimer);
   flush_timer_.setInterval(flush_ms);
   connect(&flush_timer_, &QTimer::timeout, this, &LiveFeed::Flush);
   flush_timer_.start();
