@@ -100,7 +100,7 @@ void BM_KeystrokeToTypedRowRepainted(benchmark::State& state) {
   practice.page->ApplyMaterialText(text);
   QApplication::setActiveWindow(&window);
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  InputAreaWidget* area = practice.host->area_widget();
+  InputAreaWidget* area = practice.host->AreaWidget();
 
   std::vector<double> samples;
   for (auto _ : state) {

@@ -80,7 +80,7 @@ class ClassroomTest : public ::testing::Test {
 TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {
   LogIn(0);
   ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ServerLoginState() == 2; }));
-  const QTcpSocket* connection = window->classroom_transport().socket();
+  const QTcpSocket* connection = window->ClassroomTransport().socket();
   // A heartbeat every fourth tick (20 s) keeps the connection.
   for (int tick = 1; tick <= 16; ++tick) {
     if (tick % 4 == 0) {
@@ -89,15 +89,15 @@ TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {
     }
     window->SupervisionTick();
   }
-  EXPECT_EQ(window->classroom_transport().socket(), connection);
+  EXPECT_EQ(window->ClassroomTransport().socket(), connection);
   DataSet beat;
   EXPECT_TRUE(server.WaitFor(kCmdHeartbeat, &beat)) << "the client beats too";
   // Silence: the seventh tick after the last packet (the 16th tick was the
   // first) connects anew and logs in again.
   for (int tick = 1; tick <= 5; ++tick) window->SupervisionTick();
-  EXPECT_EQ(window->classroom_transport().socket(), connection);
+  EXPECT_EQ(window->ClassroomTransport().socket(), connection);
   window->SupervisionTick();
-  EXPECT_NE(window->classroom_transport().socket(), connection);
+  EXPECT_NE(window->ClassroomTransport().socket(), connection);
   ASSERT_TRUE(server.Accept());
   DataSet request;
   EXPECT_TRUE(server.WaitFor(kCmdLogin, &request));
@@ -120,14 +120,14 @@ TEST_F(ClassroomTest, ARefusedLoginSaysWhyAndIsNotRetried) {
     EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
     EXPECT_TRUE(server.WaitForClose());
     for (int tick = 0; tick < 15; ++tick) window->SupervisionTick();
-    EXPECT_EQ(window->classroom_transport().socket(), nullptr) << "no reconnection after a refusal";
+    EXPECT_EQ(window->ClassroomTransport().socket(), nullptr) << "no reconnection after a refusal";
   }
 }
 
 TEST_F(ClassroomTest, TheServerTakesOverTheRoomAndAssignsWork) {
   LogIn(0);
   OpenFunction(app, *window, ReadNode(*app.Database(), 111), 0);
-  ASSERT_NE(window->practice_host(), nullptr);
+  ASSERT_NE(window->ActivePracticeHost(), nullptr);
   // Two packets in one write: the room is locked (home page), then an
   // assignment of only a FID opens that function with zero parameters.
   server.SendBytes(TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(kServerDriven)) +
@@ -242,7 +242,7 @@ TEST_F(ClassroomTest, LogOutShowsTheLoginDialog) {
   ASSERT_TRUE(WaitUntil([&] { return shown; }));
   EXPECT_TRUE(server.WaitForClose());
   EXPECT_EQ(app.CurrentFunction().FID, 0);
-  EXPECT_NE(window->home_page(), nullptr);
+  EXPECT_NE(window->ActiveHomePage(), nullptr);
 }
 
 TEST_F(ClassroomTest, TheLoginDialogShowsTheConnectionUntilTheServerAccepts) {
@@ -250,22 +250,22 @@ TEST_F(ClassroomTest, TheLoginDialogShowsTheConnectionUntilTheServerAccepts) {
   LoginDialog dialog(SessionContextOf(app), window.get(), &prompter, &clock);
   dialog.show();
   const QString address = QString("127.0.0.1:%1").arg(server.Port());
-  EXPECT_EQ(dialog.server_line()->text(), "教室服务器：" + address);
-  dialog.code_edit()->setText("1001");
-  dialog.name_edit()->setText("abc");
+  EXPECT_EQ(dialog.ServerLine()->text(), "教室服务器：" + address);
+  dialog.CodeEdit()->setText("1001");
+  dialog.NameEdit()->setText("abc");
   for (const int flag : {-5, 0}) {
-    dialog.login_button()->click();
+    dialog.LoginButton()->click();
     EXPECT_TRUE(dialog.isVisible()) << "waits for the server";
-    EXPECT_FALSE(dialog.login_button()->isEnabled());
-    EXPECT_EQ(dialog.cancel_button()->text(), QString("不等待"));
+    EXPECT_FALSE(dialog.LoginButton()->isEnabled());
+    EXPECT_EQ(dialog.CancelButton()->text(), QString("不等待"));
     ASSERT_TRUE(server.Accept());
     DataSet request;
     ASSERT_TRUE(server.WaitFor(kCmdLogin, &request));
-    ASSERT_TRUE(WaitUntil([&] { return dialog.server_line()->text().startsWith("已连接 " + address); }));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.ServerLine()->text().startsWith("已连接 " + address); }));
     server.Send(kCmdLogin, LoginReply(flag));
     if (flag < 0) {
-      ASSERT_TRUE(WaitUntil([&] { return dialog.login_button()->isEnabled(); }));
-      EXPECT_EQ(dialog.server_line()->text(), QString("服务器没有接受登录，请更换用户名重新登录"));
+      ASSERT_TRUE(WaitUntil([&] { return dialog.LoginButton()->isEnabled(); }));
+      EXPECT_EQ(dialog.ServerLine()->text(), QString("服务器没有接受登录，请更换用户名重新登录"));
       EXPECT_EQ(prompter.asked.size(), 1u);
     }
   }

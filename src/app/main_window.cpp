@@ -240,7 +240,7 @@ void MainWindow::OpenMenuPage(int kind) {
   menu_page_->setFocus();
 }
 
-const FunctionRecord& MainWindow::menu_node() const {
+const FunctionRecord& MainWindow::MenuNode() const {
   static const FunctionRecord kNone;
   return menu_page_ != nullptr ? menu_page_->Model().Node() : kNone;
 }

@@ -69,7 +69,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void ShowLoginDialog() override;
   void EndProgram() override;
   void WhenPagesMayChange(std::function<void()> order) override;
-  TcpTransport& classroom_transport() { return transport_; }
+  TcpTransport& ClassroomTransport() { return transport_; }
 
   // An entry of the menu page's list: a folder is shown in place, a practice
   // function is opened.
@@ -93,13 +93,13 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void CloseMenuPage() override;
   void CloseExercise() override;
 
-  HomePage* home_page() const { return home_page_; }
-  PracticeHost* practice_host() const { return practice_.host; }
-  MenuPage* menu_page() const { return menu_page_; }
-  const QTimer& supervision_timer() const { return supervision_timer_; }
-  const DiscoveryListener& discovery_listener() const { return discovery_; }
+  HomePage* ActiveHomePage() const { return home_page_; }
+  PracticeHost* ActivePracticeHost() const { return practice_.host; }
+  MenuPage* ActiveMenuPage() const { return menu_page_; }
+  const QTimer& SupervisionTimer() const { return supervision_timer_; }
+  const DiscoveryListener& Discovery() const { return discovery_; }
   // The node the menu page lists.
-  const FunctionRecord& menu_node() const;
+  const FunctionRecord& MenuNode() const;
 
  public slots:
   void accept() override;

@@ -33,8 +33,8 @@ class MainWindowTest : public ::testing::Test {
   }
   // A command of the practice host's function bar, as its button sends it.
   void HostCommand(int id) {
-    ASSERT_NE(window->practice_host(), nullptr);
-    window->practice_host()->RunCommand(id);
+    ASSERT_NE(window->ActivePracticeHost(), nullptr);
+    window->ActivePracticeHost()->RunCommand(id);
     ProcessEvents();
   }
   // A page button's command, as a click on it posts it.
@@ -50,8 +50,9 @@ class MainWindowTest : public ::testing::Test {
     ProcessEvents();
   }
   QString MenuTitle() {
-    return window->menu_page() != nullptr ? QString::fromStdString(GbkToUtf8(window->menu_node().ShortName))
-                                          : QString("<none>");
+    return window->ActiveMenuPage() != nullptr
+               ? QString::fromStdString(GbkToUtf8(window->MenuNode().ShortName))
+               : QString("<none>");
   }
 
   TempFolder folder;
@@ -71,11 +72,11 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
   bool home_before_shown = false;
   window->Initialise([&](std::string_view step) {
     steps.emplace_back(step);
-    if (step == "home page") home_before_shown = window->home_page() != nullptr && !window->isVisible();
+    if (step == "home page") home_before_shown = window->ActiveHomePage() != nullptr && !window->isVisible();
     if (step == "login dialog") {
       shown_before_login = window->isVisible();
-      home_before_login = window->home_page() != nullptr;
-      quiet_before_login = !window->discovery_listener().IsListening() && !window->supervision_timer().isActive();
+      home_before_login = window->ActiveHomePage() != nullptr;
+      quiet_before_login = !window->Discovery().IsListening() && !window->SupervisionTimer().isActive();
     }
   });
   const std::vector<std::string> expected = {
@@ -94,33 +95,33 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
   EXPECT_EQ(app.MainClientRect().Height(), 768);
   EXPECT_EQ(MainWindow::Current(), window.get());
   EXPECT_EQ(app.CurrentFunction().FID, 0);
-  ASSERT_NE(window->home_page(), nullptr);
-  EXPECT_EQ(window->home_page()->size(), QSize(1024, 768));
-  EXPECT_TRUE(window->discovery_listener().IsListening());
-  EXPECT_TRUE(window->supervision_timer().isActive());
-  EXPECT_EQ(window->supervision_timer().interval(), 5000);
+  ASSERT_NE(window->ActiveHomePage(), nullptr);
+  EXPECT_EQ(window->ActiveHomePage()->size(), QSize(1024, 768));
+  EXPECT_TRUE(window->Discovery().IsListening());
+  EXPECT_TRUE(window->SupervisionTimer().isActive());
+  EXPECT_EQ(window->SupervisionTimer().interval(), 5000);
   EXPECT_TRUE(prompter.asked.empty());
 }
 
 TEST_F(MainWindowTest, WalksTheCatalogueThroughThePages) {
   Start();
   window->Initialise();
-  Command(window->home_page(), 4);
-  EXPECT_EQ(window->home_page(), nullptr);
-  ASSERT_NE(window->menu_page(), nullptr);
+  Command(window->ActiveHomePage(), 4);
+  EXPECT_EQ(window->ActiveHomePage(), nullptr);
+  ASSERT_NE(window->ActiveMenuPage(), nullptr);
   EXPECT_EQ(app.CurrentFunction().FID, kMenuPageFid);
-  EXPECT_EQ(window->menu_node().FID, 1);
+  EXPECT_EQ(window->MenuNode().FID, 1);
   EXPECT_EQ(MenuTitle(), QString("英文"));
 
-  MenuPage* menu = window->menu_page();
+  MenuPage* menu = window->ActiveMenuPage();
   Entry(menu, 0);  // 指法, a folder: shown in place
-  EXPECT_EQ(window->menu_page(), menu);
-  EXPECT_EQ(window->menu_node().FID, 11);
+  EXPECT_EQ(window->ActiveMenuPage(), menu);
+  EXPECT_EQ(window->MenuNode().FID, 11);
   EXPECT_EQ(MenuTitle(), QString("指法"));
 
-  Entry(window->menu_page(), 0);  // 基本键位, a practice function
-  EXPECT_EQ(window->menu_page(), nullptr);
-  ASSERT_NE(window->practice_host(), nullptr);
+  Entry(window->ActiveMenuPage(), 0);  // 基本键位, a practice function
+  EXPECT_EQ(window->ActiveMenuPage(), nullptr);
+  ASSERT_NE(window->ActivePracticeHost(), nullptr);
   ASSERT_NE(app.CurrentExercise(), nullptr);
   EXPECT_EQ(app.CurrentFunction().FID, 111);
 
@@ -132,19 +133,19 @@ TEST_F(MainWindowTest, WalksTheCatalogueThroughThePages) {
 
   prompter.answers = {Prompter::Answer::kYes};
   HostCommand(8);  // parent 11: its menu
-  EXPECT_EQ(window->practice_host(), nullptr);
+  EXPECT_EQ(window->ActivePracticeHost(), nullptr);
   EXPECT_EQ(app.CurrentExercise(), nullptr);
-  EXPECT_EQ(window->menu_node().FID, 11);
+  EXPECT_EQ(window->MenuNode().FID, 11);
 
-  Command(window->menu_page(), 8);  // back: 11's parent is 1
-  EXPECT_EQ(window->menu_node().FID, 1);
-  Command(window->menu_page(), 8);  // 1's parent is the home page
-  ASSERT_NE(window->home_page(), nullptr);
+  Command(window->ActiveMenuPage(), 8);  // back: 11's parent is 1
+  EXPECT_EQ(window->MenuNode().FID, 1);
+  Command(window->ActiveMenuPage(), 8);  // 1's parent is the home page
+  ASSERT_NE(window->ActiveHomePage(), nullptr);
 
-  Command(window->home_page(), 5);
-  EXPECT_EQ(window->menu_node().FID, 2);
-  Command(window->menu_page(), 4);  // the menu page's family buttons
-  EXPECT_EQ(window->menu_node().FID, 1);
+  Command(window->ActiveHomePage(), 5);
+  EXPECT_EQ(window->MenuNode().FID, 2);
+  Command(window->ActiveMenuPage(), 4);  // the menu page's family buttons
+  EXPECT_EQ(window->MenuNode().FID, 1);
   EXPECT_EQ(window->findChildren<PracticeHost*>().size() + window->findChildren<HomePage*>().size() +
                 window->findChildren<MenuPage*>().size(),
             1);
@@ -155,7 +156,7 @@ TEST_F(MainWindowTest, AnUnknownNodeShowsTheHomePage) {
   window->Initialise();
   OpenTarget(app, *window, {4242, 0});
   EXPECT_EQ(app.CurrentFunction().FID, 0);
-  EXPECT_NE(window->home_page(), nullptr);
+  EXPECT_NE(window->ActiveHomePage(), nullptr);
   EXPECT_TRUE(prompter.asked.empty());
 }
 
@@ -171,7 +172,7 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   EXPECT_FALSE(window->isMinimized());
 
   for (int button : {1, 2, 4, 5, 7}) {
-    Command(window->home_page(), button);
+    Command(window->ActiveHomePage(), button);
     EXPECT_EQ(app.CurrentFunction().FID, 0) << button;
   }
   EXPECT_EQ(terminations, 0);
@@ -183,7 +184,7 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
     about_title = box->windowTitle();
     box->accept();
   });
-  Command(window->home_page(), 0);  // the about box still works
+  Command(window->ActiveHomePage(), 0);  // the about box still works
   EXPECT_EQ(about_title, QString("关于 Quillmoor"));
 
   // The connection is lost and the user is on the home page: the next tick
@@ -198,8 +199,9 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
 TEST_F(MainWindowTest, EnterAndEscapeOnTheHomePageKeepTheProgram) {
   Start();
   window->Initialise();
-  ASSERT_NE(window->home_page(), nullptr);
-  for (QWidget* target : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->home_page())}) {
+  ASSERT_NE(window->ActiveHomePage(), nullptr);
+  for (QWidget* target :
+       {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->ActiveHomePage())}) {
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Escape}) {
       QTest::keyClick(target, key);
       ProcessEvents();
@@ -214,9 +216,9 @@ TEST_F(MainWindowTest, EnterAndEscapeOnTheHomePageKeepTheProgram) {
 TEST_F(MainWindowTest, TheExitAndMinimiseButtons) {
   Start();
   window->Initialise();
-  Command(window->home_page(), 2);
+  Command(window->ActiveHomePage(), 2);
   EXPECT_EQ(terminations, 1);
-  Command(window->home_page(), 1);
+  Command(window->ActiveHomePage(), 1);
   EXPECT_TRUE(window->isMinimized());
 }
 
@@ -239,12 +241,12 @@ TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   app.Classroom().Socket().SetTransport(&transport);
   window->Initialise();  // the start-up login is cancelled by the fixture
   app.Classroom().SetServerLoginState(1);  // a login was made later
-  ASSERT_TRUE(window->discovery_listener().IsListening());
+  ASSERT_TRUE(window->Discovery().IsListening());
 
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in to{};
   to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(window->discovery_listener().Port()));
+  to.sin_port = htons(static_cast<uint16_t>(window->Discovery().Port()));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   sendto(fd, "hello", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
   close(fd);
@@ -261,10 +263,10 @@ TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {
   window->Initialise();
   app.Classroom().SetControlState(kServerConnected);
   const int before = app.Classroom().Socket().send_backlog.Length();
-  Command(window->home_page(), 4);
+  Command(window->ActiveHomePage(), 4);
   const int one_report = app.Classroom().Socket().send_backlog.Length() - before;
   EXPECT_GT(one_report, 88);
-  Command(window->menu_page(), 8);
+  Command(window->ActiveMenuPage(), 8);
   EXPECT_EQ(app.Classroom().Socket().send_backlog.Length() - before, 2 * one_report);
 }
 
@@ -282,11 +284,11 @@ TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
     MainWindow window(app, prompter);
     window.SetDiscoveryPort(0);
     window.Initialise();
-    EXPECT_NE(window.home_page(), nullptr);
+    EXPECT_NE(window.ActiveHomePage(), nullptr);
     // The menu opens empty.
     window.Navigate(HomeButtonTarget(4));
-    ASSERT_NE(window.menu_page(), nullptr);
-    EXPECT_TRUE(window.menu_page()->Model().Items().empty());
+    ASSERT_NE(window.ActiveMenuPage(), nullptr);
+    EXPECT_TRUE(window.ActiveMenuPage()->Model().Items().empty());
     EXPECT_TRUE(prompter.asked.empty());
   }
 }

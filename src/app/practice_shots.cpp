@@ -225,7 +225,7 @@ TEST_F(ShotTest, MessageBoxAndScoreViewer) {
   }
   ScoreViewer viewer(SessionContextOf(app), &window, &prompter);
   viewer.show();
-  QListWidget* list = viewer.tree_list();
+  QListWidget* list = viewer.TreeList();
   for (int row = 0; row < list->count(); ++row) {
     if (list->item(row)->text().trimmed() == QStringLiteral("基准键位练习")) list->setCurrentRow(row);
   }
@@ -241,13 +241,13 @@ TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {
           {"功能按钮", "课程选择"}});
   Open("五笔字根", 2);
   Save("radicals_zones");
-  auto* zones = dynamic_cast<ZoneDialog*>(Host().course_dialog());
+  auto* zones = dynamic_cast<ZoneDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(zones, nullptr);
-  zones->zone_box(1)->click();  // every zone but 竖
+  zones->ZoneBox(1)->click();  // every zone but 竖
   zones->accept();
   Settle();
-  RadicalsDrill& drill = *Host().radicals_drill();
-  QWidget* window = Host().drill_window();
+  RadicalsDrill& drill = *Host().ActiveRadicalsDrill();
+  QWidget* window = Host().ActiveDrillWindow();
   for (int i = 0; i < 14; ++i) {
     const char right = drill.Sequence()[static_cast<size_t>(i) * 3];
     const char typed = i % 5 == 3 ? (right == 'G' ? 'F' : 'G') : right;  // every fifth one wrong
@@ -314,9 +314,10 @@ TEST_F(ShotTest, NumericDrillsAndTheirDialogs) {
     Params(shot.params);
     Params({{"功能按钮", "设置"}});
     Open(shot.name);
-    if (auto* w = dynamic_cast<VoucherDrillWindow*>(Host().drill_window())) w->Drill().RestartRun();
-    if (auto* w = dynamic_cast<BillDrillWindow*>(Host().drill_window())) w->Drill().OnButton(102);
-    if (auto* w = dynamic_cast<WordDrillWindow*>(Host().drill_window())) w->Drill().SetCurrentWord("bank");
+    if (auto* w = dynamic_cast<VoucherDrillWindow*>(Host().ActiveDrillWindow())) w->Drill().RestartRun();
+    if (auto* w = dynamic_cast<BillDrillWindow*>(Host().ActiveDrillWindow())) w->Drill().OnButton(102);
+    if (auto* w = dynamic_cast<WordDrillWindow*>(Host().ActiveDrillWindow()))
+      w->Drill().SetCurrentWord("bank");
     Settle();
     for (const char* c = shot.keys; *c != '\0'; ++c) {
       if (*c == '\r') {
@@ -328,7 +329,7 @@ TEST_F(ShotTest, NumericDrillsAndTheirDialogs) {
     QTest::qWait(2200);
     Save(shot.name);
     Host().RunCommand(10);  // 设置
-    Save((std::string(shot.name) + "_settings").c_str(), Host().settings_dialog());
+    Save((std::string(shot.name) + "_settings").c_str(), Host().ShownSettingsDialog());
   }
 }
 

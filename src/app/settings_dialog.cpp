@@ -198,7 +198,7 @@ void LaunchSettingsDialog(AppState& app, Prompter& prompter, QWidget* parent) {
   {
     SettingsDialog dialog(app, prompter, parent);
     dialog.exec();
-    relogin = dialog.relogin_requested();
+    relogin = dialog.ReloginRequested();
   }
   if (relogin) {
     ShowLoginDialog(app, parent);

@@ -39,22 +39,22 @@ class SettingsDialog : public QDialog {
   // Replaces Qt's colour dialog (tests).
   void SetColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
   // True when the dialog was closed by 重新登录.
-  bool relogin_requested() const { return relogin_; }
+  bool ReloginRequested() const { return relogin_; }
 
-  QLineEdit* user_edit() const { return user_; }          // 1015
-  QPushButton* relogin_button() const { return relogin_button_; }  // 1016
-  QLineEdit* minutes_edit() const { return minutes_; }    // 1001
-  QComboBox* contrast_list() const { return contrast_; }  // 1002
-  QComboBox* prompt_list() const { return prompt_; }      // 1003, hidden
-  QComboBox* scroll_list() const { return scroll_; }      // 1004
-  QCheckBox* random_box() const { return random_; }       // 1019
-  QCheckBox* repeat_box() const { return repeat_; }       // 1020
+  QLineEdit* UserEdit() const { return user_; }                   // 1015
+  QPushButton* ReloginButton() const { return relogin_button_; }  // 1016
+  QLineEdit* MinutesEdit() const { return minutes_; }             // 1001
+  QComboBox* ContrastList() const { return contrast_; }           // 1002
+  QComboBox* PromptList() const { return prompt_; }               // 1003, hidden
+  QComboBox* ScrollList() const { return scroll_; }               // 1004
+  QCheckBox* RandomBox() const { return random_; }                // 1019
+  QCheckBox* RepeatBox() const { return repeat_; }                // 1020
   // Rows 0 文本颜色, 1 正确颜色, 2 错误颜色.
-  ColourButton* text_button(int row) const { return text_buttons_[row]; }        // 1008, 1009, 1010
-  ColourButton* back_button(int row) const { return back_buttons_[row]; }        // 1011, 1012, 1013
-  QCheckBox* transparent_box(int row) const { return transparent_[row]; }        // 1000, 1005, 1014
-  QPushButton* ok_button() const { return ok_; }
-  QPushButton* cancel_button() const { return cancel_; }
+  ColourButton* TextButton(int row) const { return text_buttons_[row]; }  // 1008, 1009, 1010
+  ColourButton* BackButton(int row) const { return back_buttons_[row]; }  // 1011, 1012, 1013
+  QCheckBox* TransparentBox(int row) const { return transparent_[row]; }  // 1000, 1005, 1014
+  QPushButton* OkButton() const { return ok_; }
+  QPushButton* CancelButton() const { return cancel_; }
 
  public slots:
   void accept() override;

@@ -41,27 +41,27 @@ TEST_F(SettingsDialogTest, OpensWithTheState) {
   SettingsDialog dialog(app, prompter);
   EXPECT_EQ(dialog.windowTitle(), QString("系统设置"));
   EXPECT_EQ(SettingsDialog::Current(), &dialog);
-  EXPECT_EQ(dialog.user_edit()->text(), QString("张三"));
-  EXPECT_TRUE(dialog.user_edit()->isReadOnly());
-  EXPECT_EQ(dialog.minutes_edit()->text(), QString("1"));
-  EXPECT_EQ(dialog.contrast_list()->currentIndex(), -1) << "ContrastMode 3 selects nothing";
-  EXPECT_EQ(dialog.contrast_list()->itemText(3), QString("覆盖模式"));
-  EXPECT_EQ(dialog.scroll_list()->currentIndex(), 2);
-  EXPECT_EQ(dialog.scroll_list()->itemText(3), QString("半页"));
-  EXPECT_EQ(dialog.prompt_list()->currentIndex(), 0);
-  EXPECT_TRUE(dialog.prompt_list()->isHidden());
-  EXPECT_EQ(dialog.back_button(2)->colour(), 4660);
-  EXPECT_EQ(dialog.text_button(0)->text(), QString("█"));
-  EXPECT_FALSE(dialog.transparent_box(2)->isChecked());
+  EXPECT_EQ(dialog.UserEdit()->text(), QString("张三"));
+  EXPECT_TRUE(dialog.UserEdit()->isReadOnly());
+  EXPECT_EQ(dialog.MinutesEdit()->text(), QString("1"));
+  EXPECT_EQ(dialog.ContrastList()->currentIndex(), -1) << "ContrastMode 3 selects nothing";
+  EXPECT_EQ(dialog.ContrastList()->itemText(3), QString("覆盖模式"));
+  EXPECT_EQ(dialog.ScrollList()->currentIndex(), 2);
+  EXPECT_EQ(dialog.ScrollList()->itemText(3), QString("半页"));
+  EXPECT_EQ(dialog.PromptList()->currentIndex(), 0);
+  EXPECT_TRUE(dialog.PromptList()->isHidden());
+  EXPECT_EQ(dialog.BackButton(2)->colour(), 4660);
+  EXPECT_EQ(dialog.TextButton(0)->text(), QString("█"));
+  EXPECT_FALSE(dialog.TransparentBox(2)->isChecked());
 }
 
 TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
   {
     SettingsDialog dialog(app, prompter);
     dialog.show();
-    dialog.transparent_box(2)->setChecked(true);  // 透明 of the error row
-    dialog.random_box()->setChecked(true);
-    dialog.ok_button()->click();
+    dialog.TransparentBox(2)->setChecked(true);  // 透明 of the error row
+    dialog.RandomBox()->setChecked(true);
+    dialog.OkButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
   EXPECT_EQ(SettingsDialog::Current(), nullptr);
@@ -80,9 +80,9 @@ TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
   // Clearing 透明 later keeps -1 until a background colour is chosen.
   {
     SettingsDialog dialog(app, prompter);
-    EXPECT_TRUE(dialog.transparent_box(2)->isChecked());
-    dialog.transparent_box(2)->setChecked(false);
-    dialog.ok_button()->click();
+    EXPECT_TRUE(dialog.TransparentBox(2)->isChecked());
+    dialog.TransparentBox(2)->setChecked(false);
+    dialog.OkButton()->click();
   }
   EXPECT_EQ(Saved("TextErrorBackColor"), -1);
   {
@@ -91,9 +91,9 @@ TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
       *chosen = 0x00FF00;
       return true;
     });
-    dialog.transparent_box(2)->setChecked(false);
-    dialog.back_button(2)->click();
-    dialog.ok_button()->click();
+    dialog.TransparentBox(2)->setChecked(false);
+    dialog.BackButton(2)->click();
+    dialog.OkButton()->click();
   }
   EXPECT_EQ(Saved("TextErrorBackColor"), 0x00FF00);
 }
@@ -101,10 +101,10 @@ TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
 TEST_F(SettingsDialogTest, BadMinutesKeepTheDialogOpen) {
   SettingsDialog dialog(app, prompter);
   dialog.show();
-  dialog.minutes_edit()->setText("abc");
-  dialog.ok_button()->click();
-  dialog.minutes_edit()->setText("101");
-  dialog.ok_button()->click();
+  dialog.MinutesEdit()->setText("abc");
+  dialog.OkButton()->click();
+  dialog.MinutesEdit()->setText("101");
+  dialog.OkButton()->click();
   ASSERT_EQ(prompter.asked.size(), 2u);
   EXPECT_EQ(prompter.asked[0], Gbk("请键入一个整数。"));
   EXPECT_EQ(prompter.asked[1], Gbk("“请填入一个在1和100之间的整数。”"));
@@ -112,8 +112,8 @@ TEST_F(SettingsDialogTest, BadMinutesKeepTheDialogOpen) {
   EXPECT_EQ(Saved("ExerciseTime"), 90) << "nothing saved";
   EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
 
-  dialog.minutes_edit()->setText("100");
-  dialog.ok_button()->click();
+  dialog.MinutesEdit()->setText("100");
+  dialog.OkButton()->click();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(Saved("ExerciseTime"), 6000);
 }
@@ -128,16 +128,16 @@ TEST_F(SettingsDialogTest, ACancelledDialogKeepsOnlyTheChosenColours) {
       return true;
     });
     dialog.show();
-    dialog.text_button(1)->click();  // 正确颜色, text
+    dialog.TextButton(1)->click();  // 正确颜色, text
     EXPECT_EQ(offered, 255);
-    EXPECT_EQ(dialog.text_button(1)->colour(), 0x123456);
+    EXPECT_EQ(dialog.TextButton(1)->colour(), 0x123456);
     EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 0x123456) << "at once";
     dialog.SetColourChooser([](int, int*) { return false; });  // the chooser cancelled
-    dialog.text_button(0)->click();
+    dialog.TextButton(0)->click();
     EXPECT_EQ(app.UserSettings().Colours.TextNormalColor, 255);
-    dialog.minutes_edit()->setText("7");
-    dialog.contrast_list()->setCurrentIndex(1);
-    dialog.cancel_button()->click();
+    dialog.MinutesEdit()->setText("7");
+    dialog.ContrastList()->setCurrentIndex(1);
+    dialog.CancelButton()->click();
   }
   EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 0x123456);
   EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
@@ -150,7 +150,7 @@ TEST_F(SettingsDialogTest, TheLauncherRunsOneDialogAtATime) {
   WhenShown<SettingsDialog>([&](SettingsDialog* dialog) {
     LaunchSettingsDialog(app, prompter, nullptr);  // a second request shows the open one
     relogin_closed = SettingsDialog::Current() == dialog;
-    dialog->relogin_button()->click();
+    dialog->ReloginButton()->click();
   });
   bool login_shown = false;
   WhenShown<LoginDialog>([&](LoginDialog* login) {
@@ -183,7 +183,7 @@ TEST_F(SettingsDialogTest, ALoginAgainRepaintsThePage) {
   window.show();
   QCoreApplication::processEvents();
   page->paints = 0;
-  WhenShown<SettingsDialog>([](SettingsDialog* dialog) { dialog->relogin_button()->click(); });
+  WhenShown<SettingsDialog>([](SettingsDialog* dialog) { dialog->ReloginButton()->click(); });
   WhenShown<LoginDialog>([](LoginDialog* login) { login->reject(); });
   LaunchSettingsDialog(app, prompter, &window);
   QCoreApplication::processEvents();

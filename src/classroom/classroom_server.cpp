@@ -76,7 +76,7 @@ void ClassroomServer::Stop() {
   if (listener_ != nullptr) listener_->close();
 }
 
-int ClassroomServer::learner_port() const { return listener_ != nullptr ? listener_->serverPort() : 0; }
+int ClassroomServer::LearnerPort() const { return listener_ != nullptr ? listener_->serverPort() : 0; }
 
 void ClassroomServer::OnNewConnection() {
   while (QTcpSocket* socket = listener_->nextPendingConnection()) {
@@ -170,7 +170,7 @@ void ClassroomServer::SaveProgress() {
 }
 
 void ClassroomServer::Announce() {
-  const QByteArray datagram = QByteArray("quillmoor-classroom ") + QByteArray::number(learner_port());
+  const QByteArray datagram = QByteArray("quillmoor-classroom ") + QByteArray::number(LearnerPort());
   for (const std::string& address : options_.announce) {
     announcer_->writeDatagram(datagram, QHostAddress(QString::fromStdString(address)),
                              static_cast<quint16>(timings_.announce_port));

@@ -57,9 +57,9 @@ class ClassroomServer : public QObject, public LinkListener {
   // Writes pending progress and closes every connection.
   void Stop();
 
-  int learner_port() const;
+  int LearnerPort() const;
   // Why the program folder's catalogue did not open, or empty.
-  const std::string& catalogue_problem() const { return catalogue_problem_; }
+  const std::string& CatalogueProblem() const { return catalogue_problem_; }
 
   // Orders. Control states: 0 release, 1 monitor, 2 lock.
   ActionOutcome SendControl(int state, const std::vector<std::string>& login_ids);
@@ -80,7 +80,7 @@ class ClassroomServer : public QObject, public LinkListener {
   const Catalogue& catalogue() const { return catalogue_; }
   // Result reports received since the start; a view refreshes its results
   // when this moves.
-  int result_reports() const { return result_reports_; }
+  int ResultReports() const { return result_reports_; }
 
   // LinkListener.
   void OnPacket(ConnectionId id, int command, const DataSet& set) override;

@@ -40,7 +40,7 @@ class HttpApi {
   // the password rules and no password is set.
   bool Listen(const HttpAddress& address, std::string* error);
   int port() const { return port_; }
-  bool password_required() const { return access_.required(); }
+  bool PasswordRequired() const { return access_.required(); }
 
  private:
   enum class Use { kView, kAction };

@@ -81,7 +81,7 @@ class LessonStore {
   bool Open(const std::string& data_dir, bool new_lesson, const std::string& now, std::string* error);
 
   int lesson() const { return lesson_; }
-  const std::string& lesson_started() const { return lesson_started_; }
+  const std::string& LessonStarted() const { return lesson_started_; }
   const LessonPlace& place() const { return place_; }
   SqlEngine* engine() const { return engine_.get(); }
 

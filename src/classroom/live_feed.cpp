@@ -49,15 +49,15 @@ QByteArray LiveFeed::Message(bool full) {
     learners += json;
     if (!full) last = std::move(json);
   }
-  return "{\"type\":\"room\",\"full\":" + QByteArray(full ? "true" : "false") + ",\"results\":" +
-         QByteArray::number(server_->result_reports()) + ",\"learners\":[" + learners + "]}";
+  return "{\"type\":\"room\",\"full\":" + QByteArray(full ? "true" : "false") +
+         ",\"results\":" + QByteArray::number(server_->ResultReports()) + ",\"learners\":[" + learners + "]}";
 }
 
 void LiveFeed::Flush() {
-  const bool results_changed = results_ != server_->result_reports();
+  const bool results_changed = results_ != server_->ResultReports();
   if (sockets_.empty() || (!dirty_ && !results_changed)) return;
   dirty_ = false;
-  results_ = server_->result_reports();
+  results_ = server_->ResultReports();
   const QByteArray message = Message(false);
   if (message.endsWith("[]}") && !results_changed) return;
   const QString text = QString::fromUtf8(message);

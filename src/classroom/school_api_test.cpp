@@ -26,7 +26,7 @@ TEST(SchoolApi, FiltersResultsAndRefusesMalformedOnes) {
     EXPECT_EQ(answer.status, 200) << query.toStdString();
     return answer.Json()["results"].toArray().size();
   };
-  const QString today = QString::fromStdString(s.server->store().lesson_started().substr(0, 10));
+  const QString today = QString::fromStdString(s.server->store().LessonStarted().substr(0, 10));
   EXPECT_EQ(count(""), 2);
   EXPECT_EQ(count("?fid=7"), 1);
   EXPECT_EQ(count("?room=%E6%9C%BA%E6%88%BF%E4%B8%80&class=%E4%B8%80%E7%8F%AD"), 2);  // 机房一, 一班

@@ -142,7 +142,7 @@ struct TestServer {
     api = std::make_unique<HttpApi>(server.get());
     started = server->Start(&error) && api->Listen(options.http, &error);
   }
-  int port() const { return server->learner_port(); }
+  int port() const { return server->LearnerPort(); }
   int http() const { return api->port(); }
 
   TempFolder folder;

@@ -41,9 +41,9 @@ TEST_F(DialogTest, NumberRanges) {
     QLineEdit* edit;
     int low, high;
   } cases[] = {
-      {&b, b.digits_edit(), 3, 8},    {&b, b.seconds_edit(), 0, 1800}, {&b, b.count_edit(), 0, 1000},
-      {&v, v.page_edit(), 1, 100},    {&v, v.item_edit(), 1, 5},       {&v, v.count_edit(), 1, 100},
-      {&w, w.seconds_edit(), 10, 3600}, {&w, w.count_edit(), 1, 3000},
+      {&b, b.DigitsEdit(), 3, 8},      {&b, b.SecondsEdit(), 0, 1800}, {&b, b.CountEdit(), 0, 1000},
+      {&v, v.PageEdit(), 1, 100},      {&v, v.ItemEdit(), 1, 5},       {&v, v.CountEdit(), 1, 100},
+      {&w, w.SecondsEdit(), 10, 3600}, {&w, w.CountEdit(), 1, 3000},
   };
   for (const Case& c : cases) {
     const QString keep = c.edit->text();
@@ -63,18 +63,18 @@ TEST_F(DialogTest, BillDialogShowsTheBlockEnablesByTimingAndApplies) {
   s.digits = 6;
   BillDrill bill(page, prompter, clock, random, 0, s);
   BillSettingsDialog d(&bill, prompter, Ends(), nullptr);
-  EXPECT_EQ(d.digits_edit()->text(), "6");
-  EXPECT_EQ(d.unit_box()->currentText(), "小数");
-  EXPECT_EQ(d.quantity_box()->currentText(), "整数");
-  EXPECT_TRUE(d.point_box()->isChecked());
-  EXPECT_FALSE(d.seconds_edit()->isEnabled());
-  EXPECT_TRUE(d.count_edit()->isEnabled());
-  d.timing_box()->setCurrentIndex(1);
-  EXPECT_TRUE(d.seconds_edit()->isEnabled());
-  EXPECT_FALSE(d.count_edit()->isEnabled());
+  EXPECT_EQ(d.DigitsEdit()->text(), "6");
+  EXPECT_EQ(d.UnitBox()->currentText(), "小数");
+  EXPECT_EQ(d.QuantityBox()->currentText(), "整数");
+  EXPECT_TRUE(d.PointBox()->isChecked());
+  EXPECT_FALSE(d.SecondsEdit()->isEnabled());
+  EXPECT_TRUE(d.CountEdit()->isEnabled());
+  d.TimingBox()->setCurrentIndex(1);
+  EXPECT_TRUE(d.SecondsEdit()->isEnabled());
+  EXPECT_FALSE(d.CountEdit()->isEnabled());
 
-  d.enter_box()->setChecked(false);
-  d.seconds_edit()->setText("60");
+  d.EnterBox()->setChecked(false);
+  d.SecondsEdit()->setText("60");
   Yes();
   d.accept();
   EXPECT_EQ(bill.Settings().timing, 1);
@@ -97,15 +97,15 @@ TEST_F(DialogTest, VoucherDialogListsBooksAndHandsTheChosenRow) {
   voucher.SetSettings(s);
   voucher.Init();
   VoucherSettingsDialog d(&voucher, prompter, Ends(), nullptr);
-  ASSERT_EQ(d.book_box()->count(), static_cast<int>(voucher.Books().size()));
-  EXPECT_EQ(d.book_box()->currentIndex(), 0);
-  EXPECT_EQ(d.page_edit()->text(), "5");
-  EXPECT_EQ(d.item_edit()->text(), "3");
-  EXPECT_EQ(d.count_edit()->text(), "30");
-  EXPECT_FALSE(d.random_box()->isChecked());
+  ASSERT_EQ(d.BookBox()->count(), static_cast<int>(voucher.Books().size()));
+  EXPECT_EQ(d.BookBox()->currentIndex(), 0);
+  EXPECT_EQ(d.PageEdit()->text(), "5");
+  EXPECT_EQ(d.ItemEdit()->text(), "3");
+  EXPECT_EQ(d.CountEdit()->text(), "30");
+  EXPECT_FALSE(d.RandomBox()->isChecked());
 
-  d.book_box()->setCurrentIndex(1);
-  d.page_edit()->setText("1");
+  d.BookBox()->setCurrentIndex(1);
+  d.PageEdit()->setText("1");
   No();
   d.accept();
   EXPECT_EQ(voucher.BookIndex(), 1);
@@ -119,13 +119,13 @@ TEST_F(DialogTest, WordDialogEnablesByModeAndLoadsTheRange) {
   WordDrill word(page, prompter, clock, random, app_folder + "material\\word\\", WordSettings{});
   word.InitDrill();
   WordSettingsDialog d(&word, prompter, Ends(), nullptr);
-  EXPECT_EQ(d.range_box()->count(), 27);
-  EXPECT_EQ(d.range_box()->currentText(), "所有单词");
-  EXPECT_FALSE(d.seconds_edit()->isEnabled());
-  d.mode_box()->setCurrentIndex(1);
-  EXPECT_TRUE(d.seconds_edit()->isEnabled());
-  EXPECT_FALSE(d.count_edit()->isEnabled());
-  d.range_box()->setCurrentIndex(2);
+  EXPECT_EQ(d.RangeBox()->count(), 27);
+  EXPECT_EQ(d.RangeBox()->currentText(), "所有单词");
+  EXPECT_FALSE(d.SecondsEdit()->isEnabled());
+  d.ModeBox()->setCurrentIndex(1);
+  EXPECT_TRUE(d.SecondsEdit()->isEnabled());
+  EXPECT_FALSE(d.CountEdit()->isEnabled());
+  d.RangeBox()->setCurrentIndex(2);
   d.accept();
   EXPECT_EQ(word.Settings().mode, 1);
   EXPECT_EQ(word.Settings().range, 2);
@@ -137,10 +137,10 @@ TEST_F(DialogTest, WithoutADrillFieldsAreEmptyAndOkOnlyCloses) {
   BillSettingsDialog b(nullptr, prompter, Ends(), nullptr);
   VoucherSettingsDialog v(nullptr, prompter, Ends(), nullptr);
   WordSettingsDialog w(nullptr, prompter, Ends(), nullptr);
-  EXPECT_EQ(b.digits_edit()->text(), "");
-  EXPECT_EQ(b.timing_box()->currentIndex(), -1);
-  EXPECT_EQ(v.book_box()->count(), 0);
-  EXPECT_EQ(w.count_edit()->text(), "");
+  EXPECT_EQ(b.DigitsEdit()->text(), "");
+  EXPECT_EQ(b.TimingBox()->currentIndex(), -1);
+  EXPECT_EQ(v.BookBox()->count(), 0);
+  EXPECT_EQ(w.CountEdit()->text(), "");
   for (QDialog* d : std::initializer_list<QDialog*>{&b, &v, &w}) d->accept();
   EXPECT_EQ(applied, 3);
   EXPECT_TRUE(prompter.asked.empty());

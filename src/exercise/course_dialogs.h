@@ -22,8 +22,8 @@ class RangeDialog : public QDialog {
  public:
   RangeDialog(ExercisePage& page, QWidget* host);
 
-  QComboBox* range_box() const { return range_; }
-  QCheckBox* shuffle_box() const { return shuffle_; }
+  QComboBox* RangeBox() const { return range_; }
+  QCheckBox* ShuffleBox() const { return shuffle_; }
   // The file name of list entry `item` ("42.txt" ...), empty outside the list.
   static std::string FileOfItem(int item);
 
@@ -47,8 +47,8 @@ class SelectArticleDialog : public QDialog {
   SelectArticleDialog(ExercisePage& page, Prompter& prompter, const std::string& folder, QWidget* host);
 
   QTreeWidget* list() const { return list_; }
-  QCheckBox* other_box() const { return other_; }
-  QLineEdit* path_edit() const { return path_; }
+  QCheckBox* OtherBox() const { return other_; }
+  QLineEdit* PathEdit() const { return path_; }
 
   void accept() override;
   void reject() override;

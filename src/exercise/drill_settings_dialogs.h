@@ -59,14 +59,14 @@ class BillSettingsDialog : public DrillSettingsDialog {
  public:
   BillSettingsDialog(BillDrill* drill, Prompter& prompter, DrillDialogEnds ends, QWidget* host);
 
-  QComboBox* unit_box() const { return unit_; }
-  QComboBox* quantity_box() const { return quantity_; }
-  QLineEdit* digits_edit() const { return digits_; }
-  QComboBox* timing_box() const { return timing_; }
-  QLineEdit* seconds_edit() const { return seconds_; }
-  QLineEdit* count_edit() const { return count_; }
-  QCheckBox* point_box() const { return point_; }
-  QCheckBox* enter_box() const { return enter_; }
+  QComboBox* UnitBox() const { return unit_; }
+  QComboBox* QuantityBox() const { return quantity_; }
+  QLineEdit* DigitsEdit() const { return digits_; }
+  QComboBox* TimingBox() const { return timing_; }
+  QLineEdit* SecondsEdit() const { return seconds_; }
+  QLineEdit* CountEdit() const { return count_; }
+  QCheckBox* PointBox() const { return point_; }
+  QCheckBox* EnterBox() const { return enter_; }
 
  protected:
   bool ApplyToDrill() override;
@@ -94,11 +94,11 @@ class VoucherSettingsDialog : public DrillSettingsDialog {
  public:
   VoucherSettingsDialog(VoucherDrill* drill, Prompter& prompter, DrillDialogEnds ends, QWidget* host);
 
-  QComboBox* book_box() const { return book_; }
-  QLineEdit* page_edit() const { return page_; }
-  QLineEdit* item_edit() const { return item_; }
-  QCheckBox* random_box() const { return random_; }
-  QLineEdit* count_edit() const { return count_; }
+  QComboBox* BookBox() const { return book_; }
+  QLineEdit* PageEdit() const { return page_; }
+  QLineEdit* ItemEdit() const { return item_; }
+  QCheckBox* RandomBox() const { return random_; }
+  QLineEdit* CountEdit() const { return count_; }
 
  protected:
   bool ApplyToDrill() override;
@@ -120,10 +120,10 @@ class WordSettingsDialog : public DrillSettingsDialog {
  public:
   WordSettingsDialog(WordDrill* drill, Prompter& prompter, DrillDialogEnds ends, QWidget* host);
 
-  QComboBox* mode_box() const { return mode_; }
-  QLineEdit* seconds_edit() const { return seconds_; }
-  QLineEdit* count_edit() const { return count_; }
-  QComboBox* range_box() const { return range_; }
+  QComboBox* ModeBox() const { return mode_; }
+  QLineEdit* SecondsEdit() const { return seconds_; }
+  QLineEdit* CountEdit() const { return count_; }
+  QComboBox* RangeBox() const { return range_; }
 
  protected:
   bool ApplyToDrill() override;

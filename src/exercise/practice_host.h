@@ -75,18 +75,18 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void SetKeyFilter(KeyFilter filter) { key_filter_ = std::move(filter); }
 
   // The drill window, and the radicals drill when it is one (else null).
-  QWidget* drill_window() const { return drill_window_; }
-  RadicalsDrill* radicals_drill() const { return radicals_drill_; }
+  QWidget* ActiveDrillWindow() const { return drill_window_; }
+  RadicalsDrill* ActiveRadicalsDrill() const { return radicals_drill_; }
 
-  InputAreaWidget* area_widget() const { return area_; }
-  WubiInputWindow* ime_window() const { return ime_window_; }
-  QDialog* settings_dialog() const { return settings_dialog_; }
-  QDialog* course_dialog() const { return course_dialog_; }
-  QDialog* result_dialog() const { return result_dialog_; }
+  InputAreaWidget* AreaWidget() const { return area_; }
+  WubiInputWindow* ImeWindow() const { return ime_window_; }
+  QDialog* ShownSettingsDialog() const { return settings_dialog_; }
+  QDialog* ShownCourseDialog() const { return course_dialog_; }
+  QDialog* ShownResultDialog() const { return result_dialog_; }
   const SkinButtonLayer& buttons() const { return buttons_; }
-  const ExerciseStats& stats_copy() const { return stats_; }
-  const QRect& stats_rect(int k) const { return stats_rects_[static_cast<size_t>(k)]; }
-  const QRect& pause_rect() const { return pause_rect_; }
+  const ExerciseStats& StatsCopy() const { return stats_; }
+  const QRect& StatsRect(int k) const { return stats_rects_[static_cast<size_t>(k)]; }
+  const QRect& PauseRect() const { return pause_rect_; }
   const QImage& background() const { return background_; }
   QTimer& timer() { return timer_; }
 

@@ -14,7 +14,7 @@ class DrillHostTest : public HostTest {
   void SetUp() override { ProgramScreenPictures().PrepareRadicalPictures(TestSkin()); }
 
   void Press(Qt::Key key) {
-    QWidget* drill = Host().drill_window();
+    QWidget* drill = Host().ActiveDrillWindow();
     QApplication::setActiveWindow(&window);
     drill->setFocus();
     ASSERT_TRUE(drill->hasFocus());
@@ -26,17 +26,17 @@ class DrillHostTest : public HostTest {
 TEST_F(DrillHostTest, RadicalsDrillStartsFromTheZoneDialogAndCountsForThePage) {
   Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}, {"功能按钮", "课程选择"}});
   Open("五笔字根", 2);
-  ASSERT_NE(Host().drill_window(), nullptr);
-  RadicalsDrill& drill = *Host().radicals_drill();
-  EXPECT_EQ(Host().drill_window()->parentWidget(), Host().area_widget());
-  auto* zones = dynamic_cast<ZoneDialog*>(Host().course_dialog());
+  ASSERT_NE(Host().ActiveDrillWindow(), nullptr);
+  RadicalsDrill& drill = *Host().ActiveRadicalsDrill();
+  EXPECT_EQ(Host().ActiveDrillWindow()->parentWidget(), Host().AreaWidget());
+  auto* zones = dynamic_cast<ZoneDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(zones, nullptr);
   EXPECT_EQ(drill.State(), DrillState::kNotStarted);
   ASSERT_GT(drill.Keys().Rows().size(), 100u);
 
   zones->accept();
   Settle();
-  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   ASSERT_EQ(drill.State(), DrillState::kRunning);
   ASSERT_EQ(drill.Total(), RadicalsDrill::kGeneratedKeys);
   const char first = drill.Sequence()[0];
@@ -46,7 +46,7 @@ TEST_F(DrillHostTest, RadicalsDrillStartsFromTheZoneDialogAndCountsForThePage) {
   EXPECT_EQ(drill.Stats().Correct, 1);
   EXPECT_EQ(drill.Stats().Wrong, 1);
   EXPECT_EQ(drill.Stats().KeyCount, 2);  // counted once, by the drill
-  EXPECT_EQ(Host().stats_copy().Correct, 1);
+  EXPECT_EQ(Host().StatsCopy().Correct, 1);
   EXPECT_EQ(Page().State(), ExerciseState::kRunning);
   const KeyboardModel* keyboard = drill.Keyboard();  // the host's Wubi keyboard
   ASSERT_NE(keyboard, nullptr);
@@ -66,7 +66,7 @@ TEST_F(DrillHostTest, RadicalsDrillStartsFromTheZoneDialogAndCountsForThePage) {
   Settle();
   EXPECT_EQ(Page().State(), ExerciseState::kStopped);
   EXPECT_EQ(drill.State(), DrillState::kStopped);
-  EXPECT_NE(Host().result_dialog(), nullptr);
+  EXPECT_NE(Host().ShownResultDialog(), nullptr);
   EXPECT_EQ(Page().Stats().Correct, 1);
   EXPECT_EQ(Page().Stats().TotalTime, 2000);
   EXPECT_TRUE(keyboard->CodeKeys().empty());
@@ -76,8 +76,8 @@ TEST_F(DrillHostTest, ServerDrivenRadicalsStartAtOnceOnTheServersKeys) {
   DriveByServer("G01H01X01");
   Params({{"输入法", "字根"}, {"语料模式", "从文件生成4"}, {"对照模式", "3"}, {"键盘", "2"}});
   Open("五笔字根", 2);
-  RadicalsDrill& drill = *Host().radicals_drill();
-  EXPECT_EQ(Host().course_dialog(), nullptr);
+  RadicalsDrill& drill = *Host().ActiveRadicalsDrill();
+  EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   ASSERT_EQ(drill.State(), DrillState::kRunning);
   EXPECT_EQ(drill.Sequence(), "G01H01X01");
   EXPECT_EQ(drill.Hint(), "G");
@@ -92,12 +92,12 @@ TEST_F(DrillHostTest, ZoneTextDialogSetsTheMaterial) {
   files.Write("material/zone.txt", Gbk("一二\r\n\r\n三\r\n\r\n四\r\n\r\n五\r\n\r\n六\r\n"));
   Params({{"语料模式", "从文件生成5"}, {"语料位置", "material\\zone.txt"}, {"功能按钮", "课程选择"}});
   Open("分区练字", 2);
-  EXPECT_EQ(Host().drill_window(), nullptr);
-  auto* zones = dynamic_cast<ZoneDialog*>(Host().course_dialog());
+  EXPECT_EQ(Host().ActiveDrillWindow(), nullptr);
+  auto* zones = dynamic_cast<ZoneDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(zones, nullptr);
   zones->accept();
   Settle();
-  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 5 * 400);  // 300 s
 }
 

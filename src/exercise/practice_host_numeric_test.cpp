@@ -42,7 +42,7 @@ class NumericHostTest : public HostTest {
     QApplication::setActiveWindow(&window);
     QWidget* focus = QApplication::focusWidget();
     EXPECT_NE(focus, nullptr);
-    EXPECT_TRUE(focus == Host().drill_window() || Host().drill_window()->isAncestorOf(focus));
+    EXPECT_TRUE(focus == Host().ActiveDrillWindow() || Host().ActiveDrillWindow()->isAncestorOf(focus));
     return focus;
   }
 };
@@ -50,10 +50,10 @@ class NumericHostTest : public HostTest {
 TEST_F(NumericHostTest, VoucherDrillCountsForThePageAndItsScore) {
   Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
   Open("传票录入");
-  auto* drill_window = dynamic_cast<VoucherDrillWindow*>(Host().drill_window());
+  auto* drill_window = dynamic_cast<VoucherDrillWindow*>(Host().ActiveDrillWindow());
   ASSERT_NE(drill_window, nullptr);
-  EXPECT_EQ(drill_window->parentWidget(), Host().area_widget());
-  EXPECT_EQ(drill_window->x(), (Host().area_widget()->width() - drill_window->width()) / 2);
+  EXPECT_EQ(drill_window->parentWidget(), Host().AreaWidget());
+  EXPECT_EQ(drill_window->x(), (Host().AreaWidget()->width() - drill_window->width()) / 2);
   EXPECT_EQ(drill_window->y(), TestSkin().NamedPosition("CP_POS").y);
   VoucherDrill& drill = drill_window->Drill();
   EXPECT_EQ(drill.Settings().page_count, 20);
@@ -67,8 +67,8 @@ TEST_F(NumericHostTest, VoucherDrillCountsForThePageAndItsScore) {
   Keys("1.00");
   EXPECT_EQ(Page().State(), ExerciseState::kRunning);  // no material, and still running
   Press(Qt::Key_Return);
-  EXPECT_EQ(Host().stats_copy().Correct, 1);
-  EXPECT_EQ(Host().stats_copy().MaterialChars, 20);
+  EXPECT_EQ(Host().StatsCopy().Correct, 1);
+  EXPECT_EQ(Host().StatsCopy().MaterialChars, 20);
   Press(Qt::Key_F4);
   EXPECT_EQ(Page().State(), ExerciseState::kPaused);
   EXPECT_EQ(drill.State(), DrillState::kPaused);
@@ -78,7 +78,7 @@ TEST_F(NumericHostTest, VoucherDrillCountsForThePageAndItsScore) {
     Press(Qt::Key_Return);
   }
   EXPECT_EQ(Page().State(), ExerciseState::kStopped);
-  ASSERT_NE(Host().result_dialog(), nullptr);
+  ASSERT_NE(Host().ShownResultDialog(), nullptr);
   DataSet rows;
   app.Database()->Select("SELECT Correct, Wrong FROM ScoreInfo", &rows, 0, -1, 0);
   ASSERT_EQ(rows.RowCount(), 1);
@@ -96,7 +96,7 @@ TEST_F(NumericHostTest, ServerDrivenVoucherDrillStartsAtOnce) {
   Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
   Open("传票录入");
   Settle();
-  auto* drill_window = dynamic_cast<VoucherDrillWindow*>(Host().drill_window());
+  auto* drill_window = dynamic_cast<VoucherDrillWindow*>(Host().ActiveDrillWindow());
   ASSERT_NE(drill_window, nullptr);
   EXPECT_EQ(drill_window->Drill().State(), DrillState::kRunning);
   EXPECT_TRUE(prompter.asked.empty());
@@ -106,26 +106,26 @@ TEST_F(NumericHostTest, SettingsButtonOpensTheDrillsDialog) {
   Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
   Open("传票录入");
   Host().RunCommand(kSettingsCommand);
-  auto* dialog = dynamic_cast<VoucherSettingsDialog*>(Host().settings_dialog());
+  auto* dialog = dynamic_cast<VoucherSettingsDialog*>(Host().ShownSettingsDialog());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->book_box()->currentText(), "甲簿");
-  dialog->count_edit()->setText("2");
+  EXPECT_EQ(dialog->BookBox()->currentText(), "甲簿");
+  dialog->CountEdit()->setText("2");
   prompter.answers.push_back(Prompter::Answer::kYes);
   bool dialog_shown_while_asked = true;
   prompter.on_ask = [&] { dialog_shown_while_asked = dialog->isVisible(); };
   dialog->accept();
   EXPECT_FALSE(dialog_shown_while_asked);  // the restart question stands alone
   Settle();
-  EXPECT_EQ(Host().settings_dialog(), nullptr);
-  auto& drill = dynamic_cast<VoucherDrillWindow*>(Host().drill_window())->Drill();
+  EXPECT_EQ(Host().ShownSettingsDialog(), nullptr);
+  auto& drill = dynamic_cast<VoucherDrillWindow*>(Host().ActiveDrillWindow())->Drill();
   EXPECT_EQ(drill.Settings().page_count, 2);
   EXPECT_EQ(drill.State(), DrillState::kRunning);
 
   Host().RunCommand(kSettingsCommand);
-  ASSERT_NE(Host().settings_dialog(), nullptr);
-  Host().settings_dialog()->reject();
+  ASSERT_NE(Host().ShownSettingsDialog(), nullptr);
+  Host().ShownSettingsDialog()->reject();
   Settle();
-  EXPECT_EQ(Host().settings_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownSettingsDialog(), nullptr);
 }
 
 // After a dialog over the program closes nothing may be the active window
@@ -137,7 +137,7 @@ TEST_F(NumericHostTest, FunctionKeysActWhileNoWindowIsActive) {
   Press(Qt::Key_F2);
   QApplication::setActiveWindow(nullptr);
   QWidget* focus = window.focusWidget();
-  ASSERT_EQ(focus, Host().drill_window());
+  ASSERT_EQ(focus, Host().ActiveDrillWindow());
   ASSERT_EQ(dynamic_cast<VoucherDrillWindow*>(focus)->Drill().State(), DrillState::kRunning);
   QTest::keyClick(focus, Qt::Key_F4);
   Settle();
@@ -151,7 +151,7 @@ TEST_F(NumericHostTest, FunctionKeysActWhileNoWindowIsActive) {
 TEST_F(NumericHostTest, BillDrillTypesThroughItsEditAndItsDialogApplies) {
   Params({{"扩展模式", "票据"}, {"扩展模式参数", "2"}, {"设置模式", "BILL"}, {"功能按钮", "设置"}});
   Open("费用报销单");
-  auto* drill_window = dynamic_cast<BillDrillWindow*>(Host().drill_window());
+  auto* drill_window = dynamic_cast<BillDrillWindow*>(Host().ActiveDrillWindow());
   ASSERT_NE(drill_window, nullptr);
   BillDrill& drill = drill_window->Drill();
   EXPECT_EQ(drill.Type(), 2);
@@ -161,36 +161,36 @@ TEST_F(NumericHostTest, BillDrillTypesThroughItsEditAndItsDialogApplies) {
   Keys("1+2+");
   EXPECT_EQ(drill.Stats().Correct, 2);
   EXPECT_EQ(drill.Current(), 2);
-  EXPECT_EQ(Host().stats_copy().Correct, 2);
+  EXPECT_EQ(Host().StatsCopy().Correct, 2);
 
   Host().RunCommand(kSettingsCommand);
-  auto* dialog = dynamic_cast<BillSettingsDialog*>(Host().settings_dialog());
+  auto* dialog = dynamic_cast<BillSettingsDialog*>(Host().ShownSettingsDialog());
   ASSERT_NE(dialog, nullptr);
-  dialog->digits_edit()->setText("3");
+  dialog->DigitsEdit()->setText("3");
   dialog->accept();  // No to the restart: the run ends
   Settle();
   EXPECT_EQ(drill.Settings().digits, 3);
   EXPECT_EQ(drill.State(), DrillState::kNotStarted);
   EXPECT_EQ(Page().State(), ExerciseState::kStopped);
-  EXPECT_EQ(Host().settings_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownSettingsDialog(), nullptr);
 }
 
 TEST_F(NumericHostTest, WordDrillStartsAtTheFirstLetterAndLeavesWithEsc) {
   Params({{"扩展模式", "单词"}, {"设置模式", "单词"}, {"语料位置", "material\\word\\"}, {"功能按钮", "设置"}});
   Open("英文单词");
-  auto* drill_window = dynamic_cast<WordDrillWindow*>(Host().drill_window());
+  auto* drill_window = dynamic_cast<WordDrillWindow*>(Host().ActiveDrillWindow());
   ASSERT_NE(drill_window, nullptr);
   WordDrill& drill = drill_window->Drill();
   EXPECT_EQ(drill.Word(), "apple");
   Keys("apple");
   EXPECT_EQ(drill.State(), DrillState::kRunning);
   Press(Qt::Key_Return);
-  EXPECT_EQ(Host().stats_copy().Correct, 1);
+  EXPECT_EQ(Host().StatsCopy().Correct, 1);
   EXPECT_EQ(Page().State(), ExerciseState::kRunning);
 
   Host().RunCommand(kSettingsCommand);
-  ASSERT_NE(dynamic_cast<WordSettingsDialog*>(Host().settings_dialog()), nullptr);
-  Host().settings_dialog()->reject();
+  ASSERT_NE(dynamic_cast<WordSettingsDialog*>(Host().ShownSettingsDialog()), nullptr);
+  Host().ShownSettingsDialog()->reject();
   Settle();
   prompter.answers.push_back(Prompter::Answer::kNo);
   Press(Qt::Key_Escape);  // the host asks whether to leave

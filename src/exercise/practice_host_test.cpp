@@ -44,11 +44,11 @@ TEST_F(HostTest, ButtonsRunTheirCommandOnlyWhenReleasedOverThem) {
   QTest::mousePress(&Host(), Qt::LeftButton, Qt::NoModifier, inside);
   QTest::mouseRelease(&Host(), Qt::LeftButton, Qt::NoModifier, QPoint(hit.right + 40, hit.bottom + 40));
   Settle();
-  EXPECT_EQ(Host().settings_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownSettingsDialog(), nullptr);
   QTest::mousePress(&Host(), Qt::LeftButton, Qt::NoModifier, inside);
   QTest::mouseRelease(&Host(), Qt::LeftButton, Qt::NoModifier, inside);
   Settle();
-  EXPECT_NE(Host().settings_dialog(), nullptr);
+  EXPECT_NE(Host().ShownSettingsDialog(), nullptr);
 }
 
 TEST_F(HostTest, CommandsReachTheMainWindow) {
@@ -80,8 +80,8 @@ TEST_F(HostTest, TypingIntoTheRowsCountsResultsAndKeys) {
   EXPECT_EQ(row->RecordCount(), 3);
   EXPECT_EQ(row->RecordAt(2).status, CellStatus::kFinished);
   Page().Tick();
-  EXPECT_EQ(Host().stats_copy().Correct, 3);
-  EXPECT_EQ(Host().stats_copy().MaterialChars, 11);
+  EXPECT_EQ(Host().StatsCopy().Correct, 3);
+  EXPECT_EQ(Host().StatsCopy().MaterialChars, 11);
 }
 
 TEST_F(HostTest, FunctionKeysPauseStopRestartAndLeave) {
@@ -105,7 +105,7 @@ TEST_F(HostTest, FunctionKeysPauseStopRestartAndLeave) {
   prompter.answers = {Answer::kYes};
   Key(Qt::Key_F10);
   EXPECT_EQ(Page().State(), State::kStopped);
-  auto* result = dynamic_cast<ResultDialog*>(Host().result_dialog());
+  auto* result = dynamic_cast<ResultDialog*>(Host().ShownResultDialog());
   ASSERT_NE(result, nullptr);
   EXPECT_TRUE(result->isVisible());
   EXPECT_EQ(result->windowTitle(), QStringLiteral("显示结果"));
@@ -120,8 +120,8 @@ TEST_F(HostTest, FunctionKeysPauseStopRestartAndLeave) {
   Key(Qt::Key_F2);
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "是否要重新开始？");
   EXPECT_EQ(Page().ScoreId(), id + 1);
-  EXPECT_EQ(Host().result_dialog(), nullptr);
-  EXPECT_NE(Host().course_dialog(), nullptr);  // the restart offers the article choice again
+  EXPECT_EQ(Host().ShownResultDialog(), nullptr);
+  EXPECT_NE(Host().ShownCourseDialog(), nullptr);  // the restart offers the article choice again
   Host().DestroyCourseDialog();
   QApplication::setActiveWindow(&window);
   CurrentRow()->setFocus();
@@ -175,7 +175,7 @@ TEST_F(HostTest, TheKeyboardComesBackToTheRowAfterQuestionsAndDialogs) {
 
   prompter.answers = {Answer::kYes};
   press(Qt::Key_F10);
-  auto* result = Host().result_dialog();
+  auto* result = Host().ShownResultDialog();
   ASSERT_NE(result, nullptr);
   QApplication::setActiveWindow(result);
   result->setFocus();
@@ -245,26 +245,26 @@ TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "设置"}, {"乱序设置", "设置"}});
   Open();
   Host().RunCommand(10);
-  auto* dialog = dynamic_cast<SimpleSettingsDialog*>(Host().settings_dialog());
+  auto* dialog = dynamic_cast<SimpleSettingsDialog*>(Host().ShownSettingsDialog());
   ASSERT_NE(dialog, nullptr);
   Host().RunCommand(10);
-  EXPECT_EQ(Host().settings_dialog(), dialog);  // shown again, not a second one
-  EXPECT_EQ(dialog->minutes_edit()->text(), QStringLiteral("5"));
-  EXPECT_TRUE(dialog->shuffle_box()->isVisibleTo(dialog));
+  EXPECT_EQ(Host().ShownSettingsDialog(), dialog);  // shown again, not a second one
+  EXPECT_EQ(dialog->MinutesEdit()->text(), QStringLiteral("5"));
+  EXPECT_TRUE(dialog->ShuffleBox()->isVisibleTo(dialog));
   // The two messages of every settings field, as the system settings show them.
   for (auto [text, message] : {std::pair{"0", "“请填入一个在1和100之间的整数。”"}, std::pair{"5分", "请键入一个整数。"},
                                std::pair{"", "请键入一个整数。"}}) {
-    dialog->minutes_edit()->setText(QString::fromUtf8(text));
+    dialog->MinutesEdit()->setText(QString::fromUtf8(text));
     dialog->accept();
-    EXPECT_EQ(Host().settings_dialog(), dialog) << text;  // refused, stays open
+    EXPECT_EQ(Host().ShownSettingsDialog(), dialog) << text;  // refused, stays open
     EXPECT_EQ(GbkToUtf8(prompter.asked.back()), message);
   }
-  dialog->minutes_edit()->setText(QStringLiteral("7"));
-  dialog->keyboard_box()->setChecked(false);
+  dialog->MinutesEdit()->setText(QStringLiteral("7"));
+  dialog->KeyboardBox()->setChecked(false);
   dialog->accept();
   EXPECT_EQ(Page().Settings().ExerciseTime, 420);
   EXPECT_EQ(Page().Settings().ShowKeyboard, 0);
-  EXPECT_EQ(Host().settings_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownSettingsDialog(), nullptr);
 }
 
 TEST_F(HostTest, ArticleSettingsChangeTheLayoutKeepingTheCounts) {
@@ -274,16 +274,16 @@ TEST_F(HostTest, ArticleSettingsChangeTheLayoutKeepingTheCounts) {
   Settle();
   Type("thx");
   Host().RunCommand(10);
-  auto* dialog = dynamic_cast<ArticleSettingsDialog*>(Host().settings_dialog());
+  auto* dialog = dynamic_cast<ArticleSettingsDialog*>(Host().ShownSettingsDialog());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->contrast_box()->currentIndex(), 0);
-  EXPECT_FALSE(dialog->prompt_box()->isVisibleTo(dialog));
-  dialog->contrast_box()->setCurrentIndex(3);  // 覆盖模式
-  dialog->scroll_box()->setCurrentIndex(1);
+  EXPECT_EQ(dialog->ContrastBox()->currentIndex(), 0);
+  EXPECT_FALSE(dialog->PromptBox()->isVisibleTo(dialog));
+  dialog->ContrastBox()->setCurrentIndex(3);  // 覆盖模式
+  dialog->ScrollBox()->setCurrentIndex(1);
   dialog->accept();
   EXPECT_EQ(Page().Settings().ContrastMode, 4);
-  EXPECT_EQ(Host().area_widget()->LayoutType(), 4);
-  EXPECT_EQ(Host().area_widget()->MaterialRow(0), nullptr);
+  EXPECT_EQ(Host().AreaWidget()->LayoutType(), 4);
+  EXPECT_EQ(Host().AreaWidget()->MaterialRow(0), nullptr);
   EXPECT_EQ(Page().Area().ScrollMode(), 1);
   EXPECT_EQ(Page().Stats().Correct, 2);
   EXPECT_EQ(Page().Stats().Wrong, 1);
@@ -294,13 +294,13 @@ TEST_F(HostTest, RangeDialogRepeatsTheFileToTenThousandBytes) {
   files.Write("range/1500.txt", "abcdefghij");
   Params({{"语料模式", "从文件生成3"}, {"语料位置", "range\\"}, {"功能按钮", "课程选择"}});
   Open();
-  auto* dialog = dynamic_cast<RangeDialog*>(Host().course_dialog());
+  auto* dialog = dynamic_cast<RangeDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(dialog, nullptr);  // the build's material load asked for a range
-  EXPECT_TRUE(dialog->shuffle_box()->isChecked());
-  dialog->range_box()->setCurrentIndex(5);
-  dialog->shuffle_box()->setChecked(false);
+  EXPECT_TRUE(dialog->ShuffleBox()->isChecked());
+  dialog->RangeBox()->setCurrentIndex(5);
+  dialog->ShuffleBox()->setChecked(false);
   dialog->accept();
-  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 10000);
   EXPECT_EQ(CellAt(Page().Area().Material(), 10), Cell(0, 'a'));
 }
@@ -311,36 +311,36 @@ TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
   files.MakeFolder("articles/sub");
   Params({{"语料模式", "浏览"}, {"语料位置", "articles"}, {"功能按钮", "课程选择"}});
   Open();
-  auto* dialog = dynamic_cast<SelectArticleDialog*>(Host().course_dialog());
+  auto* dialog = dynamic_cast<SelectArticleDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(dialog, nullptr);
   ASSERT_EQ(dialog->list()->topLevelItemCount(), 2);
   EXPECT_EQ(dialog->list()->topLevelItem(0)->text(0), QStringLiteral("two.txt"));
   dialog->accept();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请选择一个素材");
-  dialog->other_box()->setChecked(true);
-  dialog->path_edit()->setText(QString::fromStdString(files.path() + "missing.txt"));
+  dialog->OtherBox()->setChecked(true);
+  dialog->PathEdit()->setText(QString::fromStdString(files.path() + "missing.txt"));
   dialog->accept();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请输入正确的路径");
-  EXPECT_EQ(Host().course_dialog(), dialog);
+  EXPECT_EQ(Host().ShownCourseDialog(), dialog);
   // A file of the teacher's own, UTF-8 as saved here, and one that is no text.
   files.Write("own.txt", "\xEF\xBB\xBF你好");
   files.Write("picture.txt", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
-  dialog->path_edit()->setText(QString::fromStdString(files.path() + "picture.txt"));
+  dialog->PathEdit()->setText(QString::fromStdString(files.path() + "picture.txt"));
   dialog->accept();
   EXPECT_NE(GbkToUtf8(prompter.asked.back()).find("UTF-8"), std::string::npos);
-  EXPECT_EQ(Host().course_dialog(), dialog);
-  dialog->path_edit()->setText(QString::fromStdString(files.path() + "own.txt"));
+  EXPECT_EQ(Host().ShownCourseDialog(), dialog);
+  dialog->PathEdit()->setText(QString::fromStdString(files.path() + "own.txt"));
   dialog->accept();
-  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 2);  // 你好, not the bytes read as GBK
   Host().RunCommand(9);
-  dialog = dynamic_cast<SelectArticleDialog*>(Host().course_dialog());
+  dialog = dynamic_cast<SelectArticleDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->list()->topLevelItem(0)->text(1).count('\\'), 0);  // one separator style
 
   dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
   dialog->accept();
-  EXPECT_EQ(Host().course_dialog(), nullptr);
+  EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 13);
 }
 

@@ -133,7 +133,7 @@ class HostTest : public ::testing::Test {
   // The typed row of the current line, with the focus.
   InputLine* CurrentRow() {
     InputArea& a = Page().Area();
-    return Host().area_widget()->TypedRow(a.LineSlot(a.CurrentLine()));
+    return Host().AreaWidget()->TypedRow(a.LineSlot(a.CurrentLine()));
   }
 
   // Where keys go: the focus widget of the host's window (the window is

@@ -44,9 +44,9 @@ class WubiHostTest : public HostTest {
     Open("五笔打字", 2);
     Page().ApplyMaterialText(Gbk("中文，"));
     Settle();
-    ASSERT_NE(Host().ime_window(), nullptr);
+    ASSERT_NE(Host().ImeWindow(), nullptr);
   }
-  WubiInputWindow& Strip() { return *Host().ime_window(); }
+  WubiInputWindow& Strip() { return *Host().ImeWindow(); }
   // Two characters typed by code, a comma as itself.
   void TypeTwoWordsAndAComma() {
     Type("khk");
@@ -75,7 +75,7 @@ class WubiHostTest : public HostTest {
 
 TEST_F(WubiHostTest, CodesTypedInTheRowAreChosenInTheStripAndCounted) {
   OpenWubi();
-  InputAreaWidget* area = Host().area_widget();
+  InputAreaWidget* area = Host().AreaWidget();
   EXPECT_EQ(Strip().parentWidget(), area);
   EXPECT_EQ(Strip().geometry(), WubiInputWindow::Placement(TestSkin(), area->size()));
   EXPECT_TRUE(Strip().isVisible());

@@ -18,7 +18,7 @@
 namespace quillmoor {
 namespace {
 
-QLineEdit* MinutesEdit(QDialog* dialog, int seconds) {
+QLineEdit* MakeMinutesEdit(QDialog* dialog, int seconds) {
   auto* edit = new QLineEdit(QString::number(seconds / 60), dialog);
   edit->setMaximumWidth(60);
   return edit;
@@ -48,7 +48,7 @@ SimpleSettingsDialog::SimpleSettingsDialog(ExercisePage& page, Prompter& prompte
   keyboard_->setChecked(form.keyboard);
   grid->addWidget(keyboard_, 0, 0, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("练习时间"), this), 1, 0);
-  minutes_ = MinutesEdit(this, page_.Settings().ExerciseTime);
+  minutes_ = MakeMinutesEdit(this, page_.Settings().ExerciseTime);
   grid->addWidget(minutes_, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("分钟"), this), 1, 2);
   shuffle_ = new QCheckBox(QStringLiteral("乱序"), this);
@@ -82,7 +82,7 @@ ArticleSettingsDialog::ArticleSettingsDialog(ExercisePage& page, Prompter& promp
   const ExerciseSettingsForm form = FormOfSettings(s, page_.Shuffle());
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("练习时间"), this), 0, 0);
-  minutes_ = MinutesEdit(this, s.ExerciseTime);
+  minutes_ = MakeMinutesEdit(this, s.ExerciseTime);
   grid->addWidget(minutes_, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("分钟"), this), 0, 2);
 

@@ -25,9 +25,9 @@ class SimpleSettingsDialog : public QDialog {
  public:
   SimpleSettingsDialog(ExercisePage& page, Prompter& prompter, QWidget* host);
 
-  QCheckBox* keyboard_box() const { return keyboard_; }
-  QLineEdit* minutes_edit() const { return minutes_; }
-  QCheckBox* shuffle_box() const { return shuffle_; }
+  QCheckBox* KeyboardBox() const { return keyboard_; }
+  QLineEdit* MinutesEdit() const { return minutes_; }
+  QCheckBox* ShuffleBox() const { return shuffle_; }
 
   void accept() override;
   // Cancel: the dialog goes and its slot is empty.
@@ -48,12 +48,12 @@ class ArticleSettingsDialog : public QDialog {
  public:
   ArticleSettingsDialog(ExercisePage& page, Prompter& prompter, QWidget* host);
 
-  QLineEdit* minutes_edit() const { return minutes_; }
-  QComboBox* contrast_box() const { return contrast_; }
-  QComboBox* prompt_box() const { return prompt_; }
-  QComboBox* scroll_box() const { return scroll_; }
-  QCheckBox* random_box() const { return random_; }
-  QCheckBox* repeat_box() const { return repeat_; }
+  QLineEdit* MinutesEdit() const { return minutes_; }
+  QComboBox* ContrastBox() const { return contrast_; }
+  QComboBox* PromptBox() const { return prompt_; }
+  QComboBox* ScrollBox() const { return scroll_; }
+  QCheckBox* RandomBox() const { return random_; }
+  QCheckBox* RepeatBox() const { return repeat_; }
 
   void accept() override;
   // Cancel: the dialog goes and its slot is empty.

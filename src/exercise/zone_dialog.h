@@ -24,8 +24,8 @@ class ZoneDialog : public QDialog {
   // `drill`: the page's radicals drill, or null for zone text material.
   ZoneDialog(ExercisePage& page, Prompter& prompter, RadicalsDrill* drill, QWidget* host);
 
-  QCheckBox* all_box() const { return all_; }
-  QCheckBox* zone_box(int zone) const { return zones_[static_cast<size_t>(zone)]; }
+  QCheckBox* AllBox() const { return all_; }
+  QCheckBox* ZoneBox(int zone) const { return zones_[static_cast<size_t>(zone)]; }
 
   void accept() override;
   void reject() override;

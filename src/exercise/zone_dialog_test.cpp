@@ -14,7 +14,7 @@ namespace {
 class ZoneDialogTest : public testing::PageTest {
  protected:
   void ClearAll(ZoneDialog& d) {
-    for (int z = 0; z < kZoneCount; ++z) d.zone_box(z)->click();
+    for (int z = 0; z < kZoneCount; ++z) d.ZoneBox(z)->click();
   }
   ScriptedPrompter prompter;
 };
@@ -26,20 +26,20 @@ TEST_F(ZoneDialogTest, BoxesFollowEachOtherAndAnEmptyChoiceIsRefused) {
   FakeDrillView view;
   RadicalsDrill drill(drill_page, view, prompter, clock, random);
   ZoneDialog d(*page, prompter, &drill, nullptr);
-  EXPECT_TRUE(d.all_box()->isChecked());
-  d.zone_box(1)->click();
-  EXPECT_FALSE(d.all_box()->isChecked());
+  EXPECT_TRUE(d.AllBox()->isChecked());
+  d.ZoneBox(1)->click();
+  EXPECT_FALSE(d.AllBox()->isChecked());
   ClearAll(d);  // ticks zone 2 again and clears the others
-  d.zone_box(1)->click();
+  d.ZoneBox(1)->click();
   host.course_open = true;
   d.accept();
   EXPECT_EQ(prompter.asked, (std::vector<std::string>{Gbk("请选择练习区域")}));
   EXPECT_EQ(drill.State(), DrillState::kNotStarted);
   EXPECT_TRUE(host.course_open);
 
-  d.all_box()->click();
-  for (int z = 0; z < kZoneCount; ++z) EXPECT_TRUE(d.zone_box(z)->isChecked());
-  d.zone_box(4)->click();
+  d.AllBox()->click();
+  for (int z = 0; z < kZoneCount; ++z) EXPECT_TRUE(d.ZoneBox(z)->isChecked());
+  d.ZoneBox(4)->click();
   d.accept();
   EXPECT_EQ(drill.ZoneMask(), kAllZones & ~(1 << 4));
   EXPECT_EQ(drill_page.restarts, 1);
@@ -58,8 +58,8 @@ TEST_F(ZoneDialogTest, TextMaterialDrawsFromTheChosenZones) {
   EXPECT_EQ(prompter.asked.size(), 1u);
   EXPECT_TRUE(page->MaterialText().IsEmpty());
 
-  d.zone_box(0)->click();
-  d.zone_box(2)->click();
+  d.ZoneBox(0)->click();
+  d.ZoneBox(2)->click();
   d.accept();
   const std::string text(page->MaterialText().View());
   ASSERT_EQ(text.size(), 800u);

@@ -45,13 +45,13 @@ class LoginDialog : public QDialog {
   // start-up, 重新登录 of the settings dialog and the server's log-out order.
   static bool Show(const SessionContext& session, QWidget* parent, Prompter* prompter = nullptr);
 
-  QLineEdit* code_edit() const { return code_; }        // 1007 参赛证号
-  QLineEdit* name_edit() const { return name_; }        // 1001 登录名
-  QListWidget* history_list() const { return list_; }   // 1005
-  QPushButton* login_button() const { return login_; }  // 1 登录
-  QPushButton* cancel_button() const { return cancel_; }  // 2 取消
-  QPushButton* forget_button() const { return forget_; }  // 1006 删除用户
-  QLabel* server_line() const { return server_line_; }
+  QLineEdit* CodeEdit() const { return code_; }          // 1007 参赛证号
+  QLineEdit* NameEdit() const { return name_; }          // 1001 登录名
+  QListWidget* HistoryList() const { return list_; }     // 1005
+  QPushButton* LoginButton() const { return login_; }    // 1 登录
+  QPushButton* CancelButton() const { return cancel_; }  // 2 取消
+  QPushButton* ForgetButton() const { return forget_; }  // 1006 删除用户
+  QLabel* ServerLine() const { return server_line_; }
   // Period of looking at the connection while waiting for the server.
   static constexpr int kWatchMs = 100;
 

@@ -55,29 +55,29 @@ TEST_F(LoginDialogTest, ChoosingDeletingAndLoggingIn) {
     EXPECT_EQ(d->windowTitle(), Q("登录"));
     EXPECT_EQ(LoginDialog::Current(), d);
     EXPECT_EQ(app.Classroom().ServerLoginState(), 0) << "no reconnection while choosing";
-    EXPECT_EQ(Items(d->history_list()), (QStringList{Q("1001    甲"), Q("1003    丙")}));
-    EXPECT_EQ(d->code_edit()->text(), Q("匿名用户"));
+    EXPECT_EQ(Items(d->HistoryList()), (QStringList{Q("1001    甲"), Q("1003    丙")}));
+    EXPECT_EQ(d->CodeEdit()->text(), Q("匿名用户"));
 
-    d->history_list()->setCurrentRow(1);  // after the row without a name
-    EXPECT_EQ(d->code_edit()->text(), "1003");
-    EXPECT_EQ(d->name_edit()->text(), Q("丙"));
+    d->HistoryList()->setCurrentRow(1);  // after the row without a name
+    EXPECT_EQ(d->CodeEdit()->text(), "1003");
+    EXPECT_EQ(d->NameEdit()->text(), Q("丙"));
 
-    d->forget_button()->click();
-    EXPECT_EQ(Items(d->history_list()), QStringList{Q("1001    甲")});
-    EXPECT_TRUE(d->code_edit()->text().isEmpty());
-    EXPECT_TRUE(d->name_edit()->text().isEmpty());
-    d->forget_button()->click();  // nothing selected: nothing happens
-    EXPECT_EQ(d->history_list()->count(), 1);
+    d->ForgetButton()->click();
+    EXPECT_EQ(Items(d->HistoryList()), QStringList{Q("1001    甲")});
+    EXPECT_TRUE(d->CodeEdit()->text().isEmpty());
+    EXPECT_TRUE(d->NameEdit()->text().isEmpty());
+    d->ForgetButton()->click();  // nothing selected: nothing happens
+    EXPECT_EQ(d->HistoryList()->count(), 1);
 
-    d->login_button()->click();
+    d->LoginButton()->click();
     EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("请输入完整的登录信息")});
     EXPECT_TRUE(d->isVisible());
 
-    d->code_edit()->setFocus();
-    Commit(d->code_edit(), "2006001");
-    Commit(d->name_edit(), Q("一二三四五六七八九"));
-    EXPECT_EQ(d->name_edit()->text(), Q("一二三四五六七八")) << "the edit stops at 8 characters";
-    QTest::keyClick(d->code_edit(), Qt::Key_Return);  // the default button
+    d->CodeEdit()->setFocus();
+    Commit(d->CodeEdit(), "2006001");
+    Commit(d->NameEdit(), Q("一二三四五六七八九"));
+    EXPECT_EQ(d->NameEdit()->text(), Q("一二三四五六七八")) << "the edit stops at 8 characters";
+    QTest::keyClick(d->CodeEdit(), Qt::Key_Return);  // the default button
   });
   EXPECT_TRUE(LoginDialog::Show(SessionContextOf(app), nullptr, &prompter));
   ASSERT_TRUE(checked);
@@ -91,7 +91,7 @@ TEST_F(LoginDialogTest, ChoosingDeletingAndLoggingIn) {
 
 TEST_F(LoginDialogTest, DoubleClickLogsInWithTheLine) {
   WhenShown<LoginDialog>([&](LoginDialog* d) {
-    QListWidget* list = d->history_list();
+    QListWidget* list = d->HistoryList();
     const QRect place = list->visualItemRect(list->item(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
@@ -105,7 +105,7 @@ TEST_F(LoginDialogTest, CancelChangesNothingAndASecondRequestShowsTheOpenDialog)
   bool second = true;
   WhenShown<LoginDialog>([&](LoginDialog* d) {
     second = LoginDialog::Show(SessionContextOf(app), nullptr, &prompter);
-    d->cancel_button()->click();
+    d->CancelButton()->click();
   });
   EXPECT_FALSE(LoginDialog::Show(SessionContextOf(app), nullptr, &prompter));
   EXPECT_FALSE(second);
@@ -119,19 +119,19 @@ TEST_F(LoginDialogTest, AStoredValueOverTheLimitIsShownWholeAndRefusedOnLogin) {
   app.Database()->Execute("INSERT INTO [LoginHistory] ([LoginCode],[LoginId],[LoginCount]) VALUES (?,?,1)",
                           {std::string(20, '5'), "n"});
   WhenShown<LoginDialog>([&](LoginDialog* d) {
-    d->history_list()->setCurrentRow(2);
-    EXPECT_EQ(d->code_edit()->text().size(), 20);
-    d->login_button()->click();
+    d->HistoryList()->setCurrentRow(2);
+    EXPECT_EQ(d->CodeEdit()->text().size(), 20);
+    d->LoginButton()->click();
     EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("“请填入不多于18个的字符。”")});
-    d->code_edit()->setFocus();
-    d->code_edit()->end(false);
-    QTest::keyClick(d->code_edit(), Qt::Key_5);
-    EXPECT_EQ(d->code_edit()->text().size(), 20) << "it cannot grow";
-    QTest::keyClick(d->code_edit(), Qt::Key_Backspace);
-    QTest::keyClick(d->code_edit(), Qt::Key_Backspace);
-    QTest::keyClick(d->code_edit(), Qt::Key_5);
-    EXPECT_EQ(d->code_edit()->text().size(), 18) << "back within the limit, the limit holds again";
-    d->login_button()->click();
+    d->CodeEdit()->setFocus();
+    d->CodeEdit()->end(false);
+    QTest::keyClick(d->CodeEdit(), Qt::Key_5);
+    EXPECT_EQ(d->CodeEdit()->text().size(), 20) << "it cannot grow";
+    QTest::keyClick(d->CodeEdit(), Qt::Key_Backspace);
+    QTest::keyClick(d->CodeEdit(), Qt::Key_Backspace);
+    QTest::keyClick(d->CodeEdit(), Qt::Key_5);
+    EXPECT_EQ(d->CodeEdit()->text().size(), 18) << "back within the limit, the limit holds again";
+    d->LoginButton()->click();
   });
   EXPECT_TRUE(LoginDialog::Show(SessionContextOf(app), nullptr, &prompter));
   EXPECT_EQ(app.Login().LoginCode, std::string(18, '5'));

@@ -23,7 +23,7 @@ class ScoreGraphWidget : public QWidget {
   void SetRows(const DataSet& scores);
 
   const ScoreGraph& graph() const { return graph_; }
-  QScrollBar* scroll_bar() const { return scroll_; }
+  QScrollBar* ScrollBar() const { return scroll_; }
   // The drawing area; its size is the width and height the graph is laid out in.
   QWidget* canvas() const { return canvas_; }
 

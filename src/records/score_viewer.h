@@ -46,12 +46,12 @@ class ScoreViewer : public QDialog {
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
   const ScoreViewerModel& model() const { return model_; }
-  QListWidget* tree_list() const { return tree_; }          // 1013
-  QTableWidget* score_table() const { return table_; }      // 1005
+  QListWidget* TreeList() const { return tree_; }      // 1013
+  QTableWidget* ScoreTable() const { return table_; }  // 1005
   ScoreGraphWidget* graph() const { return graph_; }
-  QPushButton* delete_button() const { return delete_; }    // 1006 清除成绩
-  QPushButton* export_button() const { return export_; }    // 1010 导出成绩
-  QPushButton* mode_button() const { return mode_; }        // 1011 图形/列表模式
+  QPushButton* DeleteButton() const { return delete_; }  // 1006 清除成绩
+  QPushButton* ExportButton() const { return export_; }  // 1010 导出成绩
+  QPushButton* ModeButton() const { return mode_; }      // 1011 图形/列表模式
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

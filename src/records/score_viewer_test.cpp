@@ -52,7 +52,7 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   viewer.show();
   EXPECT_EQ(viewer.windowTitle(), Q("成绩查看"));
   EXPECT_EQ(ScoreViewer::Current(), &viewer);
-  QListWidget* tree = viewer.tree_list();
+  QListWidget* tree = viewer.TreeList();
   ASSERT_EQ(tree->count(), 4);
   EXPECT_EQ(tree->item(0)->text(), Q("英文打字"));  // the course groups its functions
   EXPECT_EQ(tree->item(1)->text(), Q("    英文文章"));
@@ -60,7 +60,7 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   EXPECT_EQ(tree->item(3)->text(), Q("    单词一"));
   EXPECT_FALSE(tree->item(0)->flags() & Qt::ItemIsSelectable);
 
-  QTableWidget* table = viewer.score_table();
+  QTableWidget* table = viewer.ScoreTable();
   ASSERT_EQ(table->columnCount(), 11);
   EXPECT_EQ(table->horizontalHeaderItem(9)->text(), Q("练习时间(秒)"));
   EXPECT_EQ(table->columnWidth(2), 120);
@@ -89,18 +89,18 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   ASSERT_EQ(table->rowCount(), 45);
   EXPECT_EQ(table->item(0, 4)->text(), "144") << "newest first";
 
-  viewer.mode_button()->click();
+  viewer.ModeButton()->click();
   EXPECT_FALSE(table->isVisible());
   ASSERT_TRUE(viewer.graph()->isVisible());
   EXPECT_EQ(viewer.graph()->geometry(), table->geometry()) << "the graph lies over the table";
-  QScrollBar* scroll = viewer.graph()->scroll_bar();
+  QScrollBar* scroll = viewer.graph()->ScrollBar();
   EXPECT_EQ(scroll->maximum(), 15);
   EXPECT_EQ(scroll->pageStep(), 30);
   scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(scroll->value(), 15) << "the position stays within the range";
   EXPECT_EQ(viewer.graph()->graph().Scale(), 200);
 
-  viewer.mode_button()->click();
+  viewer.ModeButton()->click();
   EXPECT_TRUE(table->isVisible());
   EXPECT_EQ(table->rowCount(), 45);
 }
@@ -108,7 +108,7 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
 TEST_F(ScoreViewerTest, DeleteAndExport) {
   ScoreViewer viewer(SessionContextOf(app), nullptr, &prompter);
   viewer.show();
-  viewer.tree_list()->setCurrentRow(1);
+  viewer.TreeList()->setCurrentRow(1);
 
   const std::string path = t.folder().path() + "out.csv";
   bool cancel = true;
@@ -116,11 +116,11 @@ TEST_F(ScoreViewerTest, DeleteAndExport) {
     *chosen = path;
     return !cancel;
   });
-  viewer.export_button()->click();
+  viewer.ExportButton()->click();
   EXPECT_TRUE(prompter.asked.empty()) << "cancelled";
 
   cancel = false;
-  viewer.export_button()->click();
+  viewer.ExportButton()->click();
   EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("导出成功")});
   const std::string text = ReadTestFile(path);
   int lines = 0;
@@ -129,9 +129,9 @@ TEST_F(ScoreViewerTest, DeleteAndExport) {
 
   prompter.asked.clear();
   prompter.answers = {Prompter::Answer::kYes};
-  viewer.delete_button()->click();
+  viewer.DeleteButton()->click();
   EXPECT_EQ(prompter.asked, (std::vector<std::string>{Gbk("是否要删除所有的成绩？"), Gbk("删除成功")}));
-  EXPECT_EQ(viewer.score_table()->rowCount(), 0);
+  EXPECT_EQ(viewer.ScoreTable()->rowCount(), 0);
 }
 
 TEST_F(ScoreViewerTest, ShowRunsOneViewerModally) {
@@ -141,7 +141,7 @@ TEST_F(ScoreViewerTest, ShowRunsOneViewerModally) {
     int viewers = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) viewers += qobject_cast<ScoreViewer*>(w) != nullptr;
     second_was_refused = ScoreViewer::Current() == v && viewers == 1;
-    QTest::keyClick(v->tree_list(), Qt::Key_Return);  // Enter closes it, as Esc does
+    QTest::keyClick(v->TreeList(), Qt::Key_Return);  // Enter closes it, as Esc does
   });
   ScoreViewer::Show(SessionContextOf(app), nullptr, &prompter);
   EXPECT_TRUE(second_was_refused);
