@@ -44,7 +44,7 @@ struct School {
       auto store = std::make_unique<LessonStore>();
       auto engine = OpenPostgresqlEngine(server.ConnInfo("school"), &error);
       if (engine == nullptr ||
-          !store->Open(std::move(engine), folder.path() + "room" + std::to_string(r),
+          !store->Open(std::move(engine), folder.Path() + "room" + std::to_string(r),
                        LessonPlace{"room" + std::to_string(r), "class" + std::to_string(r % 5)}, false,
                        Day(0) + " 08:00:00", &error)) {
         return false;

@@ -26,7 +26,7 @@ constexpr char kInsertScore[] =
 // A database holding `existing` earlier scores of one learner.
 struct ScoreDatabase {
   explicit ScoreDatabase(int existing) {
-    const std::string path = folder.path() + "bench.db";
+    const std::string path = folder.Path() + "bench.db";
     ok = CreateDatabaseFile(path) == 1 && db.Open("Provider=SQLite;Data Source=" + path) == 1 &&
          db.Execute(kCreateScores) == 1;
     DbTransaction fill(db);

@@ -96,7 +96,7 @@ void BM_KeystrokeToTypedRowRepainted(benchmark::State& state) {
   f.FID = 111;
   CopyToField("English", f.ShortName, FunctionRecord::kShortText);
   OpenPracticeFunction(app, skin, prompter, actions, &window, f, &practice);
-  practice.host->timer().stop();
+  practice.host->Timer().stop();
   practice.page->ApplyMaterialText(text);
   QApplication::setActiveWindow(&window);
   for (int i = 0; i < 5; ++i) QApplication::processEvents();

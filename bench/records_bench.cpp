@@ -39,7 +39,7 @@ struct ExportFixture {
       r.Stats.EndingTime = "2026-12-18 09:01:00";
       SaveScore(*t.db, r);
     }
-    path = t.folder().path() + "scores.csv";
+    path = t.Folder().Path() + "scores.csv";
     app.SetDatabase(t.Release());
     app.Login().LoginId = Gbk("张三");
   }

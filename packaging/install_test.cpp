@@ -53,21 +53,22 @@ int Shell(const std::string& command) { return WEXITSTATUS(std::system(command.c
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(temp_.path()) / "root";
-    home_ = fs::path(temp_.path()) / "home";
+    root_ = fs::path(temp_.Path()) / "root";
+    home_ = fs::path(temp_.Path()) / "home";
     shared_ = root_ / "usr/share/quillmoor";
     user_ = home_ / ".local/share/quillmoor";
-    ASSERT_EQ(Install(), 0) << ReadTestFile(fs::path(temp_.path()) / "install.log");
+    ASSERT_EQ(Install(), 0) << ReadTestFile(fs::path(temp_.Path()) / "install.log");
   }
   void TearDown() override { Shell("chmod -R u+w '" + root_.string() + "' 2>/dev/null"); }
   int Install() {
-    return Shell("DESTDIR='" + root_.string() + "' '" QUILLMOOR_CMAKE "' --install '" QUILLMOOR_BUILD_DIR
-               "' --prefix /usr >'" + temp_.path() + "install.log' 2>&1");
+    return Shell("DESTDIR='" + root_.string() +
+                 "' '" QUILLMOOR_CMAKE "' --install '" QUILLMOOR_BUILD_DIR "' --prefix /usr >'" +
+                 temp_.Path() + "install.log' 2>&1");
   }
   // Starts the installed program until its first screen is up; true when it
   // got there and ended by itself.
   bool Start(const std::string& options = "") {
-    const std::string log = temp_.path() + "start.log";
+    const std::string log = temp_.Path() + "start.log";
     const int code = Shell("env -u XDG_DATA_HOME HOME='" + home_.string() +
                          "' QT_QPA_PLATFORM=offscreen:configfile=" QUILLMOOR_SCREEN_FILE " timeout 120 '" +
                          (root_ / "usr/bin/quillmoor").string() + "' --startup-timing " + options + " >'" + log +
@@ -91,7 +92,7 @@ class InstallTest : public ::testing::Test {
   void ReinstallWithChangedCatalogue() {
     ASSERT_EQ(Shell("chmod -R u+w '" + root_.string() + "'"), 0);
     ASSERT_EQ(Install(), 0);
-    const fs::path changed = fs::path(temp_.path()) / "changed.db";
+    const fs::path changed = fs::path(temp_.Path()) / "changed.db";
     fs::copy_file(shared_ / "quillmoor.db", changed);
     {
       DbConnection db;
@@ -143,7 +144,7 @@ TEST_F(InstallTest, TheUsersFolderIsMadeAndKeptAndTheInstalledTreeIsNeverWritten
 }
 
 TEST_F(InstallTest, FolderOptionRunsFromTheGivenFolderAsItIs) {
-  const fs::path copy = fs::path(temp_.path()) / "copy";
+  const fs::path copy = fs::path(temp_.Path()) / "copy";
   fs::copy(shared_, copy, fs::copy_options::recursive);
   ASSERT_TRUE(Start("--folder '" + copy.string() + "'"));
   EXPECT_FALSE(fs::exists(user_));

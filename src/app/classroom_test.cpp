@@ -34,7 +34,7 @@ class ClassroomTest : public ::testing::Test {
   void SetUp() override {
     MakeProgramFolder(folder, "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" +
                                   std::to_string(server.Port()) + "\n");
-    ASSERT_TRUE(program.Open(folder.path()));  // the start-up login dialog is cancelled
+    ASSERT_TRUE(program.Open(folder.Path()));  // the start-up login dialog is cancelled
   }
   // Logs in as the login dialog's 登录 does and answers the request with `flag`.
   void LogIn(int flag = 0, const std::string& other = {}) {
@@ -80,7 +80,7 @@ class ClassroomTest : public ::testing::Test {
 TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {
   LogIn(0);
   ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ServerLoginState() == 2; }));
-  const QTcpSocket* connection = window->ClassroomTransport().socket();
+  const QTcpSocket* connection = window->ClassroomTransport().Socket();
   // A heartbeat every fourth tick (20 s) keeps the connection.
   for (int tick = 1; tick <= 16; ++tick) {
     if (tick % 4 == 0) {
@@ -89,15 +89,15 @@ TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {
     }
     window->SupervisionTick();
   }
-  EXPECT_EQ(window->ClassroomTransport().socket(), connection);
+  EXPECT_EQ(window->ClassroomTransport().Socket(), connection);
   DataSet beat;
   EXPECT_TRUE(server.WaitFor(kCmdHeartbeat, &beat)) << "the client beats too";
   // Silence: the seventh tick after the last packet (the 16th tick was the
   // first) connects anew and logs in again.
   for (int tick = 1; tick <= 5; ++tick) window->SupervisionTick();
-  EXPECT_EQ(window->ClassroomTransport().socket(), connection);
+  EXPECT_EQ(window->ClassroomTransport().Socket(), connection);
   window->SupervisionTick();
-  EXPECT_NE(window->ClassroomTransport().socket(), connection);
+  EXPECT_NE(window->ClassroomTransport().Socket(), connection);
   ASSERT_TRUE(server.Accept());
   DataSet request;
   EXPECT_TRUE(server.WaitFor(kCmdLogin, &request));
@@ -120,7 +120,7 @@ TEST_F(ClassroomTest, ARefusedLoginSaysWhyAndIsNotRetried) {
     EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
     EXPECT_TRUE(server.WaitForClose());
     for (int tick = 0; tick < 15; ++tick) window->SupervisionTick();
-    EXPECT_EQ(window->ClassroomTransport().socket(), nullptr) << "no reconnection after a refusal";
+    EXPECT_EQ(window->ClassroomTransport().Socket(), nullptr) << "no reconnection after a refusal";
   }
 }
 

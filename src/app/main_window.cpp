@@ -52,7 +52,7 @@ MainWindow::~MainWindow() {
   discovery_.Stop();
   CloseAllPages(*this);
   ClientSocket& socket = app_.Classroom().Socket();
-  if (socket.transport() == &transport_) {
+  if (socket.Transport() == &transport_) {
     socket.Close();
     socket.SetTransport(nullptr);
   }

@@ -29,7 +29,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void Start(const std::string& ini_extra = "") {
     MakeProgramFolder(folder, ini_extra);
-    ASSERT_TRUE(program.Prepare(folder.path()));
+    ASSERT_TRUE(program.Prepare(folder.Path()));
   }
   // A command of the practice host's function bar, as its button sends it.
   void HostCommand(int id) {
@@ -277,7 +277,7 @@ TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {
     if (*ini != '\0') folder.Write("set.ini", ini);
     folder.Write("q.db", "not a database");
     AppState app;
-    app.SetAppFolder(Utf8ToGbk(folder.path()));
+    app.SetAppFolder(Utf8ToGbk(folder.Path()));
     QtScreenControl screen;
     ScriptedPrompter prompter;
     ASSERT_TRUE(app.Init(screen, prompter));

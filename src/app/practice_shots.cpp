@@ -206,7 +206,7 @@ TEST_F(ShotTest, MessageBoxAndScoreViewer) {
   boxes.Ask(Gbk("删除成功"), Prompter::Buttons::kOk);
 
   // The program folder's catalogue, in a copy that takes the scores.
-  const QString copy = QString::fromStdString(files.path() + "viewer.db");
+  const QString copy = QString::fromStdString(files.Path() + "viewer.db");
   QFile::copy(QString::fromUtf8(std::getenv("QUILLMOOR_FOLDER")) + "/quillmoor.db", copy);
   auto db = std::make_unique<DbConnection>();
   ASSERT_EQ(db->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(copy.toStdString())), 1);

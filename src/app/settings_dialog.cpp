@@ -159,7 +159,7 @@ void SettingsDialog::Fill() {
 
 void SettingsDialog::ChooseColour(ColourButton* button, int* field) {
   int chosen = 0;
-  if (!chooser_ || !chooser_(button->colour(), &chosen)) return;
+  if (!chooser_ || !chooser_(button->Colour(), &chosen)) return;
   *field = chosen;
   button->SetColour(chosen);
 }

@@ -24,7 +24,7 @@ class SettingsDialogTest : public ::testing::Test {
     folder.Write("set.ini",
                  "[QUILLMOOR]\nDBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\nExerciseTime=90\nContrastMode=3\n"
                  "ScrollMode=2\nPromptType=1\nTextErrorBackColor=4660\nTextSelectedColor=77\nOwnKey=keep\n");
-    app.SetAppFolder(Utf8ToGbk(folder.path()));
+    app.SetAppFolder(Utf8ToGbk(folder.Path()));
     app.LoadSettings();
     app.Login().LoginId = Gbk("张三");
   }
@@ -50,7 +50,7 @@ TEST_F(SettingsDialogTest, OpensWithTheState) {
   EXPECT_EQ(dialog.ScrollList()->itemText(3), QString("半页"));
   EXPECT_EQ(dialog.PromptList()->currentIndex(), 0);
   EXPECT_TRUE(dialog.PromptList()->isHidden());
-  EXPECT_EQ(dialog.BackButton(2)->colour(), 4660);
+  EXPECT_EQ(dialog.BackButton(2)->Colour(), 4660);
   EXPECT_EQ(dialog.TextButton(0)->text(), QString("█"));
   EXPECT_FALSE(dialog.TransparentBox(2)->isChecked());
 }
@@ -73,7 +73,7 @@ TEST_F(SettingsDialogTest, OkWritesTheDefaultsAndLeavesOtherKeys) {
   EXPECT_EQ(Saved("RandomMode"), 1);
   EXPECT_EQ(Saved("TextSelectedColor"), 77);
   EXPECT_EQ(Saved("TextNormalColor"), 255);
-  const std::string ini = ReadTestFile(folder.path() + "set.ini");
+  const std::string ini = ReadTestFile(folder.Path() + "set.ini");
   EXPECT_NE(ini.find("DBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("OwnKey=keep\n"), std::string::npos) << ini;
 
@@ -130,7 +130,7 @@ TEST_F(SettingsDialogTest, ACancelledDialogKeepsOnlyTheChosenColours) {
     dialog.show();
     dialog.TextButton(1)->click();  // 正确颜色, text
     EXPECT_EQ(offered, 255);
-    EXPECT_EQ(dialog.TextButton(1)->colour(), 0x123456);
+    EXPECT_EQ(dialog.TextButton(1)->Colour(), 0x123456);
     EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 0x123456) << "at once";
     dialog.SetColourChooser([](int, int*) { return false; });  // the chooser cancelled
     dialog.TextButton(0)->click();

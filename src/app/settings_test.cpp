@@ -16,7 +16,7 @@ namespace {
 
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override { app.SetAppFolder(Utf8ToGbk(folder.path())); }
+  void SetUp() override { app.SetAppFolder(Utf8ToGbk(folder.Path())); }
   void WriteIni(const std::string& body) { folder.Write("set.ini", body); }
 
   TempFolder folder;
@@ -109,7 +109,7 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
   app.Classroom().SetServer(0, "changed", 0);
   app.SaveSettings();
 
-  const std::string after = ReadTestFile(folder.path() + "set.ini");
+  const std::string after = ReadTestFile(folder.Path() + "set.ini");
   EXPECT_NE(after.find("; classroom settings\n[QUILLMOOR]\nDBName=q.db\nServerIP=127.0.0.1\nConnectMode=1\n"
                        "ExerciseTime=60\nCustom=keep me\n"),
             std::string::npos)
@@ -127,12 +127,12 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
 }
 
 TEST_F(Settings, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
-  app.SetAppFolder(Utf8ToGbk(folder.path()) + "no such folder/");
+  app.SetAppFolder(Utf8ToGbk(folder.Path()) + "no such folder/");
   app.UserSettings().ExerciseTime = 120;
   app.SaveSettings();
   EXPECT_EQ(app.UserSettings().ExerciseTime, 120);
   struct stat st;
-  EXPECT_NE(stat((folder.path() + "no such folder/set.ini").c_str(), &st), 0);
+  EXPECT_NE(stat((folder.Path() + "no such folder/set.ini").c_str(), &st), 0);
 }
 
 TEST(SettingsForm, OpeningShowsTheState) {

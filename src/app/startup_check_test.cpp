@@ -32,7 +32,7 @@ class ProgramFolder {
  public:
   ProgramFolder() {
     folder.Write("set.ini", "[QUILLMOOR]\r\nDBName=quillmoor.db\r\n");
-    const std::string db_path = Utf8ToGbk(folder.path() + "quillmoor.db");
+    const std::string db_path = Utf8ToGbk(folder.Path() + "quillmoor.db");
     CreateDatabaseFile(db_path);
     DbConnection db;
     db.Open("Provider=SQLite;Data Source=" + db_path);
@@ -46,7 +46,7 @@ class ProgramFolder {
   // ("" for nothing) and whether it went on.
   std::pair<std::string, bool> Start(const std::string& unmade_user_folder = "") const {
     AppState app;
-    app.SetAppFolder(Utf8ToGbk(folder.path()));
+    app.SetAppFolder(Utf8ToGbk(folder.Path()));
     app.SetUnmadeUserFolder(Utf8ToGbk(unmade_user_folder));
     FullScreen screen;
     ScriptedPrompter prompter;
@@ -65,15 +65,16 @@ TEST(StartupCheck, SaysWhatIsWrongAndWhichFile) {
     std::function<void(const TempFolder&)> spoil;
     const char* named;  // in the sentence
   } cases[] = {
-      {"missing set.ini", [](const TempFolder& f) { unlink((f.path() + "set.ini").c_str()); }, "set.ini"},
+      {"missing set.ini", [](const TempFolder& f) { unlink((f.Path() + "set.ini").c_str()); }, "set.ini"},
       {"garbage set.ini", [](const TempFolder& f) { f.Write("set.ini", "\x89PNG\r\n\x1a\n\xff\xfe junk"); },
        "DBName"},
-      {"DBName naming no file", [](const TempFolder& f) { f.Write("set.ini", "[QUILLMOOR]\nDBName=gone.db\n"); },
-       "gone.db"},
+      {"DBName naming no file",
+       [](const TempFolder& f) { f.Write("set.ini", "[QUILLMOOR]\nDBName=gone.db\n"); }, "gone.db"},
       {"missing button table",
-       [](const TempFolder& f) { unlink((f.path() + "Image/1024 768/image_info.txt").c_str()); }, "image_info.txt"},
-      {"garbage position table", [](const TempFolder& f) { f.Write("Image/1024 768/image_pos.txt", "\xff\xfe\x00"); },
-       "image_pos.txt"},
+       [](const TempFolder& f) { unlink((f.Path() + "Image/1024 768/image_info.txt").c_str()); },
+       "image_info.txt"},
+      {"garbage position table",
+       [](const TempFolder& f) { f.Write("Image/1024 768/image_pos.txt", "\xff\xfe\x00"); }, "image_pos.txt"},
   };
   for (const Case& c : cases) {
     ProgramFolder program;
@@ -89,7 +90,7 @@ TEST(StartupCheck, SaysWhatIsWrongAndWhichFile) {
 // replaced.
 TEST(StartupCheck, ADamagedDatabaseIsNamedAndKeptAsItIs) {
   ProgramFolder program;
-  const std::string path = program.folder.path() + "quillmoor.db";
+  const std::string path = program.folder.Path() + "quillmoor.db";
   std::string bytes = ReadTestFile(path);
   ASSERT_GT(bytes.size(), 4096u);
   for (const std::string& damaged : {std::string("not a database at all"), bytes.substr(0, bytes.size() / 2),
@@ -107,7 +108,7 @@ TEST(StartupCheck, ADamagedDatabaseIsNamedAndKeptAsItIs) {
 // folder; what goes wrong there is said after the folder that was not made.
 TEST(StartupCheck, AUserFolderThatCouldNotBeMadeLeadsTheSentence) {
   ProgramFolder program;
-  unlink((program.folder.path() + "Image/1024 768/image_info.txt").c_str());
+  unlink((program.folder.Path() + "Image/1024 768/image_info.txt").c_str());
   const auto [told, goes_on] = program.Start("/home/pupil/.local/share/quillmoor/");
   EXPECT_EQ(told.find("无法建立用户文件夹 /home/pupil/.local/share/quillmoor/"), 0u) << told;
   EXPECT_NE(told.find("image_info.txt"), std::string::npos) << told;
@@ -125,22 +126,24 @@ TEST(StartupCheck, AFolderThatCannotBeWrittenIsNamed) {
   ProgramFolder program;
   for (const char* path : {"", "set.ini", "quillmoor.db", "quillmoor.db-wal", "quillmoor.db-shm", "Image",
                            "Image/1024 768", "Image/1024 768/image_info.txt", "Image/1024 768/image_pos.txt"}) {
-    chmod((program.folder.path() + path).c_str(), std::string(path).find('.') == std::string::npos ? 0755 : 0644);
+    chmod((program.folder.Path() + path).c_str(),
+          std::string(path).find('.') == std::string::npos ? 0755 : 0644);
   }
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() == 0 ? setgid(65534) != 0 || setuid(65534) != 0 : chmod(program.folder.path().c_str(), 0555) != 0) {
+    if (geteuid() == 0 ? setgid(65534) != 0 || setuid(65534) != 0
+                       : chmod(program.folder.Path().c_str(), 0555) != 0) {
       _exit(3);
     }
     const auto [told, goes_on] = program.Start();
-    _exit(told.find("不能写入") != std::string::npos && told.find(program.folder.path()) != std::string::npos
+    _exit(told.find("不能写入") != std::string::npos && told.find(program.folder.Path()) != std::string::npos
               ? (goes_on ? 1 : 0)
               : 2);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  chmod(program.folder.path().c_str(), 0755);
+  chmod(program.folder.Path().c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: went on, 2: not said, 3: could not drop privileges";
 }

@@ -36,7 +36,7 @@ class FakeScreen : public ScreenControl {
 
 class Startup : public ::testing::Test {
  protected:
-  void SetUp() override { app.SetAppFolder(Utf8ToGbk(folder.path())); }
+  void SetUp() override { app.SetAppFolder(Utf8ToGbk(folder.Path())); }
   bool Init(ScreenControl& screen) {
     return app.Init(screen, prompter, [this](std::string_view step) { steps.emplace_back(step); });
   }
@@ -81,7 +81,7 @@ TEST_F(Startup, ASmallScreenThatRefusesEndsBeforeLoadingAnything) {
 }
 
 TEST_F(Startup, OpensTheDatabaseNamedInTheSettings) {
-  const std::string db_path = folder.path() + "Data/q.db";
+  const std::string db_path = folder.Path() + "Data/q.db";
   folder.MakeFolder("Data");
   ASSERT_EQ(CreateDatabaseFile(Utf8ToGbk(db_path)), 1);
   {

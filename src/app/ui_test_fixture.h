@@ -26,7 +26,7 @@ namespace quillmoor {
 // practice functions).
 inline void MakeProgramFolder(const TempFolder& folder, const std::string& ini_extra = "") {
   folder.Write("set.ini", "[QUILLMOOR]\nDBName=q.db\n" + ini_extra);
-  const std::string db_path = Utf8ToGbk(folder.path() + "q.db");
+  const std::string db_path = Utf8ToGbk(folder.Path() + "q.db");
   CreateDatabaseFile(db_path);
   DbConnection db;
   db.Open("Provider=SQLite;Data Source=" + db_path);

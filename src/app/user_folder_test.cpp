@@ -41,8 +41,8 @@ std::string Query(const fs::path& file, const std::string& statement) {
 class UserFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shipped_ = fs::path(temp_.path()) / "shipped";
-    user_ = fs::path(temp_.path()) / "home/.local/share/quillmoor";
+    shipped_ = fs::path(temp_.Path()) / "shipped";
+    user_ = fs::path(temp_.Path()) / "home/.local/share/quillmoor";
     Write(shipped_ / "set.ini", "[QUILLMOOR]\r\nDBName=q.db\r\nUserName=shipped\r\n");
     Write(shipped_ / "Image/logo.bmp", "BM");
     Write(shipped_ / "material/mb.dat", "tables");
@@ -118,16 +118,16 @@ TEST_F(UserFolderTest, UpgradeBringsTheCatalogueAndMaterialAndKeepsTheUsersOwn) 
 }
 
 TEST_F(UserFolderTest, AFolderThatCannotBeMadeIsReportedAndTheShippedOneRuns) {
-  Write(fs::path(temp_.path()) / "home/.local/share", "a file where the folder should be");
+  Write(fs::path(temp_.Path()) / "home/.local/share", "a file where the folder should be");
   std::string error;
-  const std::string exe = (fs::path(temp_.path()) / "usr/bin").string() + "/";
+  const std::string exe = (fs::path(temp_.Path()) / "usr/bin").string() + "/";
   fs::create_directories(exe);
-  const std::string home = (fs::path(temp_.path()) / "home").string();
+  const std::string home = (fs::path(temp_.Path()) / "home").string();
   // An executable without data beside it, with the shipped folder as an installed copy's.
-  fs::create_directories(fs::path(temp_.path()) / "usr/share");
-  fs::create_directory_symlink(shipped_, fs::path(temp_.path()) / "usr/share/quillmoor");
+  fs::create_directories(fs::path(temp_.Path()) / "usr/share");
+  fs::create_directory_symlink(shipped_, fs::path(temp_.Path()) / "usr/share/quillmoor");
   EXPECT_EQ(ChooseProgramFolder(exe, nullptr, home.c_str(), &error),
-            (fs::path(temp_.path()) / "usr/bin/../../usr/share/quillmoor").lexically_normal().string() + "/");
+            (fs::path(temp_.Path()) / "usr/bin/../../usr/share/quillmoor").lexically_normal().string() + "/");
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 

@@ -26,7 +26,7 @@ TEST(ClassroomCommand, SubcommandsReachARunningServer) {
   TempFolder data;
   QProcess server;
   server.start(Program(), {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.1:0", "--data",
-                           QString::fromStdString(data.path())});
+                           QString::fromStdString(data.Path())});
   ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
   const QString banner = QString::fromUtf8(server.readLine());
   const auto m = QRegularExpression("port (\\d+), API on http://127.0.0.1:(\\d+)/").match(banner);
@@ -69,7 +69,7 @@ TEST(ClassroomCommand, ABadCommandLineExitsWithTwo) {
 
 TEST(ClassroomCommand, APageOffLoopbackNeedsAPasswordFirst) {
   TempFolder data;
-  const QString dir = QString::fromStdString(data.path());
+  const QString dir = QString::fromStdString(data.Path());
   const QStringList serve = {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.2:0",
                              "--require-password", "--data", dir};
   const Finished refused = Subcommand(serve);

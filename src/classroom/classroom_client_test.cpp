@@ -20,13 +20,13 @@ class ClassroomClientTest : public ::testing::Test {
  protected:
   // The server first (its port goes into set.ini), then the program.
   void Start(ServeOptions options = {}) {
-    options.folder = program.path();  // the program's own catalogue
+    options.folder = program.Path();  // the program's own catalogue
     options.report_interval_ms = 200;
-    server = std::make_unique<TestServer>(options, ServerTimings{}, data.path());
+    server = std::make_unique<TestServer>(options, ServerTimings{}, data.Path());
     ASSERT_TRUE(server->started) << server->error;
     MakeProgramFolder(program, "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" +
                                    std::to_string(server->port()) + "\n");
-    ASSERT_TRUE(p.Open(program.path()));
+    ASSERT_TRUE(p.Open(program.Path()));
   }
   bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
   void LogIn(const std::string& name = "学员") {
@@ -178,8 +178,8 @@ TEST_F(ClassroomClientTest, AfterAServerRestartTheLearnerComesBackLocked) {
   server.reset();  // the teacher's server stops ...
   ASSERT_TRUE(WaitUntil([this] { return app.Classroom().Socket().connected == 0; }));
   ServeOptions options;
-  options.folder = program.path();
-  server = std::make_unique<TestServer>(options, ServerTimings{}, data.path(), port);
+  options.folder = program.Path();
+  server = std::make_unique<TestServer>(options, ServerTimings{}, data.Path(), port);
   ASSERT_TRUE(server->started) << server->error;  // ... and starts again on its port
   EXPECT_FALSE(Entry()["connected"].toBool());
   EXPECT_EQ(Entry()["control"].toInt(), kServerDriven);

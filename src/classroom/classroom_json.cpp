@@ -112,16 +112,16 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
 
 QJsonObject RoomJson(ClassroomServer& server) {
   QJsonArray learners;
-  for (const Learner& l : server.room().learners()) learners.append(LearnerJson(server, l));
+  for (const Learner& l : server.room().Learners()) learners.append(LearnerJson(server, l));
   return QJsonObject{{"learners", learners}, {"database", StoreJson(server.store())}};
 }
 
 QJsonObject StoreJson(const LessonStore& store) {
   const bool school = store.engine() != nullptr && store.engine()->kind() == SqlEngine::Kind::kPostgresql;
   return QJsonObject{{"engine", school ? "postgresql" : "sqlite"},
-                     {"room", Text(store.place().room)},
-                     {"class", Text(store.place().class_name)},
-                     {"lesson", store.lesson()},
+                     {"room", Text(store.Place().room)},
+                     {"class", Text(store.Place().class_name)},
+                     {"lesson", store.Lesson()},
                      {"reachable", store.reachable()},
                      {"waiting", static_cast<qint64>(store.waiting())}};
 }

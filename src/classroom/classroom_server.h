@@ -77,7 +77,7 @@ class ClassroomServer : public QObject, public LinkListener {
 
   Room& room() { return room_; }
   LessonStore& store() { return store_; }
-  const Catalogue& catalogue() const { return catalogue_; }
+  const Catalogue& LessonCatalogue() const { return catalogue_; }
   // Result reports received since the start; a view refreshes its results
   // when this moves.
   int ResultReports() const { return result_reports_; }

@@ -184,7 +184,7 @@ TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {
     EXPECT_TRUE(liar.WaitClosed()) << c.what;
     EXPECT_FALSE(RoomEntry(s, "liar")["connected"].toBool()) << c.what;
   }
-  EXPECT_FALSE(amy.closed());
+  EXPECT_FALSE(amy.Closed());
   Http(s.http(), "POST", "/api/lock", R"({"learners":["amy"]})");
   EXPECT_TRUE(amy.WaitFor(kCmdControl));
 }
@@ -207,7 +207,7 @@ TEST(ClassroomServer, HeartbeatsGoOutAndASilentLearnerIsGone) {
 TEST(ClassroomServer, ARestartLosesNothingAndLearnersComeBackLocked) {
   TempFolder data;
   {
-    TestServer first({}, {}, data.path());
+    TestServer first({}, {}, data.Path());
     ASSERT_TRUE(first.started) << first.error;
     RawLearner amy(first.port());
     ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
@@ -216,7 +216,7 @@ TEST(ClassroomServer, ARestartLosesNothingAndLearnersComeBackLocked) {
     amy.SendReport(kCmdResultReport, ReportRow{3, 229, 50, 5, 1, 60000});
     ASSERT_TRUE(QTest::qWaitFor([&] { return RoomEntry(first, "amy")["correct"].toInt() == 50; }, 5000));
   }
-  TestServer second({}, {}, data.path());
+  TestServer second({}, {}, data.Path());
   ASSERT_TRUE(second.started) << second.error;
   QJsonObject entry = RoomEntry(second, "amy");
   EXPECT_FALSE(entry["connected"].toBool());

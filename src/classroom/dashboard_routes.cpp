@@ -73,11 +73,11 @@ void HttpApi::AddSessionRoutes() {
     const QByteArray cookie = HeaderOf(request, "Cookie");
     const std::string token = CookieValue(cookie.toStdString(), kSessionCookie);
     if (request.method() == Method::Get) {
-      const TeacherSession* session = access_.required() ? SessionOf(request) : nullptr;
-      return QHttpServerResponse(QJsonObject{
-          {"password_required", access_.required()},
-          {"signed_in", !access_.required() || session != nullptr},
-          {"csrf", session != nullptr ? QString::fromStdString(session->csrf) : QString()}});
+      const TeacherSession* session = access_.Required() ? SessionOf(request) : nullptr;
+      return QHttpServerResponse(
+          QJsonObject{{"password_required", access_.Required()},
+                      {"signed_in", !access_.Required() || session != nullptr},
+                      {"csrf", session != nullptr ? QString::fromStdString(session->csrf) : QString()}});
     }
     if (request.method() == Method::Delete) {
       access_.Logout(token);
@@ -134,7 +134,7 @@ void HttpApi::OnWebSocket() {
     const QByteArray host = request.rawHeader("Host");
     bool allowed = request.url().path() == "/live" && !socket->origin().isEmpty() &&
                    HostAllowed(host, socket->origin().toUtf8());
-    if (allowed && access_.required()) {
+    if (allowed && access_.Required()) {
       const std::string cookie = request.rawHeader("Cookie").toStdString();
       allowed = access_.Find(CookieValue(cookie, kSessionCookie), clock_.elapsed()) != nullptr;
     }

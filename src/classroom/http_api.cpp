@@ -67,7 +67,7 @@ bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
 bool HttpApi::HostAllowed(const QByteArray& host, const QByteArray& origin) const {
   // Without a password only a loopback name may reach the page, so that a
   // site whose name points at this machine cannot use the browser against it.
-  if (!access_.required() && !IsLoopbackHost(HostOf(host.toStdString()))) return false;
+  if (!access_.Required() && !IsLoopbackHost(HostOf(host.toStdString()))) return false;
   // A browser names the page it acts from; it must be this one.
   return origin.isEmpty() || origin == "http://" + host;
 }
@@ -81,7 +81,7 @@ std::optional<QHttpServerResponse> HttpApi::Refusal(const QHttpServerRequest& re
   if (!HostAllowed(HeaderOf(request, "Host"), HeaderOf(request, "Origin"))) {
     return Error(Status::Forbidden, "this page answers only on its own address");
   }
-  if (!access_.required()) return std::nullopt;
+  if (!access_.Required()) return std::nullopt;
   const TeacherSession* session = SessionOf(request);
   if (session == nullptr) return Error(Status::Unauthorized, "sign in with the teacher's password first");
   if (use == Use::kAction && HeaderOf(request, "X-CSRF-Token") != QByteArray::fromStdString(session->csrf)) {
@@ -100,22 +100,23 @@ void HttpApi::AddRoutes() {
   };
   get("/api/room", [this](const auto&) { return QHttpServerResponse(RoomJson(*server_)); });
   get("/api/results", [this](const auto&) {
-    return QHttpServerResponse(ResultsJson(server_->store().lesson(), server_->store().LessonResults()));
+    return QHttpServerResponse(ResultsJson(server_->store().Lesson(), server_->store().LessonResults()));
   });
   get("/api/results.csv", [this](const auto&) {
     QHttpServerResponse response("text/csv; charset=utf-8", ResultsCsv(server_->store().LessonResults()));
     response.setHeader("Content-Disposition", QByteArray("attachment; filename=\"lesson-") +
-                                                  QByteArray::number(server_->store().lesson()) + ".csv\"");
+                                                  QByteArray::number(server_->store().Lesson()) + ".csv\"");
     return response;
   });
-  get("/api/catalogue", [this](const auto&) { return QHttpServerResponse(CatalogueJson(server_->catalogue().Nodes())); });
+  get("/api/catalogue",
+      [this](const auto&) { return QHttpServerResponse(CatalogueJson(server_->LessonCatalogue().Nodes())); });
   get("/api/material", [this](const QHttpServerRequest& request) {
     bool ok = false;
     AssignmentOrder order;
     order.block.FID = QUrlQuery(request.url()).queryItemValue("fid").toInt(&ok);
     std::string error;
     if (!ok) return Error(Status::BadRequest, "fid must be a number");
-    if (!server_->catalogue().Complete(&order, &error)) return Error(Status::NotFound, error);
+    if (!server_->LessonCatalogue().Complete(&order, &error)) return Error(Status::NotFound, error);
     return QHttpServerResponse(QJsonObject{{"fid", order.block.FID},
                                            {"text", QString::fromStdString(GbkToUtf8(order.text))}});
   });
@@ -126,7 +127,7 @@ void HttpApi::AddRoutes() {
     if (server_->room().Find(login_id) == nullptr && server_->store().History(login_id).empty()) {
       return Error(Status::NotFound, "no learner " + name.toStdString());
     }
-    return QHttpServerResponse(ResultsJson(server_->store().lesson(), server_->store().History(login_id)));
+    return QHttpServerResponse(ResultsJson(server_->store().Lesson(), server_->store().History(login_id)));
   });
 
   auto post = [this](const char* path, auto action) {

@@ -39,8 +39,8 @@ class HttpApi {
   // False with *error when the address cannot be bound, or when it asks for
   // the password rules and no password is set.
   bool Listen(const HttpAddress& address, std::string* error);
-  int port() const { return port_; }
-  bool PasswordRequired() const { return access_.required(); }
+  int Port() const { return port_; }
+  bool PasswordRequired() const { return access_.Required(); }
 
  private:
   enum class Use { kView, kAction };

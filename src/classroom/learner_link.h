@@ -36,7 +36,7 @@ class LearnerLink : public QObject {
   LearnerLink(ConnectionId id, QTcpSocket* socket, LinkListener* listener);
   ~LearnerLink() override;
 
-  ConnectionId id() const { return id_; }
+  ConnectionId Id() const { return id_; }
   std::string PeerAddress() const;
 
   // Writes the set as one packet with `command`; the socket buffers what the

@@ -69,7 +69,7 @@ bool LessonStore::OpenLesson(bool new_lesson, const std::string& now) {
 int LessonStore::RecordLogin(const std::string& login_code, const std::string& login_id,
                              const std::string& address, int flag, const std::string& at) {
   SqlTransaction transaction(*engine_);
-  if (!transaction.ok()) return -1;
+  if (!transaction.IsOpen()) return -1;
   if (engine_->Execute("INSERT INTO Logins (LessonId, LoginId, LoginCode, Address, Flag, At) VALUES (?,?,?,?,?,?)",
                        {lesson_, login_id, login_code, address, flag, at}) != 1) {
     return -1;
@@ -86,7 +86,7 @@ int LessonStore::RecordLogin(const std::string& login_code, const std::string& l
 int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
   if (learners.empty()) return 1;
   SqlTransaction transaction(*engine_);
-  if (!transaction.ok()) return -1;
+  if (!transaction.IsOpen()) return -1;
   for (const Learner* l : learners) {
     const ReportRow& r = l->report;
     if (engine_->Execute(
@@ -137,9 +137,9 @@ bool LessonStore::InsertResult(const PendingResult& p) {
 // Writes the oldest `count` results in one transaction.
 bool LessonStore::FlushBatch(size_t count) {
   SqlTransaction transaction(*engine_);
-  if (!transaction.ok()) return false;
+  if (!transaction.IsOpen()) return false;
   for (size_t i = 0; i < count; ++i) {
-    if (!InsertResult(queue_.pending()[i])) return false;
+    if (!InsertResult(queue_.Pending()[i])) return false;
   }
   if (transaction.Commit() != 1) return false;
   queue_.Drop(count);

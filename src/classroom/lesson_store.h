@@ -80,9 +80,9 @@ class LessonStore {
   // The same on SQLite in `data_dir` (made where missing).
   bool Open(const std::string& data_dir, bool new_lesson, const std::string& now, std::string* error);
 
-  int lesson() const { return lesson_; }
+  int Lesson() const { return lesson_; }
   const std::string& LessonStarted() const { return lesson_started_; }
-  const LessonPlace& place() const { return place_; }
+  const LessonPlace& Place() const { return place_; }
   SqlEngine* engine() const { return engine_.get(); }
 
   int RecordLogin(const std::string& login_code, const std::string& login_id, const std::string& address,

@@ -42,8 +42,9 @@ class StoreTest : public ::testing::TestWithParam<SqlEngine::Kind> {
 
   std::unique_ptr<SqlEngine> Engine() {
     std::string error;
-    auto engine = GetParam() == SqlEngine::Kind::kSqlite ? OpenSqliteEngine(folder_.path() + "db", &error)
-                                                         : OpenPostgresqlEngine(server_->ConnInfo(database_), &error);
+    auto engine = GetParam() == SqlEngine::Kind::kSqlite
+                      ? OpenSqliteEngine(folder_.Path() + "db", &error)
+                      : OpenPostgresqlEngine(server_->ConnInfo(database_), &error);
     EXPECT_NE(engine, nullptr) << error;
     return engine;
   }
@@ -52,8 +53,8 @@ class StoreTest : public ::testing::TestWithParam<SqlEngine::Kind> {
   bool Open(LessonStore* store, const std::string& room, const std::string& now, bool new_lesson = false,
             const std::string& class_name = "", const std::string& data = "q") {
     std::string error;
-    const bool ok = store->Open(Engine(), folder_.path() + data, LessonPlace{room, class_name}, new_lesson, now,
-                                &error);
+    const bool ok =
+        store->Open(Engine(), folder_.Path() + data, LessonPlace{room, class_name}, new_lesson, now, &error);
     EXPECT_TRUE(ok) << error;
     return ok;
   }
@@ -103,7 +104,7 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
   {
     LessonStore store;
     ASSERT_TRUE(Open(&store, "A", kMorning));
-    first = store.lesson();
+    first = store.Lesson();
     Learner amy;
     amy.login_id = Gbk("张三");
     amy.login_code = "1001";
@@ -121,11 +122,11 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
   }
   LessonStore other_room;  // another room's lesson the same day is its own
   ASSERT_TRUE(Open(&other_room, "B", kMorning));
-  EXPECT_NE(other_room.lesson(), first);
+  EXPECT_NE(other_room.Lesson(), first);
 
   LessonStore again;
   ASSERT_TRUE(Open(&again, "A", kNoon));
-  EXPECT_EQ(again.lesson(), first);
+  EXPECT_EQ(again.Lesson(), first);
   const std::vector<Learner> learners = again.LoadLearners();
   ASSERT_EQ(learners.size(), 1u);
   EXPECT_EQ(learners[0].login_id, Gbk("张三"));
@@ -137,14 +138,14 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
 
   LessonStore tomorrow;
   ASSERT_TRUE(Open(&tomorrow, "A", kNextDay));
-  EXPECT_NE(tomorrow.lesson(), first);
+  EXPECT_NE(tomorrow.Lesson(), first);
   EXPECT_TRUE(tomorrow.LoadLearners().empty());
   EXPECT_TRUE(tomorrow.LessonResults().empty());
   EXPECT_EQ(tomorrow.History(Gbk("张三")).size(), 1u);  // history spans lessons
 
   LessonStore fresh;
   ASSERT_TRUE(Open(&fresh, "A", kNextDay, true));
-  EXPECT_GT(fresh.lesson(), tomorrow.lesson());
+  EXPECT_GT(fresh.Lesson(), tomorrow.Lesson());
 }
 
 TEST_P(StoreTest, TheSchoolViewFiltersByRoomClassDateFunctionAndLearner) {
@@ -213,7 +214,7 @@ TEST_P(StoreTest, AQueuedResultIsWrittenOnceAfterARestart) {
   // A server stopped after the database took the result but before the
   // queue forgot it, with a second result not yet written.
   ResultQueue queue;
-  ASSERT_TRUE(queue.Open(folder_.path() + "q/pending-results"));
+  ASSERT_TRUE(queue.Open(folder_.Path() + "q/pending-results"));
   ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", ReportRow{3, 7, 1, 0, 0, 1000}, kMorning}));
   ASSERT_TRUE(queue.Push(PendingResult{"A/next", 1, "amy", ReportRow{3, 7, 2, 0, 0, 1000}, kNoon}));
 
@@ -224,7 +225,7 @@ TEST_P(StoreTest, AQueuedResultIsWrittenOnceAfterARestart) {
   EXPECT_EQ(StoredWithKey("A/next"), 1);
   ASSERT_EQ(again.History("amy").size(), 2u);
   EXPECT_EQ(again.History("amy")[0].correct, 2);
-  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "q/pending-results"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "q/pending-results"));
 }
 
 TEST_P(StoreTest, MigratingAgainChangesNothing) {
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, StoreTest,
 // A classroom.db of the first schema, with a result, as rooms have it.
 TEST(LessonStore, AnOldRoomFileIsUpgradedKeepingItsResults) {
   TempFolder folder;
-  const std::string file = Utf8ToGbk(folder.path() + "classroom.db");
+  const std::string file = Utf8ToGbk(folder.Path() + "classroom.db");
   ASSERT_EQ(CreateDatabaseFile(file), 1);
   {
     DbConnection db;
@@ -264,7 +265,7 @@ TEST(LessonStore, AnOldRoomFileIsUpgradedKeepingItsResults) {
   }
   LessonStore store;
   std::string error;
-  ASSERT_TRUE(store.Open(folder.path(), false, kMorning, &error)) << error;
+  ASSERT_TRUE(store.Open(folder.Path(), false, kMorning, &error)) << error;
   ASSERT_EQ(store.History("amy").size(), 1u);
   EXPECT_EQ(store.History("amy")[0].correct, 5);
   EXPECT_EQ(store.SaveResult("amy", ReportRow{3, 7, 6, 0, 0, 1000}, kMorning), 1);

@@ -28,16 +28,14 @@ std::string Numbered(std::string_view sql) {
 }
 
 std::string ParamText(const DbParam& p) {
-  switch (p.kind()) {
-    case DbParam::Kind::kInteger:
-      return std::to_string(p.integer());
+  switch (p.ValueKind()) {
+    case DbParam::Kind::kInteger: return std::to_string(p.Integer());
     case DbParam::Kind::kReal: {
       char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.17g", p.real());
+      std::snprintf(buffer, sizeof buffer, "%.17g", p.Real());
       return buffer;
     }
-    case DbParam::Kind::kText:
-      return GbkToUtf8(p.text());
+    case DbParam::Kind::kText: return GbkToUtf8(p.Text());
     case DbParam::Kind::kNull:
       break;
   }
@@ -50,7 +48,7 @@ class PgResult {
   ~PgResult() { PQclear(result_); }
   PgResult(const PgResult&) = delete;
   PgResult& operator=(const PgResult&) = delete;
-  PGresult* get() const { return result_; }
+  PGresult* Get() const { return result_; }
   bool ok() const {
     const ExecStatusType status = PQresultStatus(result_);
     return result_ != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
@@ -121,14 +119,14 @@ class PostgresqlEngine : public SqlEngine {
     texts.reserve(params.size());
     for (const DbParam& p : params) texts.push_back(ParamText(p));
     for (size_t i = 0; i < params.size(); ++i) {
-      values.push_back(params[i].kind() == DbParam::Kind::kNull ? nullptr : texts[i].c_str());
+      values.push_back(params[i].ValueKind() == DbParam::Kind::kNull ? nullptr : texts[i].c_str());
     }
     const std::string statement = Numbered(sql);
     PgResult result(PQexecParams(conn_, statement.c_str(), static_cast<int>(values.size()), nullptr,
                                  values.data(), nullptr, nullptr, 0));
     reachable_ = PQstatus(conn_) == CONNECTION_OK;
     if (!result.ok()) return false;
-    if (rows != nullptr) Read(result.get(), types, rows);
+    if (rows != nullptr) Read(result.Get(), types, rows);
     return true;
   }
 

@@ -32,7 +32,7 @@ class ResultQueue {
   // Removes the oldest `count` results.
   bool Drop(size_t count);
 
-  const std::deque<PendingResult>& pending() const { return pending_; }
+  const std::deque<PendingResult>& Pending() const { return pending_; }
   size_t size() const { return pending_.size(); }
 
  private:

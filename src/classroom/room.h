@@ -77,7 +77,7 @@ class Room {
   std::vector<Learner*> SelectKnown(const std::vector<std::string>& login_ids, std::vector<std::string>* unknown);
 
   // In order of their first login.
-  const std::vector<Learner>& learners() const { return learners_; }
+  const std::vector<Learner>& Learners() const { return learners_; }
   // Open connections, logged in or not.
   std::vector<ConnectionId> Connections() const;
   const std::string* AddressOf(ConnectionId id) const;

@@ -33,7 +33,7 @@ TEST(Room, DecidesLogins) {
   EXPECT_EQ(room.LearnerOn(1), nullptr);
   room.Disconnected(1);
   EXPECT_EQ(room.Find("amy")->connection, 3);
-  EXPECT_EQ(room.learners().size(), 1u);
+  EXPECT_EQ(room.Learners().size(), 1u);
 
   room.Disconnected(3);
   EXPECT_EQ(room.Find("amy")->connection, 0);  // gone but still shown

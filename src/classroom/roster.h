@@ -27,8 +27,8 @@ class Roster {
   // on it, and where its line gives a contest number the login's must match.
   bool Allows(std::string_view login_code, std::string_view login_id) const;
 
-  bool loaded() const { return loaded_; }
-  const std::vector<Entry>& entries() const { return entries_; }
+  bool Loaded() const { return loaded_; }
+  const std::vector<Entry>& Entries() const { return entries_; }
 
  private:
   bool loaded_ = false;

@@ -14,10 +14,10 @@ TEST(Roster, ReadsUtf8AndGbkFiles) {
     Roster roster;
     std::string error;
     ASSERT_TRUE(roster.Parse(bytes, &error)) << error;
-    ASSERT_EQ(roster.entries().size(), 3u);
-    EXPECT_EQ(roster.entries()[1].login_code, "1002");
-    EXPECT_EQ(roster.entries()[1].login_id, Gbk("李,四"));
-    EXPECT_EQ(roster.entries()[2].login_code, "");
+    ASSERT_EQ(roster.Entries().size(), 3u);
+    EXPECT_EQ(roster.Entries()[1].login_code, "1002");
+    EXPECT_EQ(roster.Entries()[1].login_id, Gbk("李,四"));
+    EXPECT_EQ(roster.Entries()[2].login_code, "");
   }
 }
 
@@ -44,9 +44,9 @@ TEST(Roster, RefusesAnUnreadableOrEmptyFile) {
   TempFolder folder;
   Roster roster;
   std::string error;
-  EXPECT_FALSE(roster.Load(folder.path() + "missing.csv", &error));
+  EXPECT_FALSE(roster.Load(folder.Path() + "missing.csv", &error));
   EXPECT_FALSE(roster.Load(folder.Write("empty.csv", "\r\n , \n"), &error));
-  EXPECT_FALSE(roster.loaded());
+  EXPECT_FALSE(roster.Loaded());
   EXPECT_TRUE(roster.Allows("", "x"));
 }
 

@@ -63,7 +63,7 @@ const std::vector<Migration>& Migrations() {
 // transaction then rolled back.
 int Apply(SqlEngine& engine, const Migration& m, const std::string& now) {
   SqlTransaction transaction(engine);
-  if (!transaction.ok() || engine.LockSchema() != 1) return -1;
+  if (!transaction.IsOpen() || engine.LockSchema() != 1) return -1;
   if (engine.Execute("CREATE TABLE IF NOT EXISTS SchemaVersions (Version INTEGER PRIMARY KEY, AppliedAt TEXT)") !=
       1) {
     return -1;

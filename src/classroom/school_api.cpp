@@ -115,7 +115,7 @@ void HttpApi::AddSchoolRoutes() {
     std::string error;
     if (!ParseResultFilter(query, &filter, &error)) return Error(Status::BadRequest, error);
     if (filter.limit == 0) filter.limit = kDefaultResultRows;
-    return QHttpServerResponse(ResultsJson(store.lesson(), store.Results(filter)));
+    return QHttpServerResponse(ResultsJson(store.Lesson(), store.Results(filter)));
   });
   get("/api/school/results.csv", [&store](const QUrlQuery& query) {
     ResultFilter filter;
@@ -132,7 +132,7 @@ void HttpApi::AddSchoolRoutes() {
     const std::vector<ResultRecord> results = store.History(Utf8ToGbk(name.toStdString()));
     if (!store.reachable()) return Unreachable(store);
     if (results.empty()) return Error(Status::NotFound, "no results of " + name.toStdString());
-    return QHttpServerResponse(ResultsJson(store.lesson(), results));
+    return QHttpServerResponse(ResultsJson(store.Lesson(), results));
   });
 }
 

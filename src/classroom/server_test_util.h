@@ -80,7 +80,7 @@ class RawLearner {
   bool WaitClosed(int timeout_ms = 5000) {
     return QTest::qWaitFor([this] { return closed_; }, timeout_ms);
   }
-  bool closed() const { return closed_; }
+  bool Closed() const { return closed_; }
   void Drop() { packets_.clear(); }
 
  private:
@@ -136,14 +136,14 @@ struct TestServer {
     options.port = port;
     options.listen = "127.0.0.1";
     options.http = HttpAddress{"127.0.0.1", 0};
-    options.data_dir = data.empty() ? folder.path() : data;
+    options.data_dir = data.empty() ? folder.Path() : data;
     if (options.folder.empty()) options.folder = getenv("QUILLMOOR_FOLDER");
     server = std::make_unique<ClassroomServer>(options, timings);
     api = std::make_unique<HttpApi>(server.get());
     started = server->Start(&error) && api->Listen(options.http, &error);
   }
   int port() const { return server->LearnerPort(); }
-  int http() const { return api->port(); }
+  int http() const { return api->Port(); }
 
   TempFolder folder;
   std::unique_ptr<ClassroomServer> server;

@@ -61,7 +61,7 @@ class SqlTransaction {
   SqlTransaction(const SqlTransaction&) = delete;
   SqlTransaction& operator=(const SqlTransaction&) = delete;
 
-  bool ok() const { return open_; }
+  bool IsOpen() const { return open_; }
   int Commit() {
     if (!open_) return -1;
     open_ = false;

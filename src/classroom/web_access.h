@@ -47,7 +47,7 @@ class TeacherAccess {
   TeacherAccess(bool required, std::string password_record)
       : required_(required), record_(std::move(password_record)) {}
 
-  bool required() const { return required_; }
+  bool Required() const { return required_; }
 
   enum class SignIn { kOk, kWrong, kTooSoon };
   // kOk fills *session; kTooSoon sets *retry_after_s and checks nothing.

@@ -28,12 +28,12 @@ TEST(WebAccess, PasswordRecordsVerifyOnlyTheirPassword) {
 TEST(WebAccess, PasswordFileIsTheOwnersOnly) {
   TempFolder folder;
   std::string error;
-  ASSERT_TRUE(WritePasswordFile(folder.path() + "/data", "pbkdf2-sha256$1$00$11", &error)) << error;
-  EXPECT_EQ(ReadPasswordFile(folder.path() + "/data"), "pbkdf2-sha256$1$00$11");
-  const auto perms = std::filesystem::status(PasswordFilePath(folder.path() + "/data")).permissions();
+  ASSERT_TRUE(WritePasswordFile(folder.Path() + "/data", "pbkdf2-sha256$1$00$11", &error)) << error;
+  EXPECT_EQ(ReadPasswordFile(folder.Path() + "/data"), "pbkdf2-sha256$1$00$11");
+  const auto perms = std::filesystem::status(PasswordFilePath(folder.Path() + "/data")).permissions();
   EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
-  EXPECT_EQ(ReadPasswordFile(folder.path() + "/none"), "");
+  EXPECT_EQ(ReadPasswordFile(folder.Path() + "/none"), "");
 }
 
 TEST(WebAccess, HeadersAndHosts) {

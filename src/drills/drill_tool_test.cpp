@@ -24,7 +24,7 @@ class DrillToolTest : public ::testing::Test {
 
   // The tool's exit status; stdout and stderr in out_ and err_.
   int Run(const std::string& args, const std::string& input, const char* command_name = "drill") {
-    const std::string dir = temp_.path();
+    const std::string dir = temp_.Path();
     temp_.Write("stdin", input);
     const std::string command = std::string("'") + QUILLMOOR_DATA_TOOL + "' " + command_name + " " + args +
                                 " <'" + dir + "stdin' >'" + dir + "stdout' 2>'" + dir + "stderr'";
@@ -34,7 +34,7 @@ class DrillToolTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string Folder() const { return "--folder '" + temp_.path() + "folder'"; }
+  std::string Folder() const { return "--folder '" + temp_.Path() + "folder'"; }
 
   // The last JSON line printed.
   std::string Last() const {
@@ -94,7 +94,7 @@ TEST_F(DrillToolTest, BadArgumentsAndCommands) {
       {"voucher " + Folder() + " --set book=丁簿", ""},
       {"bill " + Folder() + " --set type=6", ""},
       {"bill " + Folder(), "bill 12,3x\n"},
-      {"word --folder '" + temp_.path() + "none'", ""},
+      {"word --folder '" + temp_.Path() + "none'", ""},
       {"word " + Folder(), "key ctrl\n"},
   };
   for (const Case& c : cases) {
@@ -104,14 +104,14 @@ TEST_F(DrillToolTest, BadArgumentsAndCommands) {
 }
 
 TEST_F(DrillToolTest, VoucherBookIsAnA5PdfWithAPagePerVoucherPage) {
-  const std::string pdf = temp_.path() + "book.pdf";
+  const std::string pdf = temp_.Path() + "book.pdf";
   ASSERT_EQ(Run(Folder() + " 1 '" + pdf + "'", "", "voucher-book"), 0) << err_;
-  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + temp_.path() + "info' 2>&1").c_str()), 0);
-  const std::string info = ReadTestFile(temp_.path() + "info");
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + temp_.Path() + "info' 2>&1").c_str()), 0);
+  const std::string info = ReadTestFile(temp_.Path() + "info");
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   EXPECT_NE(info.find("(A5)"), std::string::npos) << info;
-  ASSERT_EQ(std::system(("pdftotext -f 2 -l 2 '" + pdf + "' '" + temp_.path() + "page.txt'").c_str()), 0);
-  const std::string page = ReadTestFile(temp_.path() + "page.txt");
+  ASSERT_EQ(std::system(("pdftotext -f 2 -l 2 '" + pdf + "' '" + temp_.Path() + "page.txt'").c_str()), 0);
+  const std::string page = ReadTestFile(temp_.Path() + "page.txt");
   EXPECT_NE(page.find("第 2 页"), std::string::npos) << page;
   EXPECT_NE(page.find("¥ 2.00"), std::string::npos) << page;
 

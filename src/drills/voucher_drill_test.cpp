@@ -31,7 +31,7 @@ struct VoucherTest : ::testing::Test, DrillFixture {
     block.start_page = start_page;
     block.start_item = start_item;
     block.page_count = page_count;
-    drill = std::make_unique<VoucherDrill>(page, prompter, clock, random, Utf8ToGbk(files.path()));
+    drill = std::make_unique<VoucherDrill>(page, prompter, clock, random, Utf8ToGbk(files.Path()));
     drill->SetSettings(block);
     drill->SetView(&view);
     drill->Init();
@@ -155,7 +155,7 @@ TEST_F(VoucherTest, PageCountStopsAfterTheLastAnswerRightOrWrong) {
 TEST_F(VoucherTest, RandomStartAndAStartPastTheLastPageWraps) {
   VoucherSettings block;
   random.values = {257, 13};  // page 257 % 100, item 13 % 5
-  VoucherDrill d(page, prompter, clock, random, Utf8ToGbk(files.path()));
+  VoucherDrill d(page, prompter, clock, random, Utf8ToGbk(files.Path()));
   d.SetSettings(block);
   EXPECT_EQ(d.Settings().start_page, 57);
   EXPECT_EQ(d.Settings().start_item, 3);
@@ -214,14 +214,14 @@ TEST_F(VoucherTest, PrintedBookHasAPagePerAnswerLine) {
   files.Write("material/CP/b_5.txt", "1.00\r\n2.00\r\n3.00\r\n4.00\r\n5.00\r\n6.00\r\n7.00\r\n8.00\r\n"
                                      "9.00\r\n10.00\r\n11.00\r\n12.00\r\n");
   PrintedVoucherBook book;
-  ASSERT_TRUE(ReadPrintedVoucherBook(Utf8ToGbk(files.path()), 1, &book));
+  ASSERT_TRUE(ReadPrintedVoucherBook(Utf8ToGbk(files.Path()), 1, &book));
   EXPECT_EQ(GbkToUtf8(book.book.book_name), "乙");
   ASSERT_EQ(book.pages.size(), 12u);  // the longest item file
   EXPECT_EQ(book.pages[0][0], "2.1.1");
   EXPECT_EQ(book.pages[0][2], "");
   EXPECT_EQ(book.pages[11][4], "12.00");
   EXPECT_EQ(book.pages[11][0], "");
-  EXPECT_FALSE(ReadPrintedVoucherBook(Utf8ToGbk(files.path()), 2, &book));
+  EXPECT_FALSE(ReadPrintedVoucherBook(Utf8ToGbk(files.Path()), 2, &book));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct WordTest : ::testing::Test, DrillFixture {
     files.Write("word/C.txt", "cat n. d\r\ncow n. e\r\n");
   }
   WordDrill& Make(WordSettings settings = {}) {
-    drill = std::make_unique<WordDrill>(page, prompter, clock, random, Utf8ToGbk(files.path()) + "word\\",
+    drill = std::make_unique<WordDrill>(page, prompter, clock, random, Utf8ToGbk(files.Path()) + "word\\",
                                         settings);
     drill->SetView(&view);
     drill->InitDrill();

@@ -46,7 +46,7 @@ class SelectArticleDialog : public QDialog {
   // `folder`: the article folder as a program path (GBK, trailing separator).
   SelectArticleDialog(ExercisePage& page, Prompter& prompter, const std::string& folder, QWidget* host);
 
-  QTreeWidget* list() const { return list_; }
+  QTreeWidget* List() const { return list_; }
   QCheckBox* OtherBox() const { return other_; }
   QLineEdit* PathEdit() const { return path_; }
 

@@ -97,9 +97,9 @@ class PageTest : public ::testing::Test {
   static constexpr int kFid = 301;
 
   PageTest() {
-    db_path_ = database_.path();
+    db_path_ = database_.Path();
     app.SetDatabase(database_.Release());
-    app.SetAppFolder(Utf8ToGbk(files.path()));
+    app.SetAppFolder(Utf8ToGbk(files.Path()));
     app.Login().LoginId = Gbk("学员");
     app.CurrentFunction().FID = kFid;
     app.UserSettings().ExerciseTime = 300;

@@ -83,12 +83,12 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QDialog* ShownSettingsDialog() const { return settings_dialog_; }
   QDialog* ShownCourseDialog() const { return course_dialog_; }
   QDialog* ShownResultDialog() const { return result_dialog_; }
-  const SkinButtonLayer& buttons() const { return buttons_; }
+  const SkinButtonLayer& Buttons() const { return buttons_; }
   const ExerciseStats& StatsCopy() const { return stats_; }
   const QRect& StatsRect(int k) const { return stats_rects_[static_cast<size_t>(k)]; }
   const QRect& PauseRect() const { return pause_rect_; }
-  const QImage& background() const { return background_; }
-  QTimer& timer() { return timer_; }
+  const QImage& Background() const { return background_; }
+  QTimer& Timer() { return timer_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

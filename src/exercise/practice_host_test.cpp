@@ -27,19 +27,19 @@ TEST_F(HostTest, FunctionBarHasEightNineOrTenButtons) {
     app.Database()->Execute("DELETE FROM [FunctionParams]");
     if (*c.buttons != '\0') Params({{"功能按钮", c.buttons}});
     Open();
-    EXPECT_EQ(Host().buttons().Count(), c.count) << c.buttons;
+    EXPECT_EQ(Host().Buttons().Count(), c.count) << c.buttons;
   }
-  EXPECT_EQ(Host().buttons().Button(8).face.id, 9);
-  EXPECT_EQ(Host().buttons().Button(9).face.id, 10);
-  EXPECT_TRUE(Host().timer().isActive());
-  EXPECT_EQ(Host().timer().interval(), 500);
+  EXPECT_EQ(Host().Buttons().Button(8).face.id, 9);
+  EXPECT_EQ(Host().Buttons().Button(9).face.id, 10);
+  EXPECT_TRUE(Host().Timer().isActive());
+  EXPECT_EQ(Host().Timer().interval(), 500);
 }
 
 TEST_F(HostTest, ButtonsRunTheirCommandOnlyWhenReleasedOverThem) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}});
   Open();
   Host().DestroyCourseDialog();
-  const Rect hit = Host().buttons().Button(9).face.hit;  // 10: settings
+  const Rect hit = Host().Buttons().Button(9).face.hit;  // 10: settings
   const QPoint inside(hit.left + 5, hit.top + 5);
   QTest::mousePress(&Host(), Qt::LeftButton, Qt::NoModifier, inside);
   QTest::mouseRelease(&Host(), Qt::LeftButton, Qt::NoModifier, QPoint(hit.right + 40, hit.bottom + 40));
@@ -313,32 +313,32 @@ TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
   Open();
   auto* dialog = dynamic_cast<SelectArticleDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(dialog, nullptr);
-  ASSERT_EQ(dialog->list()->topLevelItemCount(), 2);
-  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(0), QStringLiteral("two.txt"));
+  ASSERT_EQ(dialog->List()->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog->List()->topLevelItem(0)->text(0), QStringLiteral("two.txt"));
   dialog->accept();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请选择一个素材");
   dialog->OtherBox()->setChecked(true);
-  dialog->PathEdit()->setText(QString::fromStdString(files.path() + "missing.txt"));
+  dialog->PathEdit()->setText(QString::fromStdString(files.Path() + "missing.txt"));
   dialog->accept();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请输入正确的路径");
   EXPECT_EQ(Host().ShownCourseDialog(), dialog);
   // A file of the teacher's own, UTF-8 as saved here, and one that is no text.
   files.Write("own.txt", "\xEF\xBB\xBF你好");
   files.Write("picture.txt", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
-  dialog->PathEdit()->setText(QString::fromStdString(files.path() + "picture.txt"));
+  dialog->PathEdit()->setText(QString::fromStdString(files.Path() + "picture.txt"));
   dialog->accept();
   EXPECT_NE(GbkToUtf8(prompter.asked.back()).find("UTF-8"), std::string::npos);
   EXPECT_EQ(Host().ShownCourseDialog(), dialog);
-  dialog->PathEdit()->setText(QString::fromStdString(files.path() + "own.txt"));
+  dialog->PathEdit()->setText(QString::fromStdString(files.Path() + "own.txt"));
   dialog->accept();
   EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 2);  // 你好, not the bytes read as GBK
   Host().RunCommand(9);
   dialog = dynamic_cast<SelectArticleDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->list()->topLevelItem(0)->text(1).count('\\'), 0);  // one separator style
+  EXPECT_EQ(dialog->List()->topLevelItem(0)->text(1).count('\\'), 0);  // one separator style
 
-  dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
+  dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
   dialog->accept();
   EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
   EXPECT_EQ(Page().Stats().MaterialChars, 13);

@@ -75,7 +75,7 @@ class HostTest : public ::testing::Test {
 
   HostTest() {
     app.SetDatabase(database_.Release());
-    app.SetAppFolder(Utf8ToGbk(files.path()));
+    app.SetAppFolder(Utf8ToGbk(files.Path()));
     app.Login().LoginId = Gbk("张三");
     app.UserSettings().ExerciseTime = 300;
     app.UserSettings().PromptType = 1;

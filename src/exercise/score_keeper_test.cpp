@@ -69,7 +69,7 @@ TEST(ScoreKeeper, RunsThatCannotBeSavedAreKeptToldOnceAndSavedLater) {
 TEST(ScoreKeeper, TwoProgramsOnOneDatabaseNeverShareARun) {
   TestDatabase t;
   DbConnection other;
-  ASSERT_EQ(other.Open("Provider=SQLite;Data Source=" + Utf8ToGbk(t.path())), 1);
+  ASSERT_EQ(other.Open("Provider=SQLite;Data Source=" + Utf8ToGbk(t.Path())), 1);
   ScoreKeeper first, second;
   first.StartRun();
   second.StartRun();

@@ -49,7 +49,7 @@ class Writer {
       Int(get(i));
     }
   }
-  int pos() const { return pos_; }
+  int Pos() const { return pos_; }
 
  private:
   char* out_;
@@ -212,9 +212,9 @@ int DataPacket::Write(const DataSet& set, char* buffer, int* size, int command, 
   w.Int(set.ReturnFlag());
   w.Int(0);  // description length, set below
   WriteDescription(set, flags, &w);
-  PutInt(buffer + 40, w.pos() - kPacketHeaderSize);
+  PutInt(buffer + 40, w.Pos() - kPacketHeaderSize);
 
-  int pos = w.pos();
+  int pos = w.Pos();
   int written = 0;
   for (int i = first_row; i < first_row + count; ++i) {
     const DataRow& row = *set.RowAt(i);
@@ -289,7 +289,7 @@ int DataPacket::ReadHead(const char* bytes, int length, DataSet* set, PacketHead
   Reader r(bytes, h.header_length, length);
   int result = ReadDescription(&r, set);
   if (result < 0) return result;
-  if (r.pos() != rows_start) return kErrMalformed;
+  if (r.Pos() != rows_start) return kErrMalformed;
   return static_cast<int>(rows_start);
 }
 

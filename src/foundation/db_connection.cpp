@@ -92,18 +92,14 @@ bool Bind(sqlite3_stmt* stmt, const DbParams& params) {
     const int index = static_cast<int>(i) + 1;
     const DbParam& p = params[i];
     int rc = SQLITE_OK;
-    switch (p.kind()) {
+    switch (p.ValueKind()) {
       case DbParam::Kind::kNull:
         rc = sqlite3_bind_null(stmt, index);
         break;
-      case DbParam::Kind::kInteger:
-        rc = sqlite3_bind_int64(stmt, index, p.integer());
-        break;
-      case DbParam::Kind::kReal:
-        rc = sqlite3_bind_double(stmt, index, p.real());
-        break;
+      case DbParam::Kind::kInteger: rc = sqlite3_bind_int64(stmt, index, p.Integer()); break;
+      case DbParam::Kind::kReal: rc = sqlite3_bind_double(stmt, index, p.Real()); break;
       case DbParam::Kind::kText: {
-        const std::string utf8 = GbkToUtf8(p.text());
+        const std::string utf8 = GbkToUtf8(p.Text());
         rc = sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         break;
       }

@@ -31,10 +31,10 @@ class DbParam {
   DbParam(const ByteString& gbk) : kind_(Kind::kText), text_(gbk.View()) {}            // NOLINT
   static DbParam Null() { return DbParam(); }
 
-  Kind kind() const { return kind_; }
-  int64_t integer() const { return integer_; }
-  double real() const { return real_; }
-  const std::string& text() const { return text_; }
+  Kind ValueKind() const { return kind_; }
+  int64_t Integer() const { return integer_; }
+  double Real() const { return real_; }
+  const std::string& Text() const { return text_; }
 
  private:
   DbParam() = default;
@@ -143,7 +143,7 @@ class DbTransaction {
   DbTransaction(const DbTransaction&) = delete;
   DbTransaction& operator=(const DbTransaction&) = delete;
 
-  bool ok() const { return open_; }
+  bool IsOpen() const { return open_; }
   // 1 on success, -1 on failure (the transaction is then rolled back).
   int Commit() {
     if (!open_) return -1;

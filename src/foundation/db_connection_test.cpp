@@ -21,7 +21,7 @@ std::string ConnectionTo(const std::string& path) { return "Provider=SQLite;Data
 class DbConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = dir_.path() + "quillmoor.db";
+    path_ = dir_.Path() + "quillmoor.db";
     ASSERT_EQ(CreateDatabaseFile(path_), 1);
     ASSERT_EQ(db_.Open(ConnectionTo(path_)), 1);
     ASSERT_EQ(db_.Execute("CREATE TABLE [ScoreInfo] ([ScoreId] INTEGER PRIMARY KEY, [LoginId] VARCHAR(50) NOT NULL, "
@@ -62,17 +62,17 @@ TEST_F(DbConnectionTest, ReadOnlyOpenReadsAndNeverWrites) {
   EXPECT_EQ(db_.Execute("INSERT INTO [ScoreInfo] ([ScoreId],[LoginId]) VALUES (2,'b')"), -1);
   EXPECT_FALSE(std::filesystem::exists(path_ + "-wal"));
   EXPECT_FALSE(std::filesystem::exists(path_ + "-journal"));
-  EXPECT_EQ(db_.OpenReadOnly(ConnectionTo(dir_.path() + "missing.db")), -1);
+  EXPECT_EQ(db_.OpenReadOnly(ConnectionTo(dir_.Path() + "missing.db")), -1);
 }
 
 TEST_F(DbConnectionTest, FilesThatCannotBeOpenedFailEveryOperation) {
   dir_.Write("text.db", "this is not a database, only some text that is long enough to fill a header");
   dir_.MakeFolder("folder.db");
   const std::string bad[] = {
-      ConnectionTo(dir_.path() + "missing.db"),
-      ConnectionTo(dir_.path() + "text.db"),
-      ConnectionTo(dir_.path() + "folder.db"),
-      ConnectionTo(dir_.path()),  // an empty DBName names the folder itself
+      ConnectionTo(dir_.Path() + "missing.db"),
+      ConnectionTo(dir_.Path() + "text.db"),
+      ConnectionTo(dir_.Path() + "folder.db"),
+      ConnectionTo(dir_.Path()),  // an empty DBName names the folder itself
       "Provider=SQLite",
       "",
   };
@@ -87,8 +87,8 @@ TEST_F(DbConnectionTest, FilesThatCannotBeOpenedFailEveryOperation) {
   }
   // Nothing was created in the attempt.
   DbConnection db;
-  EXPECT_EQ(db.Open(ConnectionTo(dir_.path() + "missing.db")), -1);
-  EXPECT_EQ(CreateDatabaseFile(dir_.path() + "text.db"), -1);
+  EXPECT_EQ(db.Open(ConnectionTo(dir_.Path() + "missing.db")), -1);
+  EXPECT_EQ(CreateDatabaseFile(dir_.Path() + "text.db"), -1);
 }
 
 TEST_F(DbConnectionTest, OpenTwiceReopensAndCloseReportsWhatItDid) {
@@ -103,11 +103,11 @@ TEST_F(DbConnectionTest, OpenTwiceReopensAndCloseReportsWhatItDid) {
   EXPECT_EQ(db_.Close(), 0);
   EXPECT_EQ(db_.Execute("DELETE FROM ScoreInfo"), -1);
   // The path is a program path: GBK, found without regard to case.
-  EXPECT_EQ(db_.Open(ConnectionTo(dir_.path() + "QUILLMOOR.DB")), 1);
+  EXPECT_EQ(db_.Open(ConnectionTo(dir_.Path() + "QUILLMOOR.DB")), 1);
   dir_.MakeFolder("数据");
-  ASSERT_EQ(CreateDatabaseFile(dir_.path() + Gbk("数据\\成绩.db")), 1);
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir_.path() + "数据/成绩.db"));
-  EXPECT_EQ(db_.Open(ConnectionTo(dir_.path() + Gbk("数据\\成绩.DB"))), 1);
+  ASSERT_EQ(CreateDatabaseFile(dir_.Path() + Gbk("数据\\成绩.db")), 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_.Path() + "数据/成绩.db"));
+  EXPECT_EQ(db_.Open(ConnectionTo(dir_.Path() + Gbk("数据\\成绩.DB"))), 1);
   EXPECT_EQ(db_.Execute("CREATE TABLE [T] ([A] INTEGER)"), 1);
 }
 
@@ -247,7 +247,7 @@ TEST_F(DbConnectionTest, TransactionsCommitOrLeaveTheOldRow) {
   {
     // The insert fails (NOT NULL): the delete is undone with it.
     DbTransaction save(db_);
-    ASSERT_TRUE(save.ok());
+    ASSERT_TRUE(save.IsOpen());
     EXPECT_EQ(db_.Execute("DELETE FROM ScoreInfo WHERE ScoreId=7"), 1);
     EXPECT_EQ(db_.Execute("INSERT INTO ScoreInfo (ScoreId, LoginId) VALUES (7, ?)", {DbParam::Null()}), -1);
   }

@@ -50,7 +50,7 @@ class Reader {
     int size;
     return Int(&size) && size == 4 && Int(value);
   }
-  long long pos() const { return pos_; }
+  long long Pos() const { return pos_; }
   long long remaining() const { return end_ - pos_; }
 
  private:

@@ -29,7 +29,7 @@ TempFolder& Scratch() {
 
 }  // namespace
 
-const std::string& ScratchFolder() { return Scratch().path(); }
+const std::string& ScratchFolder() { return Scratch().Path(); }
 
 std::string WriteScratch(std::string_view name, std::string_view bytes) {
   return Scratch().Write(name, bytes);

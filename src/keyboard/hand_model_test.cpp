@@ -52,12 +52,12 @@ TEST(HandModelTest, MissingFingerFileMarksNothing) {
   TempFolder skin;
   skin.Write("HAND_SINGLE.TXT", "2,5,5,15,15,");
   HandModel one(HandMode::kSingleHand);
-  one.LoadFingers(skin.path());
+  one.LoadFingers(skin.Path());
   one.GuideCharacter('5');
   EXPECT_EQ(one.MarkedFingers(), std::vector<int>{2}) << "found without regard to case";
 
   HandModel two(HandMode::kTwoHands);
-  two.LoadFingers(skin.path());
+  two.LoadFingers(skin.Path());
   two.GuideCharacter(' ');
   EXPECT_TRUE(two.MarkedFingers().empty());
 }

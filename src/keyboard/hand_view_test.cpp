@@ -64,7 +64,7 @@ class HandViewTest : public ::testing::Test {
 TEST_F(HandViewTest, SpaceMarksBothThumbsOnTheKeyedBackground) {
   HandView view(HandMode::kTwoHands);
   view.resize(40, 20);
-  view.LoadHand(skin_.path());
+  view.LoadHand(skin_.Path());
   const QImage plain = view.Frame();
   EXPECT_EQ(plain.pixel(0, 0), qRgb(10, 20, 30)) << "pattern where the hands are keyed";
   EXPECT_EQ(plain.pixel(30, 10), qRgb(90, 90, 90));
@@ -89,7 +89,7 @@ TEST_F(HandViewTest, MissingFilesGiveAPlainWindow) {
   TempFolder empty;
   HandView view(HandMode::kSingleHand);
   view.resize(30, 30);
-  view.LoadHand(empty.path());
+  view.LoadHand(empty.Path());
   const QImage plain = view.Frame();
   view.GuideCharacter('5');
   EXPECT_EQ(view.Frame(), plain);

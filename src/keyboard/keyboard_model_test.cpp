@@ -145,7 +145,7 @@ TEST(KeyboardModelFilesTest, TablesAreFoundWithoutRegardToCase) {
   skin.Write("Keyboard/KEYBOARD.TXT", "0,1,2,\r\n31,40,50,\r\n31,99,99,\r\nbad line\r\n");
   skin.Write("kb_wb/Keyboard.txt", "6,7,8,");
   KeyboardModel m(KeyboardLayout::kStandard);
-  m.LoadTables(skin.path());
+  m.LoadTables(skin.Path());
   EXPECT_EQ(m.PositionOf(KeyboardLayout::kStandard, 31), (Point{40, 50}));
   EXPECT_EQ(m.PositionOf(KeyboardLayout::kStandard, 0), (Point{1, 2}));
   EXPECT_EQ(m.PositionOf(KeyboardLayout::kWubi, 6), (Point{7, 8}));

@@ -26,7 +26,7 @@ class RadicalsToolTest : public ::testing::Test {
   // Runs the tool with `input` on standard input; the exit status, with the
   // output lines in lines_ and standard error in err_.
   int Run(const std::string& args, const std::string& input) {
-    const std::string& dir = temp_.path();
+    const std::string& dir = temp_.Path();
     temp_.Write("input", input);
     const std::string command = std::string("'") + QUILLMOOR_DATA_TOOL + "' drill " + args + " <'" + dir +
                                 "input' >'" + dir + "stdout' 2>'" + dir + "stderr'";
@@ -40,7 +40,7 @@ class RadicalsToolTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string Folder() const { return "radicals --folder '" + temp_.path() + "folder'"; }
+  std::string Folder() const { return "radicals --folder '" + temp_.Path() + "folder'"; }
 
   TempFolder temp_;
   std::vector<std::string> lines_;
@@ -94,7 +94,7 @@ TEST_F(RadicalsToolTest, BadArgumentsAndInputExitWithOneLine) {
   } cases[] = {
       {Folder() + " --zones 32", ""},
       {Folder() + " --zones x", ""},
-      {"radicals --folder '" + temp_.path() + "'", ""},
+      {"radicals --folder '" + temp_.Path() + "'", ""},
       {"radicals --bogus", ""},
       {"voltmeter", ""},
       {Folder(), "key 5\n"},

@@ -59,7 +59,7 @@ class ClientSocket {
 
   // The transport may be null.
   void SetTransport(StreamTransport* transport) { transport_ = transport; }
-  StreamTransport* transport() const { return transport_; }
+  StreamTransport* Transport() const { return transport_; }
   // Who hears the connection coming up and the server's orders; may be null
   // (then the packets are cut and dropped).
   void SetOrders(ServerOrders* orders) { orders_ = orders; }

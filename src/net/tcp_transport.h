@@ -33,7 +33,7 @@ class TcpTransport : public QObject, public StreamTransport {
   // program ends at once).
   void Flush();
   // The socket of the current connection, null when closed (for tests).
-  QTcpSocket* socket() const { return socket_; }
+  QTcpSocket* Socket() const { return socket_; }
 
  private:
   void Drop();

@@ -91,7 +91,7 @@ TEST_F(TcpTransportTest, AServerThatIsNotThereFailsTheConnect) {
   const quint16 port = server.serverPort();
   server.close();
   client.Open("127.0.0.1", port);
-  EXPECT_TRUE(QTest::qWaitFor([this] { return transport.socket() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return transport.Socket() == nullptr; }, kWaitMs));
   EXPECT_EQ(client.connected, 0);
   EXPECT_TRUE(orders.log.empty());
 }

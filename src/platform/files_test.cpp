@@ -11,7 +11,7 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(dir_.path().empty());
+    ASSERT_FALSE(dir_.Path().empty());
     dir_.Write("image/1024 768/kb_wb/1.BMP", "bmp");
     dir_.Write("image/1024 768/image_info.txt", "info");
     dir_.Write("Data/a.txt", "upper");
@@ -22,7 +22,7 @@ class FilesTest : public ::testing::Test {
 };
 
 TEST_F(FilesTest, ResolvesEachComponentWithoutRegardToCase) {
-  const std::string& root = dir_.path();
+  const std::string& root = dir_.Path();
   struct Case {
     std::string program_path;  // GBK, below the temp folder
     std::string expected;      // UTF-8, below the temp folder
@@ -49,17 +49,17 @@ TEST_F(FilesTest, ReadsWholeFilesThroughProgramPaths) {
   dir_.Write("material/One.txt", bytes);
   dir_.Write("material/empty.txt", "");
   std::string contents = "stale";
-  EXPECT_TRUE(ReadWholeFile(dir_.path() + "MATERIAL\\one.TXT", &contents));
+  EXPECT_TRUE(ReadWholeFile(dir_.Path() + "MATERIAL\\one.TXT", &contents));
   EXPECT_EQ(contents, bytes);
-  EXPECT_TRUE(ReadWholeFile(dir_.path() + "material\\empty.txt", &contents));
+  EXPECT_TRUE(ReadWholeFile(dir_.Path() + "material\\empty.txt", &contents));
   EXPECT_EQ(contents, "");
-  EXPECT_TRUE(ReadWholeFile(dir_.path() + Gbk("奬状\\说明.txt"), &contents));
+  EXPECT_TRUE(ReadWholeFile(dir_.Path() + Gbk("奬状\\说明.txt"), &contents));
   EXPECT_EQ(contents, "gbk");
 
   contents = "stale";
-  EXPECT_FALSE(ReadWholeFile(dir_.path() + "material\\none.txt", &contents));
+  EXPECT_FALSE(ReadWholeFile(dir_.Path() + "material\\none.txt", &contents));
   EXPECT_EQ(contents, "");
-  EXPECT_FALSE(ReadWholeFile(dir_.path() + "material", &contents));
+  EXPECT_FALSE(ReadWholeFile(dir_.Path() + "material", &contents));
   EXPECT_FALSE(ReadWholeFile("", &contents));
 
   // A mapped file gives the same bytes and the same refusals.
@@ -67,10 +67,10 @@ TEST_F(FilesTest, ReadsWholeFilesThroughProgramPaths) {
     std::string path;
     bool open;
     std::string bytes;
-  } cases[] = {{dir_.path() + "MATERIAL\\one.TXT", true, bytes},
-               {dir_.path() + "material\\empty.txt", true, ""},
-               {dir_.path() + "material\\none.txt", false, ""},
-               {dir_.path() + "material", false, ""},
+  } cases[] = {{dir_.Path() + "MATERIAL\\one.TXT", true, bytes},
+               {dir_.Path() + "material\\empty.txt", true, ""},
+               {dir_.Path() + "material\\none.txt", false, ""},
+               {dir_.Path() + "material", false, ""},
                {"", false, ""}};
   for (const Case& c : cases) {
     const MappedFile file(c.path);
@@ -86,7 +86,7 @@ TEST_F(FilesTest, ListsAFolderInAStableOrderWithGbkNames) {
   dir_.Write("radicals/notes.txt", "");
   dir_.MakeFolder("radicals/sub.bmp");
 
-  std::vector<FolderEntry> all = ListFolder(dir_.path() + "Radicals\\");
+  std::vector<FolderEntry> all = ListFolder(dir_.Path() + "Radicals\\");
   ASSERT_EQ(all.size(), 5u);
   EXPECT_EQ(all[0].name, "A.BMP");
   EXPECT_EQ(all[1].name, "b.bmp");
@@ -96,13 +96,13 @@ TEST_F(FilesTest, ListsAFolderInAStableOrderWithGbkNames) {
   EXPECT_EQ(all[4].name, Gbk("金.bmp"));
   EXPECT_FALSE(all[4].is_folder);
 
-  std::vector<FolderEntry> pictures = ListFolder(dir_.path() + "radicals", ".Bmp");
+  std::vector<FolderEntry> pictures = ListFolder(dir_.Path() + "radicals", ".Bmp");
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_EQ(pictures[3].name, Gbk("金.bmp"));
-  EXPECT_EQ(ListFolder(dir_.path() + "radicals", Gbk("金.bmp")).size(), 1u);
+  EXPECT_EQ(ListFolder(dir_.Path() + "radicals", Gbk("金.bmp")).size(), 1u);
 
-  EXPECT_TRUE(ListFolder(dir_.path() + "no such folder").empty());
-  EXPECT_TRUE(ListFolder(dir_.path() + "radicals\\notes.txt").empty());
+  EXPECT_TRUE(ListFolder(dir_.Path() + "no such folder").empty());
+  EXPECT_TRUE(ListFolder(dir_.Path() + "radicals\\notes.txt").empty());
 }
 
 TEST(EqualsIgnoringCase, FoldsAsciiOnlyAndKeepsGbkCharactersApart) {

@@ -48,7 +48,7 @@ class ProfileFile {
   // WriteString with the value formatted as "%d".
   bool WriteInt(std::string_view section, std::string_view key, int value);
 
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;

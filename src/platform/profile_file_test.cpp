@@ -94,23 +94,23 @@ TEST(ProfileFile, StringsFitTheBufferWithoutSplittingACharacter) {
 
 TEST(ProfileFile, MissingFileReadsAsDefaultsAndAWriteCreatesIt) {
   TempFolder dir;
-  ProfileFile ini(dir.path() + "set.ini");
+  ProfileFile ini(dir.Path() + "set.ini");
   EXPECT_EQ(ini.GetInt("QUILLMOOR", "ExerciseTime", 300), 300);
   EXPECT_EQ(ini.GetString("QUILLMOOR", "DBName", ""), "");
 
   ASSERT_TRUE(ini.WriteInt("QUILLMOOR", "TextErrorBackColor", -1));
   ASSERT_TRUE(ini.WriteString("QUILLMOOR", "ContrastMode", "4"));
-  EXPECT_EQ(Contents(ini.path()), "[QUILLMOOR]\r\nTextErrorBackColor=-1\r\nContrastMode=4\r\n");
+  EXPECT_EQ(Contents(ini.Path()), "[QUILLMOOR]\r\nTextErrorBackColor=-1\r\nContrastMode=4\r\n");
   EXPECT_EQ(ini.GetInt("quillmoor", "texterrorbackcolor", 255), -1);
 
   // A folder that does not exist cannot take the file, and what cannot be
   // read is not replaced.
-  ProfileFile nowhere(dir.path() + "no\\such\\set.ini");
+  ProfileFile nowhere(dir.Path() + "no\\such\\set.ini");
   EXPECT_FALSE(nowhere.WriteInt("QUILLMOOR", "ExerciseTime", 60));
   dir.Write("folder.ini/keep.txt", "kept");
-  ProfileFile folder(dir.path() + "folder.ini");
+  ProfileFile folder(dir.Path() + "folder.ini");
   EXPECT_FALSE(folder.WriteInt("QUILLMOOR", "ExerciseTime", 60));
-  EXPECT_EQ(Contents(dir.path() + "folder.ini/keep.txt"), "kept");
+  EXPECT_EQ(Contents(dir.Path() + "folder.ini/keep.txt"), "kept");
 }
 
 TEST(ProfileFile, WritingOneKeyKeepsEveryOtherLine) {
@@ -126,7 +126,7 @@ TEST(ProfileFile, WritingOneKeyKeepsEveryOtherLine) {
       "[Net]\r\n"
       "ExerciseTime=1\r\n";
   const std::string path = dir.Write("set.ini", original);
-  ProfileFile ini(dir.path() + "SET.INI");  // found without regard to case
+  ProfileFile ini(dir.Path() + "SET.INI");  // found without regard to case
 
   struct Case {
     const char* section;
@@ -167,7 +167,7 @@ TEST(ProfileFile, RefusesTextThatWouldChangeOtherLines) {
   EXPECT_FALSE(ini.WriteString("QUILL]MOOR", "A", "1"));
   EXPECT_FALSE(ini.WriteString("QUILLMOOR", "", "1"));
   EXPECT_FALSE(ini.WriteString("QUILLMOOR", ";A", "1"));
-  EXPECT_EQ(Contents(ini.path()), original);
+  EXPECT_EQ(Contents(ini.Path()), original);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace quillmoor {
 namespace {
 
 std::string Script(const TempFolder& folder, const std::string& name, const std::string& body) {
-  const std::string path = folder.path() + name;
+  const std::string path = folder.Path() + name;
   std::ofstream(path) << "#!/bin/sh\n" << body;
   chmod(path.c_str(), 0755);
   return path;
@@ -25,14 +25,14 @@ std::string Script(const TempFolder& folder, const std::string& name, const std:
 TEST(RunProgram, ArgumentsReachTheProgramAsTheyAre) {
   TempFolder folder;
   const std::string echo = Script(folder, "echo-args", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
-  const std::string marker = folder.path() + "touched";
+  const std::string marker = folder.Path() + "touched";
   std::string out;
   ASSERT_TRUE(RunProgram({echo, "五笔 86", "$(touch " + marker + ")", "a;b|c", "'q'"}, &out));
   EXPECT_EQ(out, "五笔 86\n$(touch " + marker + ")\na;b|c\n'q'\n");
   EXPECT_FALSE(std::filesystem::exists(marker)) << "no shell saw the arguments";
 
   EXPECT_FALSE(RunProgram({Script(folder, "fails", "echo x; exit 3\n")}, &out));
-  EXPECT_FALSE(RunProgram({folder.path() + "missing"}, &out));
+  EXPECT_FALSE(RunProgram({folder.Path() + "missing"}, &out));
   EXPECT_FALSE(RunProgram({Script(folder, "hangs", "exec sleep 30\n")}, &out, 100)) << "killed after its time";
 }
 
@@ -61,16 +61,18 @@ class FakeIbus : public ::testing::Test {
     const char* path = getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
     Script(folder_, "ibus",
-           "echo \"$*\" >> " + folder_.path() + "calls\n"
-           "if [ \"$1\" = list-engine ]; then printf 'language: Chinese\\n  pinyin - 智能拼音\\n"
-           "  wubi-jidian86 - 五笔86\\n'; fi\n"
-           "if [ \"$1\" = engine ] && [ $# = 1 ]; then cat " + folder_.path() + "current; fi\n");
-    setenv("PATH", (folder_.path() + ":/usr/bin:/bin").c_str(), 1);
+           "echo \"$*\" >> " + folder_.Path() +
+               "calls\n"
+               "if [ \"$1\" = list-engine ]; then printf 'language: Chinese\\n  pinyin - 智能拼音\\n"
+               "  wubi-jidian86 - 五笔86\\n'; fi\n"
+               "if [ \"$1\" = engine ] && [ $# = 1 ]; then cat " +
+               folder_.Path() + "current; fi\n");
+    setenv("PATH", (folder_.Path() + ":/usr/bin:/bin").c_str(), 1);
     SetCurrent("pinyin");
   }
   void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
-  void SetCurrent(const std::string& name) { std::ofstream(folder_.path() + "current") << name << "\n"; }
-  std::string Calls() { return ReadTestFile(folder_.path() + "calls"); }
+  void SetCurrent(const std::string& name) { std::ofstream(folder_.Path() + "current") << name << "\n"; }
+  std::string Calls() { return ReadTestFile(folder_.Path() + "calls"); }
 
   TempFolder folder_;
   std::string saved_path_;

@@ -39,7 +39,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   // "" if the folder could not be made.
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
 
   // Writes `bytes` to the file at `relative` (UTF-8, '/' separated), making
   // the folders on the way. Returns its full path.

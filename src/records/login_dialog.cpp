@@ -90,7 +90,7 @@ LoginDialog::LoginDialog(const SessionContext& session, QWidget* parent, Prompte
   // Chinese glyphs of the 宋体 stand-in reach above the height its metrics
   // give, so lines get a few pixels more than the text height.
   const int line_height = fontMetrics().height() + 6;
-  for (const LoginHistory::Line& line : history_.lines()) {
+  for (const LoginHistory::Line& line : history_.Lines()) {
     auto* item = new QListWidgetItem(FromGbk(line.text), list_);
     item->setSizeHint(QSize(0, line_height));
   }

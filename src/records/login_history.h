@@ -25,8 +25,8 @@ class LoginHistory {
   // lines. A query that fails leaves the history empty.
   void Load(DbConnection& db);
 
-  const std::vector<Line>& lines() const { return lines_; }
-  const DataSet& rows() const { return rows_; }
+  const std::vector<Line>& Lines() const { return lines_; }
+  const DataSet& Rows() const { return rows_; }
 
   // Contest number and login name behind `line`; false for a line out of range.
   bool Entry(int line, std::string* code, std::string* name) const;

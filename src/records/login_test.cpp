@@ -21,7 +21,7 @@ class Login : public ::testing::Test {
   std::vector<std::string> Lines(LoginHistory& history) {
     history.Load(db());
     std::vector<std::string> lines;
-    for (const auto& line : history.lines()) lines.push_back(line.text);
+    for (const auto& line : history.Lines()) lines.push_back(line.text);
     return lines;
   }
 
@@ -90,7 +90,7 @@ TEST_F(Login, LinesSkipRowsWithAnEmptyValueAndKeepMappingToTheirRows) {
 
   LoginHistory reread;
   EXPECT_EQ(Lines(reread), (std::vector<std::string>{Gbk("A3    丙"), "A4    d"}));
-  EXPECT_EQ(reread.rows().RowCount(), 3) << "the row with the empty name stays in the database";
+  EXPECT_EQ(reread.Rows().RowCount(), 3) << "the row with the empty name stays in the database";
 }
 
 TEST_F(Login, IncompleteOrTooLongFieldsKeepTheDialogOpen) {

@@ -17,7 +17,7 @@ class ScoreGraphWidget::Canvas : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const GraphPicture picture = owner_.graph().Draw(width(), height(), owner_.ScrollBar()->value());
+    const GraphPicture picture = owner_.Graph().Draw(width(), height(), owner_.ScrollBar()->value());
     painter.setPen(QPen(Qt::black, 0));
     for (const GraphLine& l : picture.lines) painter.drawLine(l.x1, l.y1, l.x2, l.y2);
     painter.setBackgroundMode(Qt::TransparentMode);

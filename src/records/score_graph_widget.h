@@ -22,10 +22,10 @@ class ScoreGraphWidget : public QWidget {
   // the first page and redraws.
   void SetRows(const DataSet& scores);
 
-  const ScoreGraph& graph() const { return graph_; }
+  const ScoreGraph& Graph() const { return graph_; }
   QScrollBar* ScrollBar() const { return scroll_; }
   // The drawing area; its size is the width and height the graph is laid out in.
-  QWidget* canvas() const { return canvas_; }
+  QWidget* CanvasWidget() const { return canvas_; }
 
  private:
   class Canvas;

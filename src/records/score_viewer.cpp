@@ -109,7 +109,7 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   model_.Open();
   QFont group_font = font();
   group_font.setBold(true);
-  for (const TreeEntry& entry : model_.tree()) {
+  for (const TreeEntry& entry : model_.Tree()) {
     auto* item = new QListWidgetItem(FromGbk(entry.text), tree_);
     item->setSizeHint(QSize(0, RowHeight(*this)));
     if (!entry.selectable) {
@@ -147,7 +147,7 @@ void ScoreViewer::keyPressEvent(QKeyEvent* event) {
 }
 
 void ScoreViewer::ShowScores() {
-  const DataSet& scores = model_.scores();
+  const DataSet& scores = model_.Scores();
   table_->setRowCount(0);
   table_->setRowCount(scores.RowCount());
   for (int row = 0; row < scores.RowCount(); ++row) {
@@ -164,7 +164,7 @@ void ScoreViewer::ShowScores() {
 void ScoreViewer::SwitchMode() {
   model_.SwitchMode(SelectedEntry());
   ShowScores();
-  const bool graph = model_.mode() == ScoreViewerModel::Mode::kGraph;
+  const bool graph = model_.CurrentMode() == ScoreViewerModel::Mode::kGraph;
   table_->setVisible(!graph);
   graph_->setVisible(graph);
 }

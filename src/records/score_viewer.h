@@ -45,10 +45,10 @@ class ScoreViewer : public QDialog {
   // Replaces the save-file dialog (tests).
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
-  const ScoreViewerModel& model() const { return model_; }
+  const ScoreViewerModel& Model() const { return model_; }
   QListWidget* TreeList() const { return tree_; }      // 1013
   QTableWidget* ScoreTable() const { return table_; }  // 1005
-  ScoreGraphWidget* graph() const { return graph_; }
+  ScoreGraphWidget* Graph() const { return graph_; }
   QPushButton* DeleteButton() const { return delete_; }  // 1006 清除成绩
   QPushButton* ExportButton() const { return export_; }  // 1010 导出成绩
   QPushButton* ModeButton() const { return mode_; }      // 1011 图形/列表模式

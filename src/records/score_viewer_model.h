@@ -25,7 +25,7 @@ class ScoreViewerModel {
 
   // Opening: the function tree, no scores, table mode.
   void Open();
-  const std::vector<TreeEntry>& tree() const { return tree_; }
+  const std::vector<TreeEntry>& Tree() const { return tree_; }
 
   // Loads the user's scores of function `fid`, newest first, for the table and
   // the graph (a failed query loads none).
@@ -34,10 +34,10 @@ class ScoreViewerModel {
   // (nothing selected) or one that is no practice function empties the table
   // and the graph.
   void LoadEntry(int entry);
-  const DataSet& scores() const { return scores_; }
-  const ScoreGraph& graph() const { return graph_; }
+  const DataSet& Scores() const { return scores_; }
+  const ScoreGraph& Graph() const { return graph_; }
 
-  Mode mode() const { return mode_; }
+  Mode CurrentMode() const { return mode_; }
   // Flips between table and graph and loads the scores of the tree entry
   // `entry` again (none when it is out of range).
   void SwitchMode(int entry);

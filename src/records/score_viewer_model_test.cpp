@@ -29,7 +29,7 @@ class Viewer : public ::testing::Test {
 
   std::vector<std::string> TreeTexts() {
     std::vector<std::string> texts;
-    for (const TreeEntry& e : model.tree()) texts.push_back(GbkToUtf8(e.text));
+    for (const TreeEntry& e : model.Tree()) texts.push_back(GbkToUtf8(e.text));
     return texts;
   }
 
@@ -54,11 +54,11 @@ TEST_F(Viewer, TreeFollowsParentLinksWhateverTheNumbers) {
   model.Open();
   EXPECT_EQ(TreeTexts(), (std::vector<std::string>{"英文打字", "    基准键位", "    课堂", "文章", "    短文",
                                                     "        练习一", "单词"}));
-  EXPECT_EQ(model.tree()[5].fid, 3);
+  EXPECT_EQ(model.Tree()[5].fid, 3);
   std::vector<bool> selectable;
-  for (const TreeEntry& e : model.tree()) selectable.push_back(e.selectable);
+  for (const TreeEntry& e : model.Tree()) selectable.push_back(e.selectable);
   EXPECT_EQ(selectable, (std::vector<bool>{false, true, true, true, true, true, true}));
-  EXPECT_EQ(model.mode(), ScoreViewerModel::Mode::kTable);
+  EXPECT_EQ(model.CurrentMode(), ScoreViewerModel::Mode::kTable);
 }
 
 TEST_F(Viewer, LoadsTheUsersRunsOfOneFunctionNewestFirstWithTheirTexts) {
@@ -67,9 +67,9 @@ TEST_F(Viewer, LoadsTheUsersRunsOfOneFunctionNewestFirstWithTheirTexts) {
   AddScore(*db, 3, Gbk("李四"), 12, "英文文章", 5, 0, 1000);
   AddScore(*db, 4, Gbk("张三"), 13, "其他", 5, 0, 1000);
   model.Load(12);
-  const DataSet& scores = model.scores();
+  const DataSet& scores = model.Scores();
   ASSERT_EQ(scores.RowCount(), 2);
-  EXPECT_EQ(model.graph().RowCount(), 2);
+  EXPECT_EQ(model.Graph().RowCount(), 2);
 
   const auto newest = ScoreTableRow(scores, 0);
   EXPECT_EQ(newest[2], Gbk("0.00字／分"));
@@ -82,10 +82,10 @@ TEST_F(Viewer, LoadsTheUsersRunsOfOneFunctionNewestFirstWithTheirTexts) {
   for (int c = 0; c < kScoreTableColumns; ++c) EXPECT_EQ(GbkToUtf8(older[static_cast<size_t>(c)]), expected[c]) << c;
 
   model.LoadEntry(-1);  // nothing selected: nothing shown
-  EXPECT_EQ(model.scores().RowCount(), 0);
-  EXPECT_EQ(model.graph().RowCount(), 0);
+  EXPECT_EQ(model.Scores().RowCount(), 0);
+  EXPECT_EQ(model.Graph().RowCount(), 0);
   model.SwitchMode(-1);
-  EXPECT_EQ(model.mode(), ScoreViewerModel::Mode::kGraph);
+  EXPECT_EQ(model.CurrentMode(), ScoreViewerModel::Mode::kGraph);
 }
 
 TEST_F(Viewer, DeleteAsksFirstAndRemovesOnlyTheUsersScores) {
@@ -95,13 +95,13 @@ TEST_F(Viewer, DeleteAsksFirstAndRemovesOnlyTheUsersScores) {
 
   prompter.answers = {Prompter::Answer::kNo};
   EXPECT_FALSE(model.DeleteAll());
-  EXPECT_EQ(model.scores().RowCount(), 1);
+  EXPECT_EQ(model.Scores().RowCount(), 1);
 
   prompter.asked.clear();
   prompter.answers = {Prompter::Answer::kYes};
   EXPECT_TRUE(model.DeleteAll());
   EXPECT_EQ(prompter.asked, (std::vector<std::string>{Gbk("是否要删除所有的成绩？"), Gbk("删除成功")}));
-  EXPECT_EQ(model.scores().RowCount(), 0);
+  EXPECT_EQ(model.Scores().RowCount(), 0);
   DataSet left;
   EXPECT_EQ(SelectUserScores(*db, Gbk("李四"), &left), 1);
 
@@ -113,11 +113,11 @@ TEST_F(Viewer, DeleteAsksFirstAndRemovesOnlyTheUsersScores) {
   prompter.answers = {Prompter::Answer::kYes};
   EXPECT_FALSE(model.DeleteAll());
   EXPECT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(model.scores().RowCount(), 1);
+  EXPECT_EQ(model.Scores().RowCount(), 1);
 }
 
 TEST_F(Viewer, ExportOfNoScoresWritesTheHeaderOnly) {
-  const std::string path = t.folder().path() + "none.csv";
+  const std::string path = t.Folder().Path() + "none.csv";
   std::ofstream(path) << "old contents";
   EXPECT_EQ(model.Export(path), 1);
   EXPECT_EQ(ReadTestFile(path),
@@ -129,7 +129,7 @@ TEST_F(Viewer, ExportWritesEveryScoreOfTheUserOldestFirst) {
   AddScore(*db, 9, Gbk("张三"), 13, "中文文章", 300, 0, 0, "2026-12-18 10:00:00");
   AddScore(*db, 4, Gbk("张三"), 12, "英文文章", 1239, 11, 600000, "2026-12-18 08:00:00");
   AddScore(*db, 5, Gbk("李四"), 12, "英文文章", 1, 1, 1000);
-  const std::string path = t.folder().path() + "scores.csv";
+  const std::string path = t.Folder().Path() + "scores.csv";
   ASSERT_EQ(model.Export(path), 1);
   EXPECT_EQ(GbkToUtf8(ReadTestFile(path)),
             "用户id,练习模式,速度(字/分),正确率,正确,错误,回退,总键数,总字符数,练习时间(秒),练习日期\r\n"
@@ -140,7 +140,7 @@ TEST_F(Viewer, ExportWritesEveryScoreOfTheUserOldestFirst) {
 TEST_F(Viewer, ExportQuotesFieldsThatWouldBreakTheColumns) {
   app.Login().LoginId = "Li, Wei";
   AddScore(*db, 1, "Li, Wei", 12, "\"快\"打,练习", 60, 0, 60000, "2026-12-18 08:00:00");
-  const std::string path = t.folder().path() + "comma.csv";
+  const std::string path = t.Folder().Path() + "comma.csv";
   ASSERT_EQ(model.Export(path), 1);
   const std::string text = GbkToUtf8(ReadTestFile(path));
   const std::string line = text.substr(text.find("\r\n") + 2);
@@ -154,14 +154,14 @@ TEST_F(Viewer, ExportQuotesFieldsThatWouldBreakTheColumns) {
 
 TEST_F(Viewer, ExportToAPathThatCannotBeCreatedFails) {
   AddScore(*db, 1, Gbk("张三"), 12, "a", 5, 0, 1000);
-  EXPECT_EQ(model.Export(t.folder().path() + "no such folder/x.csv"), -1);
+  EXPECT_EQ(model.Export(t.Folder().Path() + "no such folder/x.csv"), -1);
   EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("导出失败")});
 
   // A database that cannot be read creates no file and does not claim success.
   // (Closed, not replaced: the model holds the connection it was made with.)
   prompter.asked.clear();
   db->Close();
-  const std::string path = t.folder().path() + "unread.csv";
+  const std::string path = t.Folder().Path() + "unread.csv";
   EXPECT_EQ(model.Export(path), -1);
   EXPECT_EQ(prompter.asked, std::vector<std::string>{Gbk("导出失败")});
   EXPECT_FALSE(std::ifstream(path).good());

@@ -71,7 +71,7 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   }
   EXPECT_EQ(table->rowCount(), 0) << "nothing selected yet";
   EXPECT_TRUE(table->isVisible());
-  EXPECT_FALSE(viewer.graph()->isVisible());
+  EXPECT_FALSE(viewer.Graph()->isVisible());
   // Taking the focus makes a row current; that is no choice.
   QApplication::setActiveWindow(&viewer);
   tree->setFocus();
@@ -91,14 +91,14 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
 
   viewer.ModeButton()->click();
   EXPECT_FALSE(table->isVisible());
-  ASSERT_TRUE(viewer.graph()->isVisible());
-  EXPECT_EQ(viewer.graph()->geometry(), table->geometry()) << "the graph lies over the table";
-  QScrollBar* scroll = viewer.graph()->ScrollBar();
+  ASSERT_TRUE(viewer.Graph()->isVisible());
+  EXPECT_EQ(viewer.Graph()->geometry(), table->geometry()) << "the graph lies over the table";
+  QScrollBar* scroll = viewer.Graph()->ScrollBar();
   EXPECT_EQ(scroll->maximum(), 15);
   EXPECT_EQ(scroll->pageStep(), 30);
   scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(scroll->value(), 15) << "the position stays within the range";
-  EXPECT_EQ(viewer.graph()->graph().Scale(), 200);
+  EXPECT_EQ(viewer.Graph()->Graph().Scale(), 200);
 
   viewer.ModeButton()->click();
   EXPECT_TRUE(table->isVisible());
@@ -110,7 +110,7 @@ TEST_F(ScoreViewerTest, DeleteAndExport) {
   viewer.show();
   viewer.TreeList()->setCurrentRow(1);
 
-  const std::string path = t.folder().path() + "out.csv";
+  const std::string path = t.Folder().Path() + "out.csv";
   bool cancel = true;
   viewer.SetFileChooser([&](std::string* chosen) {
     *chosen = path;

@@ -139,7 +139,7 @@ TEST_F(Chrome, RadicalPicturesInListingOrder) {
   s.Picture("字根图/abc1.bmp", 30, 15, kGray);
   s.Picture("字根图/bad.bmp", "not a bitmap");
   s.Picture("字根图/notes.txt", "x");
-  s.folder().MakeFolder("Image/1024 768/字根图/folder.bmp");
+  s.Folder().MakeFolder("Image/1024 768/字根图/folder.bmp");
   ScreenPictures pictures;
   pictures.PrepareRadicalPictures(skin);
   ASSERT_EQ(pictures.Radicals().size(), 3u);

@@ -13,7 +13,7 @@ class ColourButton : public QPushButton {
  public:
   explicit ColourButton(QWidget* parent = nullptr);
 
-  int colour() const { return colour_; }
+  int Colour() const { return colour_; }
   void SetColour(int colour);
 
  protected:

@@ -148,7 +148,7 @@ TEST(SkinFolder, TablesComeFromTheSkinFolderOfTheMode) {
   app.Write("IMAGE/1024 768/image_info.txt",
             "1000000,0,a.bmp,b.bmp,c.bmp,0,0,5,5,0,0,5,5,0,0,5,5,0,0,5,5");
   app.Write("IMAGE/800 600/image_pos.txt", "LOGO,1,1\r\n");
-  const std::string folder = Utf8ToGbk(app.path());
+  const std::string folder = Utf8ToGbk(app.Path());
 
   SkinCatalogue full(folder, 2);
   EXPECT_EQ(full.SkinFolder(), folder + "Image\\1024 768\\");

@@ -73,8 +73,8 @@ class TestSkin {
   void Picture(std::string_view name, int w, int h, QColor c) const { Picture(name, SolidBmp(w, h, c)); }
   void Positions(std::string_view text) const { folder_.Write("Image/1024 768/image_pos.txt", text); }
   void Buttons(std::string_view text) const { folder_.Write("Image/1024 768/image_info.txt", text); }
-  std::string AppFolder() const { return Utf8ToGbk(folder_.path()); }
-  const TempFolder& folder() const { return folder_; }
+  std::string AppFolder() const { return Utf8ToGbk(folder_.Path()); }
+  const TempFolder& Folder() const { return folder_; }
 
  private:
   TempFolder folder_;

@@ -78,7 +78,7 @@ bool ReplaceCatalogue(DbConnection& db, const CatalogueRows& want, bool* changed
   if (!ReadCatalogueRows(db, &have)) return false;
   if (have == want) return true;
   DbTransaction transaction(db);
-  if (!transaction.ok() || !FillCatalogue(db, want) || transaction.Commit() != 1) return false;
+  if (!transaction.IsOpen() || !FillCatalogue(db, want) || transaction.Commit() != 1) return false;
   *changed = true;
   return true;
 }

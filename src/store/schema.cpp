@@ -75,7 +75,7 @@ constexpr const char* kStatements[] = {
 
 int CreateSchema(DbConnection& db) {
   DbTransaction transaction(db);
-  if (!transaction.ok()) return -1;
+  if (!transaction.IsOpen()) return -1;
   for (const char* statement : kStatements) {
     if (db.Execute(statement) != 1) return -1;
   }

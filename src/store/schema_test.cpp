@@ -15,7 +15,7 @@ namespace {
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = Utf8ToGbk(dir_.path() + "quillmoor.db");
+    path_ = Utf8ToGbk(dir_.Path() + "quillmoor.db");
     ASSERT_EQ(CreateDatabaseFile(path_), 1);
     ASSERT_EQ(db_.Open("Provider=SQLite;Data Source=" + path_), 1);
     ASSERT_EQ(CreateSchema(db_), 1);

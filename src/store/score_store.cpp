@@ -28,7 +28,7 @@ int SaveScore(DbConnection& db, ScoreRecord record, int* score_id) {
   // The number is taken inside the transaction, so that two programs sharing
   // the file cannot take the same one.
   DbTransaction transaction(db);
-  if (!transaction.ok()) return -1;
+  if (!transaction.IsOpen()) return -1;
   if (record.ScoreId < 0) record.ScoreId = NextScoreId(db);
   char statement[64];
   std::snprintf(statement, sizeof(statement), "DELETE FROM ScoreInfo WHERE ScoreId=%d", record.ScoreId);

@@ -21,7 +21,7 @@ inline void SetDatabaseWritable(DbConnection& db, bool writable) {
 class TestDatabase {
  public:
   TestDatabase() : db(std::make_unique<DbConnection>()) {
-    path_ = folder_.path() + "quillmoor.db";
+    path_ = folder_.Path() + "quillmoor.db";
     CreateDatabaseFile(Utf8ToGbk(path_));
     db->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(path_));
     CreateSchema(*db);
@@ -38,8 +38,8 @@ class TestDatabase {
 
   // Moves the connection out (for an AppState); the file stays.
   std::unique_ptr<DbConnection> Release() { return std::move(db); }
-  const std::string& path() const { return path_; }
-  const TempFolder& folder() const { return folder_; }
+  const std::string& Path() const { return path_; }
+  const TempFolder& Folder() const { return folder_; }
 
   std::unique_ptr<DbConnection> db;
 

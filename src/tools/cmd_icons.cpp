@@ -43,7 +43,7 @@ int RunIcons(int argc, char** argv) {
     out.Bytes(folder + "/apps/" + name + ".png", PngBytes(skin::IconImage(palette, size)));
   }
   if (!out.ok()) {
-    std::fprintf(stderr, "icons: %s\n", out.error().c_str());
+    std::fprintf(stderr, "icons: %s\n", out.Error().c_str());
     return kBadInput;
   }
   return 0;

@@ -51,7 +51,7 @@ class FolderBuilderTest : public ::testing::Test {
   }
 
   TempFolder dir_;
-  fs::path folder_ = fs::path(dir_.path()) / "Quillmoor";
+  fs::path folder_ = fs::path(dir_.Path()) / "Quillmoor";
   FolderSources sources_;
   std::string error_;
 };
@@ -103,7 +103,7 @@ TEST_F(FolderBuilderTest, BadCatalogueStopsTheBuild) {
   ASSERT_TRUE(ReadFileBytes(sources_.content_dir / "set.ini", &settings));
   content.Write("set.ini", settings);
   content.Write("catalogue.ini", "[0]\nName = 首页\n[5]\nParentId = 9\nName = 孤儿\n");
-  sources_.content_dir = content.path();
+  sources_.content_dir = content.Path();
   EXPECT_FALSE(Build());
   EXPECT_NE(error_.find("catalogue.ini:"), std::string::npos) << error_;
   EXPECT_FALSE(fs::exists(folder_));

@@ -111,7 +111,7 @@ class CataloguePathsTest : public ::testing::Test {
     Catalogue catalogue;
     std::string error;
     if (!ParseCatalogue(WithDrill(lines), "catalogue.ini", &catalogue, &error)) return "parse: " + error;
-    if (CheckCataloguePaths(catalogue, dir_.path(), "catalogue.ini", &error)) return "(accepted)";
+    if (CheckCataloguePaths(catalogue, dir_.Path(), "catalogue.ini", &error)) return "(accepted)";
     return error;
   }
   TempFolder dir_;

@@ -46,7 +46,7 @@ class FolderDatabaseTest : public ::testing::Test {
   }
 
   TempFolder dir_;
-  fs::path file_ = fs::path(dir_.path()) / "quillmoor.db";
+  fs::path file_ = fs::path(dir_.Path()) / "quillmoor.db";
 };
 
 TEST_F(FolderDatabaseTest, NewDatabaseHoldsTheCatalogue) {
@@ -111,7 +111,7 @@ TEST_F(FolderDatabaseTest, RepairsMissingTablesAndRefusesForeignFiles) {
   EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM [SysFunctions]"), "5");
   EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM sqlite_master WHERE type='table'"), "5");
 
-  const fs::path foreign = fs::path(dir_.path()) / "notes.db";
+  const fs::path foreign = fs::path(dir_.Path()) / "notes.db";
   std::string ignored;
   ASSERT_TRUE(WriteFileIfChanged(foreign, std::string(4096, 'x'), nullptr, &ignored));
   EXPECT_FALSE(WriteCatalogueDatabase(foreign, Parse(kSource), &changed, &error));

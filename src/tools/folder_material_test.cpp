@@ -41,31 +41,31 @@ TEST(CopyMaterialTest, ConvertsTextsLeavesToolsAndRewritesNothingTheSecondTime) 
   src.Write("README.md", "notes\n");
   WriteCount first, second;
   std::string error;
-  ASSERT_TRUE(CopyMaterial(src.path(), dst.path(), &first, &error)) << error;
+  ASSERT_TRUE(CopyMaterial(src.Path(), dst.Path(), &first, &error)) << error;
   EXPECT_EQ(first.written, 2);
   std::string bytes;
-  ASSERT_TRUE(ReadFileBytes(fs::path(dst.path()) / "article/chinese/秋天的雨.txt", &bytes));
+  ASSERT_TRUE(ReadFileBytes(fs::path(dst.Path()) / "article/chinese/秋天的雨.txt", &bytes));
   EXPECT_EQ(bytes, Gbk("秋天的雨") + "\r\n");
-  EXPECT_FALSE(fs::exists(fs::path(dst.path()) / "README.md"));
-  EXPECT_FALSE(fs::exists(fs::path(dst.path()) / "tools"));
+  EXPECT_FALSE(fs::exists(fs::path(dst.Path()) / "README.md"));
+  EXPECT_FALSE(fs::exists(fs::path(dst.Path()) / "tools"));
 
-  const auto stamp = fs::last_write_time(fs::path(dst.path()) / "keys/home.txt");
-  ASSERT_TRUE(CopyMaterial(src.path(), dst.path(), &second, &error)) << error;
+  const auto stamp = fs::last_write_time(fs::path(dst.Path()) / "keys/home.txt");
+  ASSERT_TRUE(CopyMaterial(src.Path(), dst.Path(), &second, &error)) << error;
   EXPECT_EQ(second.written, 0);
   EXPECT_EQ(second.unchanged, 2);
-  EXPECT_EQ(fs::last_write_time(fs::path(dst.path()) / "keys/home.txt"), stamp);
+  EXPECT_EQ(fs::last_write_time(fs::path(dst.Path()) / "keys/home.txt"), stamp);
 }
 
 TEST(CopyMaterialTest, RefusesWhatTheProgramCouldNotRead) {
   TempFolder src, dst;
   src.Write("a/😀.txt", "x\n");
   std::string error;
-  EXPECT_FALSE(CopyMaterial(src.path(), dst.path(), nullptr, &error));
+  EXPECT_FALSE(CopyMaterial(src.Path(), dst.Path(), nullptr, &error));
   EXPECT_NE(error.find("the name holds a character GBK cannot hold"), std::string::npos) << error;
 
   TempFolder src2;
   src2.Write("b.txt", "x\n😀\n");
-  EXPECT_FALSE(CopyMaterial(src2.path(), dst.path(), nullptr, &error));
+  EXPECT_FALSE(CopyMaterial(src2.Path(), dst.Path(), nullptr, &error));
   EXPECT_NE(error.find("b.txt: line 2 holds a character GBK cannot hold"), std::string::npos) << error;
 }
 

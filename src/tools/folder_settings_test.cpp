@@ -19,9 +19,9 @@ TEST(InstallSettingsTest, NewFolderGetsTheSourceInGbk) {
   TempFolder dir;
   WriteCount count;
   std::string db_name, error, bytes;
-  ASSERT_TRUE(InstallSettings(dir.path(), kSource, &count, &db_name, &error)) << error;
+  ASSERT_TRUE(InstallSettings(dir.Path(), kSource, &count, &db_name, &error)) << error;
   EXPECT_EQ(db_name, "quillmoor.db");
-  ASSERT_TRUE(ReadFileBytes(fs::path(dir.path()) / "set.ini", &bytes));
+  ASSERT_TRUE(ReadFileBytes(fs::path(dir.Path()) / "set.ini", &bytes));
   EXPECT_EQ(bytes, Gbk("; 设置") + "\r\n[QUILLMOOR]\r\nDBName=quillmoor.db\r\nServerIP=\r\nExerciseTime=300\r\n"
                                    "TextErrorBackColor=-1\r\n");
 }
@@ -33,20 +33,20 @@ TEST(InstallSettingsTest, ExistingFileKeepsItsValuesAndGainsMissingKeys) {
   dir.Write("set.ini", mine);
   WriteCount count;
   std::string db_name, error, bytes;
-  ASSERT_TRUE(InstallSettings(dir.path(), kSource, &count, &db_name, &error)) << error;
+  ASSERT_TRUE(InstallSettings(dir.Path(), kSource, &count, &db_name, &error)) << error;
   EXPECT_EQ(db_name, "scores.db");
-  ASSERT_TRUE(ReadFileBytes(fs::path(dir.path()) / "set.ini", &bytes));
+  ASSERT_TRUE(ReadFileBytes(fs::path(dir.Path()) / "set.ini", &bytes));
   EXPECT_EQ(bytes.rfind(mine, 0), 0u) << bytes;  // every line as it was
   EXPECT_NE(bytes.find("TextErrorBackColor=-1"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find("ExerciseTime=300"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find("ServerIP"), bytes.rfind("ServerIP")) << "an empty value is a value: " << bytes;
   EXPECT_EQ(count.written, 1);
 
-  const auto stamp = fs::last_write_time(fs::path(dir.path()) / "set.ini");
+  const auto stamp = fs::last_write_time(fs::path(dir.Path()) / "set.ini");
   WriteCount again;
-  ASSERT_TRUE(InstallSettings(dir.path(), kSource, &again, &db_name, &error)) << error;
+  ASSERT_TRUE(InstallSettings(dir.Path(), kSource, &again, &db_name, &error)) << error;
   EXPECT_EQ(again.written, 0);
-  EXPECT_EQ(fs::last_write_time(fs::path(dir.path()) / "set.ini"), stamp);
+  EXPECT_EQ(fs::last_write_time(fs::path(dir.Path()) / "set.ini"), stamp);
 }
 
 }  // namespace

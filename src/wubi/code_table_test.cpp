@@ -26,8 +26,8 @@ using Rows = std::vector<std::pair<std::string, std::string>>;
 class CodeTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(temp_.path().empty());
-    folder_ = temp_.path();
+    ASSERT_FALSE(temp_.Path().empty());
+    folder_ = temp_.Path();
     std::filesystem::create_directories(folder_ / "material");
   }
 

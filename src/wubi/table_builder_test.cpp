@@ -58,8 +58,8 @@ constexpr char kDictionary[] =
 class TableBuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(temp_.path().empty());
-    folder_ = temp_.path();
+    ASSERT_FALSE(temp_.Path().empty());
+    folder_ = temp_.Path();
     dict_ = (folder_ / "test.dict.yaml").string();
     std::ofstream(dict_, std::ios::binary) << kDictionary;
   }

@@ -24,7 +24,7 @@ class WubiInputTest : public ::testing::Test {
       rows.emplace_back(code, Gbk(text));
     }
     temp_.Write("material/mb.dat", TablePacket(rows, "Code", "Text"));
-    table_.Load(temp_.path());
+    table_.Load(temp_.Path());
     ASSERT_EQ(table_.InputRows(), 7);
   }
 

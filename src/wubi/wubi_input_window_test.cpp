@@ -33,7 +33,7 @@ class WubiInputWindowTest : public ::testing::Test {
     skin_.LoadPositionTable();
     temp_.Write("material/mb.dat",
                 TablePacket({{"khk", Gbk("中")}, {"khk", Gbk("咖")}, {"khk", Gbk("史")}}, "Code", "Text"));
-    table_.Load(temp_.path());
+    table_.Load(temp_.Path());
     area_.setFocusPolicy(Qt::StrongFocus);
     area_.resize(749, 400);
     window_ = new WubiInputWindow([this] { return &table_; }, &area_);

@@ -24,7 +24,7 @@ class WubiToolTest : public ::testing::Test {
   void SetUp() override {
     tool_ = QUILLMOOR_DATA_TOOL;
     ASSERT_TRUE(fs::exists(tool_)) << tool_;
-    dir_ = temp_.path();
+    dir_ = temp_.Path();
     temp_.Write("dict.yaml",
                 "工\ta\t99\n式\taa\t50\n工\taaaa\t99\n恭恭敬敬\taaaa\t10\n式\taadf\t50\n"
                 "东\tai\t40\n东\taii\t40\n");

@@ -48,7 +48,7 @@ class Positions {
   QPoint operator[](const char* name) const;  // (0, 0) when unknown (and noted)
   // image_pos.txt text (UTF-8, LF; the writer converts): "NAME,x,y," per line.
   std::string TableText() const;
-  const std::vector<std::pair<std::string, QPoint>>& rows() const { return rows_; }
+  const std::vector<std::pair<std::string, QPoint>>& Rows() const { return rows_; }
   mutable std::vector<std::string> missing;
  private:
   std::vector<std::pair<std::string, QPoint>> rows_;
@@ -69,10 +69,11 @@ class SkinWriter {
   // recipes does not linger in an existing program folder.
   void Prune(const std::string& name);
   bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
-  int written() const { return written_; }
-  int unchanged() const { return unchanged_; }
-  const std::vector<std::string>& names() const { return names_; }
+  const std::string& Error() const { return error_; }
+  int Written() const { return written_; }
+  int Unchanged() const { return unchanged_; }
+  const std::vector<std::string>& Names() const { return names_; }
+
  private:
   std::filesystem::path root_;
   std::string error_;

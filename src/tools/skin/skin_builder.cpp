@@ -35,7 +35,7 @@ bool BuildSkin(const std::filesystem::path& folder, const std::filesystem::path&
   }
   if (ok && !out.ok()) {
     ok = false;
-    reason = out.error();
+    reason = out.Error();
   }
   // A recipe that names a colour or position it does not define is a mistake in
   // the recipe, not something to draw around silently.
