@@ -58,14 +58,16 @@ struct School {
   // days, written in one statement.
   bool Fill(int count) {
     std::vector<SqlRow> rows;
-    if (rooms[0]->engine()->Select("SELECT COUNT(*) FROM Results", {}, "i", &rows) != 1) return false;
+    if (rooms[0]->Engine()->Select("SELECT COUNT(*) FROM Results", {}, "i", &rows) != 1) return false;
     const int have = static_cast<int>(rows[0][0].i);
     if (have >= count) return true;
-    return rooms[0]->engine()->Execute(
-               "INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, TimeMs, Speed, "
+    return rooms[0]->Engine()->Execute(
+               "INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, TimeMs, "
+               "Speed, "
                "Accuracy, At) SELECT 'fill/' || n, (n % 20) + 1, 'r' || (n % 20) || '-' || ((n / 20) % 40), "
                "7 + n % 3, n % 300, n % 7, n % 5, 60000, n % 300, 95.0, "
-               "'2026-11-' || lpad(((n % 25) + 1)::text, 2, '0') || ' 09:' || lpad((n % 60)::text, 2, '0') || ':00' "
+               "'2026-11-' || lpad(((n % 25) + 1)::text, 2, '0') || ' 09:' || lpad((n % 60)::text, 2, '0') "
+               "|| ':00' "
                "FROM generate_series(?::integer, ?::integer) AS n",
                {have + 1, count}) == 1;
   }

@@ -112,18 +112,19 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
 
 QJsonObject RoomJson(ClassroomServer& server) {
   QJsonArray learners;
-  for (const Learner& l : server.room().Learners()) learners.append(LearnerJson(server, l));
-  return QJsonObject{{"learners", learners}, {"database", StoreJson(server.store())}};
+  for (const Learner& l : server.LearnerRoom().Learners()) learners.append(LearnerJson(server, l));
+  return QJsonObject{{"learners", learners}, {"database", StoreJson(server.Store())}};
 }
 
 QJsonObject StoreJson(const LessonStore& store) {
-  const bool school = store.engine() != nullptr && store.engine()->kind() == SqlEngine::Kind::kPostgresql;
+  const bool school =
+      store.Engine() != nullptr && store.Engine()->EngineKind() == SqlEngine::Kind::kPostgresql;
   return QJsonObject{{"engine", school ? "postgresql" : "sqlite"},
                      {"room", Text(store.Place().room)},
                      {"class", Text(store.Place().class_name)},
                      {"lesson", store.Lesson()},
-                     {"reachable", store.reachable()},
-                     {"waiting", static_cast<qint64>(store.waiting())}};
+                     {"reachable", store.Reachable()},
+                     {"waiting", static_cast<qint64>(store.Waiting())}};
 }
 
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {

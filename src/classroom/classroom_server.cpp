@@ -58,7 +58,7 @@ bool ClassroomServer::Start(std::string* error) {
   every(save_timer_, timings_.save_ms, &ClassroomServer::SaveProgress);
   // Results that wait for the database are tried again on this beat.
   every(flush_timer_, timings_.flush_ms, [this] {
-    if (store_.waiting() > 0) store_.Flush();
+    if (store_.Waiting() > 0) store_.Flush();
   });
   if (!options_.announce.empty()) {
     announcer_ = new QUdpSocket(this);

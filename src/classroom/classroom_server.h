@@ -75,8 +75,8 @@ class ClassroomServer : public QObject, public LinkListener {
   // an assigned function.
   double ProgressOf(const Learner& learner) const;
 
-  Room& room() { return room_; }
-  LessonStore& store() { return store_; }
+  Room& LearnerRoom() { return room_; }
+  LessonStore& Store() { return store_; }
   const Catalogue& LessonCatalogue() const { return catalogue_; }
   // Result reports received since the start; a view refreshes its results
   // when this moves.

@@ -100,12 +100,12 @@ void HttpApi::AddRoutes() {
   };
   get("/api/room", [this](const auto&) { return QHttpServerResponse(RoomJson(*server_)); });
   get("/api/results", [this](const auto&) {
-    return QHttpServerResponse(ResultsJson(server_->store().Lesson(), server_->store().LessonResults()));
+    return QHttpServerResponse(ResultsJson(server_->Store().Lesson(), server_->Store().LessonResults()));
   });
   get("/api/results.csv", [this](const auto&) {
-    QHttpServerResponse response("text/csv; charset=utf-8", ResultsCsv(server_->store().LessonResults()));
+    QHttpServerResponse response("text/csv; charset=utf-8", ResultsCsv(server_->Store().LessonResults()));
     response.setHeader("Content-Disposition", QByteArray("attachment; filename=\"lesson-") +
-                                                  QByteArray::number(server_->store().Lesson()) + ".csv\"");
+                                                  QByteArray::number(server_->Store().Lesson()) + ".csv\"");
     return response;
   });
   get("/api/catalogue",
@@ -124,10 +124,10 @@ void HttpApi::AddRoutes() {
     if (request.method() != Method::Get) return WrongMethod("GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const std::string login_id = Utf8ToGbk(name.toStdString());
-    if (server_->room().Find(login_id) == nullptr && server_->store().History(login_id).empty()) {
+    if (server_->LearnerRoom().Find(login_id) == nullptr && server_->Store().History(login_id).empty()) {
       return Error(Status::NotFound, "no learner " + name.toStdString());
     }
-    return QHttpServerResponse(ResultsJson(server_->store().Lesson(), server_->store().History(login_id)));
+    return QHttpServerResponse(ResultsJson(server_->Store().Lesson(), server_->Store().History(login_id)));
   });
 
   auto post = [this](const char* path, auto action) {

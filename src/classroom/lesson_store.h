@@ -83,7 +83,7 @@ class LessonStore {
   int Lesson() const { return lesson_; }
   const std::string& LessonStarted() const { return lesson_started_; }
   const LessonPlace& Place() const { return place_; }
-  SqlEngine* engine() const { return engine_.get(); }
+  SqlEngine* Engine() const { return engine_.get(); }
 
   int RecordLogin(const std::string& login_code, const std::string& login_id, const std::string& address,
                   int flag, const std::string& at);
@@ -95,9 +95,9 @@ class LessonStore {
   int SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at);
   // Writes what waits in the queue, oldest first. The number still waiting.
   size_t Flush();
-  size_t waiting() const { return queue_.size(); }
+  size_t Waiting() const { return queue_.size(); }
   // False while the last attempt to reach the database failed.
-  bool reachable() const { return engine_ != nullptr && engine_->reachable(); }
+  bool Reachable() const { return engine_ != nullptr && engine_->Reachable(); }
 
   // The learners of the current lesson as stored, for a restarted server.
   std::vector<Learner> LoadLearners();

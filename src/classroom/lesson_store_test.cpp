@@ -81,7 +81,7 @@ TEST_P(StoreTest, KeepsResultsWithTheirFiguresAndNewestFirst) {
   ASSERT_EQ(store.SaveResult(amy, ReportRow{3, 1203, 150, 50, 4, 60000}, kMorning), 1);
   ASSERT_EQ(store.SaveResult(amy, ReportRow{3, 1203, 0, 0, 0, 0}, kNoon), 1);
   ASSERT_EQ(store.SaveResult(odd, ReportRow{3, 7, 10, 0, 0, 30000}, kNoon), 1);
-  EXPECT_EQ(store.waiting(), 0u);
+  EXPECT_EQ(store.Waiting(), 0u);
 
   const std::vector<ResultRecord> results = store.LessonResults();
   ASSERT_EQ(results.size(), 3u);
@@ -207,7 +207,7 @@ TEST_P(StoreTest, AQueuedResultIsWrittenOnceAfterARestart) {
     ASSERT_TRUE(Open(&store, "A", kMorning));
     ASSERT_EQ(store.SaveResult("amy", ReportRow{3, 7, 1, 0, 0, 1000}, kMorning), 1);
     std::vector<SqlRow> rows;
-    store.engine()->Select("SELECT ResultKey FROM Results", {}, "t", &rows);
+    store.Engine()->Select("SELECT ResultKey FROM Results", {}, "t", &rows);
     ASSERT_EQ(rows.size(), 1u);
     key = rows[0][0].t;
   }
@@ -220,7 +220,7 @@ TEST_P(StoreTest, AQueuedResultIsWrittenOnceAfterARestart) {
 
   LessonStore again;
   ASSERT_TRUE(Open(&again, "A", kNoon));
-  EXPECT_EQ(again.waiting(), 0u);
+  EXPECT_EQ(again.Waiting(), 0u);
   EXPECT_EQ(StoredWithKey(key), 1);
   EXPECT_EQ(StoredWithKey("A/next"), 1);
   ASSERT_EQ(again.History("amy").size(), 2u);
@@ -232,9 +232,9 @@ TEST_P(StoreTest, MigratingAgainChangesNothing) {
   LessonStore store;
   ASSERT_TRUE(Open(&store, "A", kMorning));
   std::string error;
-  ASSERT_TRUE(MigrateSchema(*store.engine(), kNoon, &error)) << error;
+  ASSERT_TRUE(MigrateSchema(*store.Engine(), kNoon, &error)) << error;
   std::vector<SqlRow> rows;
-  store.engine()->Select("SELECT Version FROM SchemaVersions ORDER BY Version", {}, "i", &rows);
+  store.Engine()->Select("SELECT Version FROM SchemaVersions ORDER BY Version", {}, "i", &rows);
   ASSERT_EQ(rows.size(), static_cast<size_t>(LatestSchemaVersion()));
   EXPECT_EQ(rows.back()[0].i, LatestSchemaVersion());
 }

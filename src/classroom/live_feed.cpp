@@ -40,7 +40,7 @@ void LiveFeed::Add(QWebSocket* socket) {
 
 QByteArray LiveFeed::Message(bool full) {
   QByteArray learners;
-  for (const Learner& l : server_->room().Learners()) {
+  for (const Learner& l : server_->LearnerRoom().Learners()) {
     const QJsonObject object = LearnerJson(*server_, l);
     QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
     QByteArray& last = sent_[object.value("login_id").toString()];

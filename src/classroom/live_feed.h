@@ -28,7 +28,7 @@ class LiveFeed : public QObject {
 
   // Takes a socket the access check let through.
   void Add(QWebSocket* socket);
-  int pages() const { return static_cast<int>(sockets_.size()); }
+  int PageCount() const { return static_cast<int>(sockets_.size()); }
 
  private:
   void Flush();

@@ -48,8 +48,8 @@ int Serve(const ServeOptions& options) {
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
   }
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
-              server.LearnerPort(), options.http.host.c_str(), api.Port(), server.store().Lesson());
-  std::printf("quillmoor-classroom: results go to the %s\n", server.store().engine()->Describe().c_str());
+              server.LearnerPort(), options.http.host.c_str(), api.Port(), server.Store().Lesson());
+  std::printf("quillmoor-classroom: results go to the %s\n", server.Store().Engine()->Describe().c_str());
   std::printf("quillmoor-classroom: the teacher's page is http://%s:%d/%s\n", options.http.host.c_str(),
               api.Port(), api.PasswordRequired() ? " (with the teacher's password)" : "");
   std::fflush(stdout);

@@ -63,13 +63,13 @@ class PostgresqlEngine : public SqlEngine {
   explicit PostgresqlEngine(PGconn* conn) : conn_(conn) {}
   ~PostgresqlEngine() override { PQfinish(conn_); }
 
-  Kind kind() const override { return Kind::kPostgresql; }
+  Kind EngineKind() const override { return Kind::kPostgresql; }
   std::string Describe() const override {
     const char* host = PQhost(conn_);
     return std::string("PostgreSQL database ") + PQdb(conn_) + " on " + (host ? host : "") + " port " +
            PQport(conn_) + " as " + PQuser(conn_);
   }
-  bool reachable() const override { return reachable_; }
+  bool Reachable() const override { return reachable_; }
 
   int Execute(std::string_view sql, const DbParams& params) override {
     return Run(sql, params, "", nullptr) ? 1 : -1;

@@ -71,7 +71,7 @@ int Apply(SqlEngine& engine, const Migration& m, const std::string& now) {
   std::vector<SqlRow> rows;
   if (engine.Select("SELECT COALESCE(MAX(Version), 0) FROM SchemaVersions", {}, "i", &rows) != 1) return -1;
   if (rows[0][0].i >= m.version) return 1;
-  const auto& statements = engine.kind() == SqlEngine::Kind::kSqlite ? m.sqlite : m.postgresql;
+  const auto& statements = engine.EngineKind() == SqlEngine::Kind::kSqlite ? m.sqlite : m.postgresql;
   for (const char* statement : statements) {
     if (engine.Execute(statement) != 1) return -1;
   }

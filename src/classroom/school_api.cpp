@@ -51,7 +51,8 @@ QHttpServerResponse Error(Status status, const std::string& message) {
 
 QHttpServerResponse Unreachable(const LessonStore& store) {
   return Error(Status::ServiceUnavailable, "the school database cannot be reached; " +
-                                               std::to_string(store.waiting()) + " results wait to be written");
+                                               std::to_string(store.Waiting()) +
+                                               " results wait to be written");
 }
 
 }  // namespace
@@ -90,14 +91,14 @@ QJsonObject LessonsJson(const std::vector<LessonSummary>& lessons) {
 }
 
 void HttpApi::AddSchoolRoutes() {
-  LessonStore& store = server_->store();
+  LessonStore& store = server_->Store();
   // An answer read while the database is away would pass for an empty school.
   auto get = [this, &store](const char* path, auto view) {
     http_.route(path, [this, &store, view](const QHttpServerRequest& request) {
       if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
       if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
       QHttpServerResponse answer = view(QUrlQuery(request.url()));
-      if (!store.reachable()) return Unreachable(store);
+      if (!store.Reachable()) return Unreachable(store);
       return answer;
     });
   };
@@ -130,7 +131,7 @@ void HttpApi::AddSchoolRoutes() {
     if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const std::vector<ResultRecord> results = store.History(Utf8ToGbk(name.toStdString()));
-    if (!store.reachable()) return Unreachable(store);
+    if (!store.Reachable()) return Unreachable(store);
     if (results.empty()) return Error(Status::NotFound, "no results of " + name.toStdString());
     return QHttpServerResponse(ResultsJson(store.Lesson(), results));
   });

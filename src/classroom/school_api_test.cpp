@@ -19,14 +19,14 @@ TEST(SchoolApi, FiltersResultsAndRefusesMalformedOnes) {
   ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
   amy.SendReport(kCmdResultReport, ReportRow{3, 7, 100, 0, 0, 60000});
   amy.SendReport(kCmdResultReport, ReportRow{3, 1203, 50, 0, 0, 60000});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->store().LessonResults().size() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->Store().LessonResults().size() == 2; }, 5000));
 
   auto count = [&](const QString& query) {
     const HttpAnswer answer = Http(s.http(), "GET", "/api/school/results" + query);
     EXPECT_EQ(answer.status, 200) << query.toStdString();
     return answer.Json()["results"].toArray().size();
   };
-  const QString today = QString::fromStdString(s.server->store().LessonStarted().substr(0, 10));
+  const QString today = QString::fromStdString(s.server->Store().LessonStarted().substr(0, 10));
   EXPECT_EQ(count(""), 2);
   EXPECT_EQ(count("?fid=7"), 1);
   EXPECT_EQ(count("?room=%E6%9C%BA%E6%88%BF%E4%B8%80&class=%E4%B8%80%E7%8F%AD"), 2);  // 机房一, 一班

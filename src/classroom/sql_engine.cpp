@@ -41,9 +41,9 @@ class SqliteEngine : public SqlEngine {
     return CreateDatabaseFile(gbk) == 1 && db_.Open("Provider=SQLite;Data Source=\"" + gbk + "\"") == 1;
   }
 
-  Kind kind() const override { return Kind::kSqlite; }
+  Kind EngineKind() const override { return Kind::kSqlite; }
   std::string Describe() const override { return "SQLite file " + file_; }
-  bool reachable() const override { return true; }
+  bool Reachable() const override { return true; }
 
   int Execute(std::string_view sql, const DbParams& params) override { return db_.Execute(sql, params); }
   int Select(std::string_view sql, const DbParams& params, std::string_view types,

@@ -29,11 +29,11 @@ class SqlEngine {
   enum class Kind { kSqlite, kPostgresql };
 
   virtual ~SqlEngine() = default;
-  virtual Kind kind() const = 0;
+  virtual Kind EngineKind() const = 0;
   // Where the data is, for the log: never a password.
   virtual std::string Describe() const = 0;
   // False after a statement failed because the server could not be reached.
-  virtual bool reachable() const = 0;
+  virtual bool Reachable() const = 0;
 
   // One statement without rows: 1 or -1.
   virtual int Execute(std::string_view sql, const DbParams& params) = 0;

@@ -64,7 +64,7 @@ class ServerInputMethod {
       : framework_(std::move(framework)) {}
 
   bool Switch(std::string_view wanted_gbk, bool on_tick);
-  InputMethodFramework* framework() const { return framework_.get(); }
+  InputMethodFramework* Framework() const { return framework_.get(); }
 
  private:
   std::unique_ptr<InputMethodFramework> framework_;

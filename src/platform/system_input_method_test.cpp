@@ -80,8 +80,8 @@ class FakeIbus : public ::testing::Test {
 
 TEST_F(FakeIbus, TheWantedDescriptionIsSwitchedOn) {
   ServerInputMethod ime(FindInputMethodFramework());
-  ASSERT_NE(ime.framework(), nullptr);
-  EXPECT_EQ(ime.framework()->Name(), "ibus");
+  ASSERT_NE(ime.Framework(), nullptr);
+  EXPECT_EQ(ime.Framework()->Name(), "ibus");
   EXPECT_TRUE(ime.Switch(Gbk("五笔86"), false));
   EXPECT_EQ(Calls(), "list-engine\nengine wubi-jidian86\n");
   EXPECT_FALSE(ime.Switch(Gbk("郑码"), false)) << "a name nobody carries changes nothing";
