@@ -65,36 +65,11 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   return 0;
 }
 
-ExerciseSettings ExerciseSettingsOf(const Assignment& a) {
-  return {.ExerciseTime = a.ExerciseTime,
-          .ShowKeyboard = a.ShowKeyboard,
-          .ContrastMode = a.ContrastMode,
-          .ScrollMode = a.ScrollMode,
-          .PromptType = a.PromptType,
-          .RepeatMode = a.RepeatMode,
-          .RandomMode = a.RandomMode};
-}
-
-ExerciseSettings ExerciseSettingsOf(const Settings& s) {
-  return {.ExerciseTime = s.ExerciseTime,
-          .ShowKeyboard = 1,
-          .ContrastMode = s.ContrastMode,
-          .ScrollMode = s.ScrollMode,
-          .PromptType = s.PromptType,
-          .RepeatMode = s.RepeatMode,
-          .RandomMode = s.RandomMode};
-}
-
 void ExercisePage::CopySettings() {
-  if (context_.classroom.ControlState() == kServerDriven) {
-    const Assignment a = DecodeAssignment(context_.classroom.ServerAssignment());
-    settings_ = ExerciseSettingsOf(a);
-    server_ime_ = a.ImeName;
-    material_ = ByteString(context_.classroom.ServerText());
-  } else {
-    settings_ = ExerciseSettingsOf(context_.settings);
-    server_ime_.clear();
-  }
+  const PageAssignment start(context_.classroom, context_.settings);
+  settings_ = start.StartSettings();
+  server_ime_ = start.ImeName();
+  if (start.FromServer()) material_ = ByteString(start.Text());
 }
 
 void ExercisePage::CreateInputArea() {

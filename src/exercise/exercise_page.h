@@ -10,10 +10,11 @@
 #include "drills/drill_settings.h"
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
-#include "exercise/function_config.h"
-#include "exercise/material_source.h"
 #include "exercise/exercise_stats.h"
+#include "exercise/function_config.h"
 #include "exercise/keystroke_rules.h"
+#include "exercise/material_source.h"
+#include "exercise/page_assignment.h"
 #include "exercise/score_keeper.h"
 #include "exercise/typing_session.h"
 #include "foundation/byte_string.h"
@@ -34,25 +35,6 @@ struct LoginIdentity;
 struct Settings;
 
 enum class ExerciseState : int32_t { kIdle = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
-
-// The exercise settings a page works with: copied from the settings file (or
-// the classroom server's assignment) when the page is built, then changed by
-// its settings dialogs. Seconds for the time.
-struct ExerciseSettings {
-  int ExerciseTime = 0;
-  int ShowKeyboard = 1;
-  int ContrastMode = 0;
-  int ScrollMode = 0;
-  int PromptType = 1;
-  int RepeatMode = 0;
-  int RandomMode = 0;
-};
-
-// The settings a page starts with: those the classroom server assigns while it
-// drives practice, else the settings file's exercise defaults with the
-// keyboard shown.
-ExerciseSettings ExerciseSettingsOf(const Assignment& assignment);
-ExerciseSettings ExerciseSettingsOf(const Settings& settings);
 
 // Flags of ApplySettings and Restart.
 inline constexpr int kApplyContrast = 1;
