@@ -67,7 +67,7 @@ TEST(ClassroomOptions, BadCommandLinesAreRefused) {
       {"serve", "--port", "12x"},
       {"serve", "--http", "localhost:80"},
       {"serve", "--http", "127.0.0.1"},
-      {"serve", "--announce", "10.0.0"},
+      {"serve", "--announce", "127.0.0"},
       {"serve", "--announce", "256.1.1.1"},
       {"serve", "--report-interval", "0"},
       {"serve", "--bogus"},

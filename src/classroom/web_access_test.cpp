@@ -58,25 +58,25 @@ TEST(WebAccess, WrongPasswordsWaitLongerEachTime) {
   // Each wrong password doubles the wait before the next try is looked at.
   int64_t now = 0;
   for (int wait_s : {1, 2, 4, 8, 16, 32, 60, 60}) {
-    ASSERT_EQ(access.Login("10.0.0.5", "wrong", now, &session, &retry), SignIn::kWrong);
-    EXPECT_EQ(access.Login("10.0.0.5", "right-one", now + wait_s * 1000 - 1, &session, &retry), SignIn::kTooSoon);
+    ASSERT_EQ(access.Login("127.0.0.5", "wrong", now, &session, &retry), SignIn::kWrong);
+    EXPECT_EQ(access.Login("127.0.0.5", "right-one", now + wait_s * 1000 - 1, &session, &retry), SignIn::kTooSoon);
     EXPECT_EQ(retry, 1);
     now += wait_s * 1000;
   }
   // Another address is not held up; the right password after the wait works
   // and clears the count.
-  EXPECT_EQ(access.Login("10.0.0.6", "right-one", now, &session, &retry), SignIn::kOk);
-  EXPECT_EQ(access.Login("10.0.0.5", "right-one", now, &session, &retry), SignIn::kOk);
-  EXPECT_EQ(access.Login("10.0.0.5", "wrong", now, &session, &retry), SignIn::kWrong);
-  EXPECT_EQ(access.Login("10.0.0.5", "wrong", now + 1000, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.6", "right-one", now, &session, &retry), SignIn::kOk);
+  EXPECT_EQ(access.Login("127.0.0.5", "right-one", now, &session, &retry), SignIn::kOk);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", now, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", now + 1000, &session, &retry), SignIn::kWrong);
 }
 
 TEST(WebAccess, SessionsEndAndAreNotGuessable) {
   TeacherAccess access(true, HashPassword("right-one"));
   TeacherSession a, b;
   int retry = 0;
-  ASSERT_EQ(access.Login("10.0.0.5", "right-one", 0, &a, &retry), TeacherAccess::SignIn::kOk);
-  ASSERT_EQ(access.Login("10.0.0.5", "right-one", 0, &b, &retry), TeacherAccess::SignIn::kOk);
+  ASSERT_EQ(access.Login("127.0.0.5", "right-one", 0, &a, &retry), TeacherAccess::SignIn::kOk);
+  ASSERT_EQ(access.Login("127.0.0.5", "right-one", 0, &b, &retry), TeacherAccess::SignIn::kOk);
   EXPECT_EQ(a.token.size(), 64u);
   EXPECT_NE(a.token, b.token);
   EXPECT_NE(a.token, a.csrf);
@@ -94,7 +94,7 @@ TEST(WebAccess, WithoutAStoredPasswordNoneIsRight) {
   TeacherAccess access(true, "");
   TeacherSession session;
   int retry = 0;
-  EXPECT_EQ(access.Login("10.0.0.5", "", 0, &session, &retry), TeacherAccess::SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "", 0, &session, &retry), TeacherAccess::SignIn::kWrong);
 }
 
 }  // namespace
