@@ -18,6 +18,9 @@ PACKAGES=(
   python3
   clang-14 libclang-rt-14-dev
   chromium chromium-driver python3-selenium
+  weston qt6-wayland at-spi2-core python3-pyatspi dbus
+  ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6
+  firefox-esr nodejs
 )
 
 missing=()
@@ -26,6 +29,9 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# Debian's nodejs comes without npm; a Node.js from elsewhere brings its own,
+# which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then

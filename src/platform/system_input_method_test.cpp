@@ -54,7 +54,8 @@ TEST(InputMethodLists, BothToolsListingsAreRead) {
   EXPECT_EQ(fcitx[2].descriptions, std::vector<std::string>{"It's (odd)"});
 }
 
-// A stand-in ibus tool on PATH that writes down how it was called.
+// A stand-in ibus tool that writes down how it was called. PATH holds only its
+// folder, so whatever input-method tools the machine has stay out of the test.
 class FakeIbus : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,9 +66,9 @@ class FakeIbus : public ::testing::Test {
                "calls\n"
                "if [ \"$1\" = list-engine ]; then printf 'language: Chinese\\n  pinyin - 智能拼音\\n"
                "  wubi-jidian86 - 五笔86\\n'; fi\n"
-               "if [ \"$1\" = engine ] && [ $# = 1 ]; then cat " +
+               "if [ \"$1\" = engine ] && [ $# = 1 ]; then /bin/cat " +
                folder_.Path() + "current; fi\n");
-    setenv("PATH", (folder_.Path() + ":/usr/bin:/bin").c_str(), 1);
+    setenv("PATH", folder_.Path().c_str(), 1);
     SetCurrent("pinyin");
   }
   void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
