@@ -80,11 +80,10 @@ QJsonObject ActionBody(const ActionOptions& o) {
     body["learners"] = learners;
   }
   if (o.action != "assign") return body;
-  const std::pair<const char*, int> figures[] = {{"fid", o.fid},         {"time", o.time},
-                                                 {"contrast", o.contrast}, {"scroll", o.scroll},
-                                                 {"prompt", o.prompt},   {"keyboard", o.keyboard},
-                                                 {"random", o.random},   {"repeat", o.repeat}};
-  for (const auto& [key, value] : figures) {
+  if (o.fid >= 0) body["fid"] = o.fid;
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    const int value = o.exercise.*f.member;
+    const QString key = QString::fromLatin1(f.json_name.data(), static_cast<qsizetype>(f.json_name.size()));
     if (value >= 0) body[key] = value;
   }
   if (!o.ime.empty()) body["ime"] = QString::fromStdString(o.ime);

@@ -66,7 +66,7 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
 }
 
 void ExercisePage::CopySettings() {
-  const PageAssignment start(context_.classroom, context_.settings);
+  const PageAssignment& start = context_.start;
   settings_ = start.StartSettings();
   server_ime_ = start.ImeName();
   if (start.FromServer()) material_ = ByteString(start.Text());

@@ -47,7 +47,8 @@ inline constexpr int kApplyScroll = 4;
 // the catalogue has opened and the Wubi tables for the article analysis and
 // the input method (none: no analysis). The tables may still be loading when
 // a page opens: whoever reads them first waits for them (CodeTables()).
-// Everything here outlives the page.
+// Everything here but `start` outlives the page; `start` is what the page
+// starts from, taken when the page is made.
 struct PageContext {
   DbConnection& database;
   const Settings& settings;
@@ -61,6 +62,7 @@ struct PageContext {
   // The drills' initial settings blocks (none: the initial values).
   const DrillSettingsBlocks* local_drills = nullptr;
   const DrillSettingsBlocks* server_drills = nullptr;
+  PageAssignment start;
 };
 
 // The blocks a drill of this context starts from: the server's while the

@@ -53,11 +53,11 @@ TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
   app.Classroom().Socket().connected = 1;  // a lost connection would end server control at the first stop
   Assignment assignment;
   assignment.FID = kFid;
-  assignment.ExerciseTime = 120;
-  assignment.ContrastMode = 1;
-  assignment.ScrollMode = 3;
-  assignment.RepeatMode = 1;
-  app.Classroom().SetAssignment(EncodeAssignment(assignment), "server text");
+  assignment.exercise.ExerciseTime = 120;
+  assignment.exercise.ContrastMode = 1;
+  assignment.exercise.ScrollMode = 3;
+  assignment.exercise.RepeatMode = 1;
+  app.Classroom().SetAssignment(assignment, "server text");
   Params({{"语料模式", "从文件生成"}, {"语料位置", "missing.txt"}});
   ExercisePage& p = Build();
   EXPECT_EQ(p.Settings().ExerciseTime, 120);
@@ -94,13 +94,13 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
   Assignment assignment;
   assignment.FID = kFid;
   assignment.ImeName = Gbk("五笔86");
-  app.Classroom().SetAssignment(EncodeAssignment(assignment), "abc");
+  app.Classroom().SetAssignment(assignment, "abc");
   for (const bool asked : {false, true}) {
     std::vector<std::string> switched;
     ServerInputMethod ime(std::make_unique<RecordingFramework>(&switched));
+    app.Classroom().SetControlState(kServerDriven);
     PageContext context = PageContextOf(app);
     context.input_method = &ime;
-    app.Classroom().SetControlState(kServerDriven);
     if (asked) Params({{"网络输入法", "控制"}});
     page = std::make_unique<ExercisePage>(context, clock, random);
     FunctionRecord f;
@@ -164,7 +164,7 @@ TEST_F(PageTest, TogglePauseLeavesIdleAndStoppedAlone) {
 }
 
 TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds) {
-  app.UserSettings().ExerciseTime = 60;
+  app.UserSettings().exercise.ExerciseTime = 60;
   ExercisePage& p = BuildArticle("abcdefghij");
   Type("a");
   std::vector<int> saved_times;
@@ -193,7 +193,7 @@ TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds
 }
 
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
-  app.UserSettings().ExerciseTime = 600;
+  app.UserSettings().exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");
   Type("a");
   const int id = p.ScoreId();
@@ -227,8 +227,8 @@ TEST_F(PageTest, MaterialEndDoesNotStopSilentOrRepeatingRuns) {
   for (const Case& c : cases) {
     page.reset();
     Db().Execute("DELETE FROM [FunctionParams]");
-    app.UserSettings().RepeatMode = c.repeat;
-    app.UserSettings().ExerciseTime = 60;
+    app.UserSettings().exercise.RepeatMode = c.repeat;
+    app.UserSettings().exercise.ExerciseTime = 60;
     ExercisePage& p = BuildArticle("ab", c.params);
     const int cells = p.Stats().MaterialChars;
     std::string all;

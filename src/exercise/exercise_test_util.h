@@ -102,10 +102,10 @@ class PageTest : public ::testing::Test {
     app.SetAppFolder(Utf8ToGbk(files.Path()));
     app.Login().LoginId = Gbk("学员");
     app.CurrentFunction().FID = kFid;
-    app.UserSettings().ExerciseTime = 300;
-    app.UserSettings().ContrastMode = 0;
-    app.UserSettings().ScrollMode = 2;
-    app.UserSettings().PromptType = 1;
+    app.UserSettings().exercise.ExerciseTime = 300;
+    app.UserSettings().exercise.ContrastMode = 0;
+    app.UserSettings().exercise.ScrollMode = 2;
+    app.UserSettings().exercise.PromptType = 1;
     clock.SetTickCount(100000);
   }
 
