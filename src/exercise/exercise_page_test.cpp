@@ -435,6 +435,49 @@ TEST_F(PageTest, KeyCountsAndReportRow) {
   EXPECT_EQ(p.Stats().KeyCount, 2);
 }
 
+TEST_F(PageTest, FunctionKeysPauseAskThenRestartStopOrResume) {
+  const struct {
+    HostKey key;
+    bool yes;
+    bool consumed;
+    State after;
+    const char* question;
+  } cases[] = {
+      {HostKey::kF4, false, true, State::kPaused, nullptr},
+      {HostKey::kF2, true, true, State::kIdle, "是否要重新开始？"},
+      {HostKey::kF2, false, false, State::kRunning, "是否要重新开始？"},
+      {HostKey::kF10, true, true, State::kStopped, "是否要结束本次练习？"},
+      {HostKey::kF10, false, true, State::kRunning, "是否要结束本次练习？"},
+      {HostKey::kEscape, false, true, State::kRunning, nullptr},
+  };
+  for (const auto& c : cases) {
+    ExercisePage& p = BuildArticle("abcdef");
+    host.asked.clear();
+    host.leaves = 0;
+    host.answer_yes = c.yes;
+    Type("a");
+    EXPECT_EQ(p.OnHostKey(c.key, false), c.consumed) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(p.State(), c.after) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(host.asked, c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+    EXPECT_EQ(host.leaves, c.key == HostKey::kEscape ? 1 : 0);
+    EXPECT_EQ(host.results_shown, c.key == HostKey::kF10 && c.yes ? 1 : 0);
+    host.results_shown = 0;
+  }
+}
+
+TEST_F(PageTest, ServerDrivenFunctionKeysDoNothingWhilePlainKeysCount) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("a");
+  app.Classroom().SetControlState(kServerDriven);
+  EXPECT_FALSE(p.OnHostKey(HostKey::kF10, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kBackspace, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kOther, true));
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(p.State(), State::kRunning);
+  EXPECT_EQ(p.Stats().KeyCount, 1);
+  EXPECT_EQ(p.Stats().Backspace, 1);
+}
+
 TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
   ExercisePage& p = BuildArticle("abcdef");
   Ticks(3);
