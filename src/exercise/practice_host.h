@@ -127,6 +127,9 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QString preedit_;  // what the system input method composes in the focused row
   Point logo_corner_;
   Point report_origin_;
+  // The report panel's background picture and the panel it is stretched over.
+  Size report_picture_;
+  Size report_panel_;
   Point bar_origin_;
   SkinButtonLayer buttons_;
   std::array<QRect, 6> stats_rects_;
