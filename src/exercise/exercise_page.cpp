@@ -9,6 +9,7 @@
 #include "store/score_store.h"
 #include "store/settings.h"
 #include "typing/scroll_view.h"
+#include "wubi/code_table.h"
 
 namespace quillmoor {
 namespace {
@@ -54,6 +55,12 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
 
   CreateInputArea();
   keyboard_hint_.SetChoice(config_.keyboard);
+  keyboard_hint_.SetCodeLookup([this](std::string_view character) {
+    std::string code;
+    const CodeTable* tables = CodeTables();
+    if (tables == nullptr || tables->CodeOf(character, &code) <= 0) code.clear();
+    return code;
+  });
   keyboard_hint_.Attach(host_->CreateKeyboards(keyboard_hint_.Choice()));
   ShowKeyboards();
   has_drill_ = host_->CreateDrill(config_);
@@ -157,10 +164,17 @@ void ExercisePage::SwitchServerInputMethod(bool on_tick) {
 
 void ExercisePage::UpdateTime() {
   const uint32_t now = clock_.TickCount();
-  if (state_ == ExerciseState::kRunning) {
+  if (state_ == ExerciseState::kRunning && !clock_held_) {
     session_.Stats().TotalTime += static_cast<int32_t>(now - last_tick_);
   }
   last_tick_ = now;
+}
+
+void ExercisePage::HoldClockForDialog(bool held) {
+  if (held == clock_held_) return;
+  // The time up to now counts (or not) under the old hold.
+  if (!has_drill_) UpdateTime();
+  clock_held_ = held;
 }
 
 void ExercisePage::TogglePause() {
@@ -198,11 +212,7 @@ void ExercisePage::Restart(int flags) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
-  // The number the run will have unless another program on the same
-  // database stores a run first; its first save settles it.
-  score_id_ = NextScoreId(context_.database);
-  scores_.StartRun();
-  tick_number_ = 0;
+  StartNewRun();
   LoadMaterial();
   ApplySettings(flags);
   state_ = ExerciseState::kIdle;
@@ -210,6 +220,14 @@ void ExercisePage::Restart(int flags) {
   UpdateTime();
   PublishStats();
   UpdateKeyboardHint();
+}
+
+void ExercisePage::StartNewRun() {
+  // The number the run will have unless another program on the same
+  // database stores a run first; its first save settles it.
+  score_id_ = NextScoreId(context_.database);
+  scores_.StartRun();
+  tick_number_ = 0;
 }
 
 void ExercisePage::ApplySettings(int flags) {

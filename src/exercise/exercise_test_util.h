@@ -45,6 +45,10 @@ class FakeHost : public ExerciseHost {
   void Redraw() override {}
   void FocusInputArea() override {}
   void ShowKeyboards(bool show) override { keyboards_shown = show; }
+  KeyboardModels CreateKeyboards(KeyboardChoice choice) override {
+    if (choice != KeyboardChoice::kWubi && choice != KeyboardChoice::kWubiOrKey) return {};
+    return {&wubi_keyboard, nullptr};
+  }
   void ShowResult(const ExerciseStats& s) override {
     result = s;
     result_open = true;
@@ -77,6 +81,7 @@ class FakeHost : public ExerciseHost {
   int published = 0;
   int pause_redraws = 0;
   bool keyboards_shown = false;
+  KeyboardModel wubi_keyboard{KeyboardLayout::kWubi};
   ExerciseStats result;
   bool result_open = false;
   int results_shown = 0;

@@ -31,6 +31,7 @@ std::string ParseDrillArgs(int argc, char** argv, DrillArgs* args) {
     if (equals == std::string::npos || equals == 0) return "--set needs FIELD=VALUE, not " + value;
     args->sets.emplace_back(value.substr(0, equals), value.substr(equals + 1));
   }
+  if (args->folder.empty()) args->folder = Utf8ToGbk(DefaultProgramFolder());
   if (args->folder.empty()) return "needs --folder DIR";
   return "";
 }
