@@ -34,7 +34,11 @@ class ShotTest : public HostTest {
     dir_ = QString::fromUtf8(dir);
     QDir().mkpath(dir_);
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    window.setGeometry(0, 0, 1024, 768);
+    // The window the desktop gives, as the program's own main window takes it.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(area);
+    app.SetMainClientRect(Rect{0, 0, area.width(), area.height()});
+    ProgramScreenPictures().PrepareLayoutBackgrounds(TestSkin(), PracticeRect(app.MainClientRect(), TestSkin()));
   }
 
   std::string Article() {
