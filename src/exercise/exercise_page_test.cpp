@@ -197,6 +197,47 @@ TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds
   EXPECT_EQ(Scores()[0].login, Gbk("学员"));
 }
 
+// Another article chosen in the middle of a run: the run so far is kept
+// under its own number, the new material's run gets the next; the time the
+// course dialog stood open counts for neither.
+TEST_F(PageTest, AnotherArticleKeepsTheRunSoFarAndTheDialogHoldsTheClock) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("abx");
+  Ticks(4);
+  const int first_id = p.ScoreId();
+  p.HoldClockForDialog(true);
+  host.course_open = true;
+  Ticks(20);
+  p.ApplyMaterialText(Gbk("uvw"));
+  p.HoldClockForDialog(false);
+  EXPECT_FALSE(host.course_open);
+  EXPECT_EQ(host.results_shown, 0);  // the learner chose to go on: no result in the way
+  EXPECT_EQ(p.State(), State::kIdle);
+  EXPECT_EQ(p.Stats().Correct, 0);
+  EXPECT_EQ(p.Stats().MaterialChars, 3);
+  EXPECT_NE(p.ScoreId(), first_id);
+  Type("uv");
+  Ticks(2);
+  p.Stop(true);
+  const auto rows = Scores();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].id, first_id);
+  EXPECT_EQ((std::vector<int>{rows[0].correct, rows[0].wrong, rows[0].total_time}),
+            (std::vector<int>{2, 1, 2000}));
+  EXPECT_EQ(rows[1].id, p.ScoreId());
+  EXPECT_EQ((std::vector<int>{rows[1].correct, rows[1].wrong, rows[1].total_time}),
+            (std::vector<int>{2, 0, 1000}));
+
+  // A settings dialog open over a running run holds its clock as well.
+  p.Restart(0);
+  Type("u");
+  p.HoldClockForDialog(true);
+  Ticks(6);
+  p.HoldClockForDialog(false);
+  Ticks(2);
+  EXPECT_EQ(p.Stats().TotalTime, 1000);
+}
+
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
   app.UserSettings().exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");
@@ -369,20 +410,6 @@ TEST_F(PageTest, RestartDuringARunSavesItFirst) {
   EXPECT_EQ(p.ScoreId(), rows[0].id + 1);
 }
 
-TEST_F(PageTest, NewMaterialKeepsTheScoreIdAndSavesNothing) {
-  ExercisePage& p = BuildArticle("abcdef");
-  Type("ab");
-  const int id = p.ScoreId();
-  host.course_open = true;
-  p.ApplyMaterialText("xyz");
-  EXPECT_EQ(p.State(), State::kIdle);
-  EXPECT_EQ(p.ScoreId(), id);
-  EXPECT_EQ(p.Stats().Correct, 0);
-  EXPECT_EQ(p.Stats().MaterialChars, 3);
-  EXPECT_TRUE(Scores().empty());
-  EXPECT_FALSE(host.course_open);
-}
-
 TEST_F(PageTest, ShuffleChangeRestartsOnlyWhenPending) {
   files.Write("k.txt", "asdf\r\n");
   files.Write("ks.txt", "jkl;\r\n");
@@ -438,6 +465,49 @@ TEST_F(PageTest, KeyCountsAndReportRow) {
   EXPECT_EQ(row.correct, 1);
   EXPECT_EQ(row.backspace, 1);
   EXPECT_EQ(p.Stats().KeyCount, 2);
+}
+
+TEST_F(PageTest, FunctionKeysPauseAskThenRestartStopOrResume) {
+  const struct {
+    HostKey key;
+    bool yes;
+    bool consumed;
+    State after;
+    const char* question;
+  } cases[] = {
+      {HostKey::kF4, false, true, State::kPaused, nullptr},
+      {HostKey::kF2, true, true, State::kIdle, "是否要重新开始？"},
+      {HostKey::kF2, false, false, State::kRunning, "是否要重新开始？"},
+      {HostKey::kF10, true, true, State::kStopped, "是否要结束本次练习？"},
+      {HostKey::kF10, false, true, State::kRunning, "是否要结束本次练习？"},
+      {HostKey::kEscape, false, true, State::kRunning, nullptr},
+  };
+  for (const auto& c : cases) {
+    ExercisePage& p = BuildArticle("abcdef");
+    host.asked.clear();
+    host.leaves = 0;
+    host.answer_yes = c.yes;
+    Type("a");
+    EXPECT_EQ(p.OnHostKey(c.key, false), c.consumed) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(p.State(), c.after) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(host.asked, c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+    EXPECT_EQ(host.leaves, c.key == HostKey::kEscape ? 1 : 0);
+    EXPECT_EQ(host.results_shown, c.key == HostKey::kF10 && c.yes ? 1 : 0);
+    host.results_shown = 0;
+  }
+}
+
+TEST_F(PageTest, ServerDrivenFunctionKeysDoNothingWhilePlainKeysCount) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("a");
+  app.Classroom().SetControlState(kServerDriven);
+  EXPECT_FALSE(p.OnHostKey(HostKey::kF10, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kBackspace, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kOther, true));
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(p.State(), State::kRunning);
+  EXPECT_EQ(p.Stats().KeyCount, 1);
+  EXPECT_EQ(p.Stats().Backspace, 1);
 }
 
 TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
@@ -545,6 +615,16 @@ TEST_F(PageTest, AnalysisStartedWhileTheTablesLoadWaitsForThem) {
   EXPECT_TRUE(released);  // the page waited for the load
   release.join();
   EXPECT_EQ(p.Analysis(), (std::array<int32_t, 6>{4, 3, 1, 1, 0, 1}));
+}
+
+TEST_F(PageTest, WubiKeyboardShowsTheCodeOfTheNextCharacter) {
+  files.Write("material/mb_j3.dat", TablePacket({{Gbk("笑"), "ttd"}}, "Text", "Code"));
+  files.Write("material/mb2.dat", TablePacket({{Gbk("笑"), "ttdu"}, {Gbk("人"), "wwww"}}, "Text", "Code"));
+  app.CodeTables().LoadNow(app.AppFolder());
+  BuildArticle("笑人", {{"键盘", "2"}});
+  EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{19, 19, 3}));
+  Type("笑");
+  EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{22, 22, 22, 22}));
 }
 
 TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {

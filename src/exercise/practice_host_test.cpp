@@ -335,6 +335,7 @@ TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
   ASSERT_NE(dialog, nullptr);
   Host().RunCommand(10);
   EXPECT_EQ(Host().ShownSettingsDialog(), dialog);  // shown again, not a second one
+  EXPECT_TRUE(Page().ClockHeld());
   EXPECT_EQ(dialog->MinutesEdit()->text(), QStringLiteral("5"));
   EXPECT_TRUE(dialog->ShuffleBox()->isVisibleTo(dialog));
   // The two messages of every settings field, as the system settings show them.
@@ -351,6 +352,7 @@ TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
   EXPECT_EQ(Page().Settings().ExerciseTime, 420);
   EXPECT_EQ(Page().Settings().ShowKeyboard, 0);
   EXPECT_EQ(Host().ShownSettingsDialog(), nullptr);
+  EXPECT_FALSE(Page().ClockHeld());
 }
 
 TEST_F(HostTest, ArticleSettingsChangeTheLayoutKeepingTheCounts) {
@@ -424,9 +426,11 @@ TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->List()->topLevelItem(0)->text(1).count('\\'), 0);  // one separator style
 
+  EXPECT_TRUE(Page().ClockHeld());  // the run's clock waits for the choice
   dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
   dialog->accept();
   EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
+  EXPECT_FALSE(Page().ClockHeld());
   EXPECT_EQ(Page().Stats().MaterialChars, 13);
 }
 
