@@ -124,7 +124,9 @@ QJsonObject StoreJson(const LessonStore& store) {
                      {"class", Text(store.Place().class_name)},
                      {"lesson", store.Lesson()},
                      {"reachable", store.Reachable()},
-                     {"waiting", static_cast<qint64>(store.Waiting())}};
+                     {"writable", store.Writable()},
+                     {"waiting", static_cast<qint64>(store.Waiting())},
+                     {"unsaved", static_cast<qint64>(store.Unsaved())}};
 }
 
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {

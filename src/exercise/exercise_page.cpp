@@ -68,6 +68,9 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
   }
+  // The system input method switches the input context that has the
+  // keyboard: the row takes it first.
+  host_->FocusInputArea();
   SwitchServerInputMethod(false);
   return 0;
 }
@@ -312,6 +315,36 @@ void ExercisePage::ReceiveDrillStats(const ExerciseStats& stats) {
     mine.Backspace = backspaces;
   }
   PublishStats();
+}
+
+namespace {
+
+// The function keys act on the page, asking through its host.
+class PageKeyTarget final : public HostKeyTarget {
+ public:
+  PageKeyTarget(ExercisePage& page, ExerciseHost& host) : page_(page), host_(host) {}
+  void TogglePause() override { page_.TogglePause(); }
+  void Resume() override { page_.TogglePause(); }
+  bool AskYes(const char* utf8_question) override { return host_.AskYes(utf8_question); }
+  void Restart() override { page_.Restart(0); }
+  void Stop() override { page_.Stop(false); }
+  void FlipKeyboard() override { page_.FlipKeyboard(); }
+  void Leave() override { host_.RunLeaveCommand(); }
+
+ private:
+  ExercisePage& page_;
+  ExerciseHost& host_;
+};
+
+}  // namespace
+
+bool ExercisePage::OnHostKey(HostKey key, bool system_key) {
+  const HostKeyDecision d =
+      DecideHostKey(key, system_key, context_.classroom.ControlState() == kServerDriven);
+  if (d.counted) CountKey(d.backspace);
+  if (host_ == nullptr) return false;
+  PageKeyTarget target(*this, *host_);
+  return RunHostKeyAction(d.action, target);
 }
 
 ReportRow ExercisePage::CurrentReport() const {

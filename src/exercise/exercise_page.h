@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "drills/drill_settings.h"
+#include "drills/host_keys.h"
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/exercise_stats.h"
@@ -126,6 +127,9 @@ class ExercisePage {
   // which sees every key the learner presses in the drill, unless the drill
   // counted them itself.
   void ReceiveDrillStats(const ExerciseStats& stats);
+  // The host's key hook for a key without a drill to filter it: counted and
+  // acted on by the host keys' rule. True when consumed.
+  bool OnHostKey(HostKey key, bool system_key);
   // F5.
   void FlipKeyboard();
 

@@ -78,11 +78,13 @@ class RecordingFramework : public InputMethodFramework {
     *entries = {{"pinyin", {"智能拼音"}}, {"wubi86", {"五笔86"}}};
     return true;
   }
-  std::string Current() override { return "pinyin"; }
+  std::string Current() override { return current; }
   bool Activate(const std::string& name) override {
     switched_->push_back(name);
+    current = name;
     return true;
   }
+  std::string current = "pinyin";
   bool IsKeyboardLayout(const std::string&) const override { return false; }
 
  private:
@@ -97,7 +99,9 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
   app.Classroom().SetAssignment(assignment, "abc");
   for (const bool asked : {false, true}) {
     std::vector<std::string> switched;
-    ServerInputMethod ime(std::make_unique<RecordingFramework>(&switched));
+    auto framework = std::make_unique<RecordingFramework>(&switched);
+    RecordingFramework* system = framework.get();
+    ServerInputMethod ime(std::move(framework));
     app.Classroom().SetControlState(kServerDriven);
     PageContext context = PageContextOf(app);
     context.input_method = &ime;
@@ -106,6 +110,7 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
     FunctionRecord f;
     f.FID = kFid;
     ASSERT_EQ(page->Build(f, [this](ExercisePage&) { return &host; }), 0);
+    system->current = "pinyin";  // the learner switches back
     Ticks(ServerInputMethod::kTicksPerCheck);
     const std::vector<std::string> expected = asked ? std::vector<std::string>{"wubi86", "wubi86"}
                                                     : std::vector<std::string>{};
@@ -486,6 +491,49 @@ TEST_F(PageTest, KeyCountsAndReportRow) {
   EXPECT_EQ(row.correct, 1);
   EXPECT_EQ(row.backspace, 1);
   EXPECT_EQ(p.Stats().KeyCount, 2);
+}
+
+TEST_F(PageTest, FunctionKeysPauseAskThenRestartStopOrResume) {
+  const struct {
+    HostKey key;
+    bool yes;
+    bool consumed;
+    State after;
+    const char* question;
+  } cases[] = {
+      {HostKey::kF4, false, true, State::kPaused, nullptr},
+      {HostKey::kF2, true, true, State::kIdle, "是否要重新开始？"},
+      {HostKey::kF2, false, false, State::kRunning, "是否要重新开始？"},
+      {HostKey::kF10, true, true, State::kStopped, "是否要结束本次练习？"},
+      {HostKey::kF10, false, true, State::kRunning, "是否要结束本次练习？"},
+      {HostKey::kEscape, false, true, State::kRunning, nullptr},
+  };
+  for (const auto& c : cases) {
+    ExercisePage& p = BuildArticle("abcdef");
+    host.asked.clear();
+    host.leaves = 0;
+    host.answer_yes = c.yes;
+    Type("a");
+    EXPECT_EQ(p.OnHostKey(c.key, false), c.consumed) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(p.State(), c.after) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(host.asked, c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+    EXPECT_EQ(host.leaves, c.key == HostKey::kEscape ? 1 : 0);
+    EXPECT_EQ(host.results_shown, c.key == HostKey::kF10 && c.yes ? 1 : 0);
+    host.results_shown = 0;
+  }
+}
+
+TEST_F(PageTest, ServerDrivenFunctionKeysDoNothingWhilePlainKeysCount) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("a");
+  app.Classroom().SetControlState(kServerDriven);
+  EXPECT_FALSE(p.OnHostKey(HostKey::kF10, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kBackspace, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kOther, true));
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(p.State(), State::kRunning);
+  EXPECT_EQ(p.Stats().KeyCount, 1);
+  EXPECT_EQ(p.Stats().Backspace, 1);
 }
 
 TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {

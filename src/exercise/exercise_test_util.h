@@ -68,6 +68,11 @@ class FakeHost : public ExerciseHost {
   }
   void DestroyCourseDialog() override { course_open = false; }
   void Tell(const std::string& gbk_text) override { told.push_back(gbk_text); }
+  bool AskYes(const char* utf8_question) override {
+    asked.push_back(utf8_question);
+    return answer_yes;
+  }
+  void RunLeaveCommand() override { ++leaves; }
 
   std::vector<std::string> calls;
   NullTypingDisplay display;
@@ -88,6 +93,9 @@ class FakeHost : public ExerciseHost {
   std::string course_folder;
   bool course_open = false;
   std::vector<std::string> told;
+  std::vector<std::string> asked;  // UTF-8
+  bool answer_yes = false;
+  int leaves = 0;
 };
 
 struct StoredScore {

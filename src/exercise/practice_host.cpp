@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "drills/qt_host_key.h"
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
-#include "exercise/host_keys.h"
 #include "exercise/keystroke_rules.h"
 #include "pages/page_commands.h"
 #include "platform/fonts.h"
@@ -218,7 +218,9 @@ void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 
 void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
 
-bool PracticeHost::Ask(const char* utf8_question) {
+void PracticeHost::RunLeaveCommand() { RunCommand(kLeaveCommand); }
+
+bool PracticeHost::AskYes(const char* utf8_question) {
   const bool yes = prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
   FocusInputArea();
   return yes;
@@ -249,7 +251,7 @@ void PracticeHost::RunCommand(int command) {
 
 void PracticeHost::LeaveExercise() {
   page_.TogglePause();
-  if (!Ask("是否真的要退出?")) {
+  if (!AskYes("是否真的要退出?")) {
     page_.TogglePause();
     return;
   }
@@ -259,22 +261,6 @@ void PracticeHost::LeaveExercise() {
   QMetaObject::invokeMethod(parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : qApp,
                             [actions, target] { actions->Navigate(target); }, Qt::QueuedConnection);
 }
-
-namespace {
-
-HostKey HostKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Backspace: return HostKey::kBackspace;
-    case Qt::Key_Escape: return HostKey::kEscape;
-    case Qt::Key_F2: return HostKey::kF2;
-    case Qt::Key_F4: return HostKey::kF4;
-    case Qt::Key_F5: return HostKey::kF5;
-    case Qt::Key_F10: return HostKey::kF10;
-    default: return HostKey::kOther;
-  }
-}
-
-}  // namespace
 
 // Each key once: at the dialog's focus widget, or at the dialog when nothing
 // in it has the focus.
@@ -290,7 +276,7 @@ bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && InResultDialog(widget)) {
     // The result dialog in front: the host's function keys still act.
     const auto* key = static_cast<QKeyEvent*>(event);
-    const HostKey k = HostKeyOf(key->key());
+    const HostKey k = HostKeyOfQt(key->key());
     if (k == HostKey::kOther || k == HostKey::kBackspace || k == HostKey::kEscape) return false;
     return HookKey(key->key(), (key->modifiers() & Qt::AltModifier) != 0);
   }
@@ -319,32 +305,7 @@ void PracticeHost::HookComposition(const QInputMethodEvent& event) {
 
 bool PracticeHost::HookKey(int key, bool system_key) {
   if (key_filter_) return key_filter_(key, system_key);
-  const HostKeyDecision d =
-      DecideHostKey(HostKeyOf(key), system_key, page_.Context().classroom.ControlState());
-  if (d.counted) page_.CountKey(d.backspace);
-  switch (d.action) {
-    case HostKeyAction::kNone: return false;
-    case HostKeyAction::kLeave: RunCommand(kLeaveCommand); return true;
-    case HostKeyAction::kRestart:
-      page_.TogglePause();
-      if (Ask("是否要重新开始？")) {
-        page_.Restart(0);
-        return true;
-      }
-      page_.TogglePause();
-      return false;
-    case HostKeyAction::kPause: page_.TogglePause(); return true;
-    case HostKeyAction::kFlipKeyboard: page_.FlipKeyboard(); return true;
-    case HostKeyAction::kStop:
-      page_.TogglePause();
-      if (Ask("是否要结束本次练习？")) {
-        page_.Stop(false);
-      } else {
-        page_.TogglePause();
-      }
-      return true;
-  }
-  return false;
+  return page_.OnHostKey(HostKeyOfQt(key), system_key);
 }
 
 }  // namespace quillmoor

@@ -54,6 +54,9 @@ class PracticeHost : public QWidget, public ExerciseHost {
   bool CreateDrill(const FunctionConfig& config) override;
   void ShowKeyboards(bool show) override;
   void Tell(const std::string& gbk_text) override;
+  // The focus returns to the input area after the question.
+  bool AskYes(const char* utf8_question) override;
+  void RunLeaveCommand() override;
   void ShowResult(const ExerciseStats& stats) override;
   void DestroyResultDialog() override;
   void OpenSettingsDialog(SettingsDialogKind kind) override;
@@ -108,7 +111,6 @@ class PracticeHost : public QWidget, public ExerciseHost {
   bool InResultDialog(const QWidget* widget) const;
   void HookComposition(const QInputMethodEvent& event);
   void LeaveExercise();
-  bool Ask(const char* utf8_question);
   void Centre(QWidget* dialog);
   void Drop(QDialog** slot);
   void CreateRadicalsDrill();

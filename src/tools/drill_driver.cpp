@@ -88,9 +88,7 @@ std::string RunDriverKey(DrillRun& drill, const std::string& name, const DriverK
     case DriverKey::Kind::kEnter:
       actions.enter();
       break;
-    case DriverKey::Kind::kF4:
-      drill.FilterKey(DrillKey::kF4);
-      break;
+    case DriverKey::Kind::kF4: drill.FilterKey(HostKey::kF4); break;
   }
   return "";
 }
