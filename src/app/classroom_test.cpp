@@ -235,7 +235,8 @@ TEST_F(ClassroomTest, QuitSavesTheRunningScoreFirst) {
 TEST_F(ClassroomTest, ALockedLearnerEndsOnSigtermOrTheSessionsQuitAndKeepsTheRun) {
   const std::pair<const char*, std::function<void()>> requests[] = {
       {"SIGTERM", [] { std::raise(SIGTERM); }},
-      {"session quit", [] {
+      {"session quit",
+       [] {
          QEvent quit(QEvent::Quit);
          QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
        }},
@@ -248,7 +249,8 @@ TEST_F(ClassroomTest, ALockedLearnerEndsOnSigtermOrTheSessionsQuitAndKeepsTheRun
     Assignment a;
     a.FID = 12;
     Assign(a, "abcdef");
-    ASSERT_TRUE(WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
     Type("abc");
     const int before = terminations;
     request();
@@ -290,7 +292,8 @@ TEST_F(ClassroomTest, AfterALogOutTheNextLoginCompletes) {
     // A refusal and then an acceptance are both heard while the dialog waits.
     for (const int flag : {-5, 0}) {
       dialog->LoginButton()->click();
-      if (!server.Accept() || !server.WaitFor(kCmdLogin, &request) || !ReadLoginRequest(request, &code, &id)) return;
+      if (!server.Accept() || !server.WaitFor(kCmdLogin, &request) || !ReadLoginRequest(request, &code, &id))
+        return;
       server.Send(kCmdLogin, LoginReply(flag));
       if (flag < 0 && !WaitUntil([&] { return dialog->LoginButton()->isEnabled(); })) return;
     }

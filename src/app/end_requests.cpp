@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace quillmoor {
 namespace {
@@ -25,7 +25,8 @@ void OnEndSignal(int) {
 
 EndRequests::EndRequests(std::function<void()> end, QObject* parent) : QObject(parent), end_(std::move(end)) {
   QCoreApplication::instance()->installEventFilter(this);
-  if (wake_fds[0] >= 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, wake_fds) != 0) return;
+  if (wake_fds[0] >= 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, wake_fds) != 0)
+    return;
   notifier_ = new QSocketNotifier(wake_fds[1], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char bytes[16];

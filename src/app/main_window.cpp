@@ -35,7 +35,9 @@ namespace quillmoor {
 
 MainWindow* MainWindow::current_ = nullptr;
 MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), prompter_(prompter),
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      app_(app),
+      prompter_(prompter),
       terminate_([] { quillmoor::TerminateNow(); }),
       transport_(app.Classroom().Socket()),
       orders_(app, *this, prompter, *this),

@@ -11,12 +11,12 @@
 
 #include "app/classroom_orders.h"
 #include "app/end_requests.h"
+#include "app/navigation.h"
 #include "app/practice_factory.h"
 #include "net/discovery_listener.h"
 #include "net/tcp_transport.h"
 #include "pages/page_commands.h"
 #include "store/function_record.h"
-#include "app/navigation.h"
 
 namespace quillmoor {
 
