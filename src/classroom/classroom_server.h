@@ -43,6 +43,7 @@ struct ServerTimings {
   int announce_ms = 5000;
   int save_ms = 1000;  // progress is written at most this long after it arrived
   int flush_ms = 1000;  // queued results are tried again this often
+  ReportLimits reports;  // how often one connection may report
 };
 
 // Which learners an order reached.
