@@ -91,6 +91,42 @@ struct PaintRects : QObject {
 
 // One key in the middle of a line repaints the cell it typed (and the caret)
 // in the typed row and that one cell in the material row, not the rows.
+// Whether any pixel of the cell `index` of a painted row has `colour`.
+bool CellHas(InputLine& row, int index, QRgb colour) {
+  const QImage image = row.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int left = row.CaretX(index);
+  for (int x = left; x < left + row.RecordAt(index).width; ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    }
+  }
+  return false;
+}
+
+// A space shows nothing of itself: the one that ends a material line gets a
+// faint mark, a wrong typed space one in the error colour; the others none.
+TEST(InputAreaWidgetTest, LineEndSpacesAndWrongSpacesAreMarked) {
+  InstallFontSubstitutes();
+  const std::array<int, 8> colours{0xFFFFFF, 0x000000, 0xFFFFFF, 0x008000,
+                                   0x000000, 0xFFFFFF, 0xFFFFFF, 0x0000FF};
+  InputLine material(nullptr), typed(nullptr);
+  for (InputLine* row : {&material, &typed}) {
+    row->resize(300, 30);
+    row->SetTextRect(QRect(0, 0, 300, 30));
+    row->SetFontHeight(20);
+    row->SetColours(colours);
+  }
+  typed.SetTypedRow(true);
+  for (const char* cell : {"\0a", "\0 ", "\0b", "\0 "}) material.AppendCell(CellStatus::kNormal, cell, 2);
+  EXPECT_FALSE(CellHas(material, 1, qRgb(150, 150, 150)));  // inside the line
+  EXPECT_TRUE(CellHas(material, 3, qRgb(150, 150, 150)));   // the line's last cell
+
+  typed.AppendCell(CellStatus::kFinished, "\0 ", 2);
+  typed.AppendCell(CellStatus::kError, "\0 ", 2);
+  EXPECT_FALSE(CellHas(typed, 0, qRgb(255, 0, 0)));
+  EXPECT_TRUE(CellHas(typed, 1, qRgb(255, 0, 0)));
+}
+
 TEST(InputAreaWidgetTest, AKeyRepaintsItsCellNotTheRow) {
   AreaWindow w(0, "hello world, hello again");
   InputLine* row = w.Row(0);

@@ -208,6 +208,7 @@ void InputLine::paintEvent(QPaintEvent* event) {
       p.setPen(ColourOfValue(fore));
       p.drawStaticText(cell.topLeft(), *r.shaped);
     }
+    if (r.bytes[0] == 0 && r.bytes[1] == ' ') DrawSpaceMark(p, cell, i, r.status, fore);
     x += r.width + spacing_;
   }
   if (active_ && hasFocus()) {
@@ -227,6 +228,30 @@ void InputLine::paintEvent(QPaintEvent* event) {
       p.fillRect(caret, Qt::black);
     }
   }
+}
+
+// A space shows nothing of itself. Two deserve a mark, a small open box at
+// its foot: the space that ends a material line (leaving it out shifts the
+// whole next line), faint; and a typed space that is wrong, in the error
+// colour.
+void InputLine::DrawSpaceMark(QPainter& p, const QRect& cell, int index, CellStatus status, int fore) {
+  QColor colour;
+  if (status == CellStatus::kError && fore != -1) {
+    colour = ColourOfValue(fore);
+  } else if (caret_column_ < 0 && index == RecordCount() - 1) {
+    colour = QColor(150, 150, 150);
+  } else {
+    return;
+  }
+  const int left = cell.left() + 1;
+  const int right = cell.right() - 1;
+  const int foot = cell.bottom() - std::max(1, cell.height() / 8);
+  const int rise = std::max(2, cell.height() / 6);
+  p.save();
+  p.setPen(QPen(colour, 1));
+  p.drawPolyline(QPolygon(
+      {QPoint(left, foot - rise), QPoint(left, foot), QPoint(right, foot), QPoint(right, foot - rise)}));
+  p.restore();
 }
 
 bool InputLine::event(QEvent* event) {

@@ -110,6 +110,7 @@ class InputLine : public QWidget {
  private:
   void Forward(const QString& text);
   QRect CaretRect() const;
+  void DrawSpaceMark(QPainter& p, const QRect& cell, int index, CellStatus status, int fore);
 
   std::vector<Record> records_;
   std::array<int, 8> colours_{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
