@@ -54,7 +54,8 @@ void SaveRunningExercise(AppState& app);
 // window maximised, its function opened, a progress report sent. Report
 // request: a progress report. Quit: the running exercise saved, the program
 // ended. Log out: the running exercise saved, disconnected, the home page,
-// the login dialog. Every navigation first saves the running exercise. All
+// the login dialog. Collect: the running exercise ended as F10 and Yes end
+// it. Every navigation first saves the running exercise. All
 // but the login and its reply wait, in order, until pages may change.
 class ClassroomOrders : public ServerOrders {
  public:
@@ -68,6 +69,7 @@ class ClassroomOrders : public ServerOrders {
   void ReportRequest() override;
   void Quit() override;
   void LogOut() override;
+  void Collect() override;
 
  private:
   AppState& app_;

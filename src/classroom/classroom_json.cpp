@@ -134,7 +134,7 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
                             {"wrong", r.wrong}, {"backspace", r.backspace}, {"time_ms", r.time_ms},
                             {"speed", Round2(r.speed)}, {"accuracy", Round2(r.accuracy)},
                             {"at", Text(r.at)}, {"lesson", r.lesson}, {"room", Text(r.room)},
-                            {"class", Text(r.class_name)}});
+                            {"class", Text(r.class_name)}, {"interrupted", r.Interrupted()}});
   }
   return QJsonObject{{"lesson", lesson}, {"results", rows}};
 }

@@ -99,6 +99,10 @@ class ExercisePage {
 
   void TogglePause();
   void Stop(bool quiet);
+  // The teacher collects the work: a run going on (a drill's too) ends as
+  // F10 and Yes end it, saved, reported and its result shown. Nothing
+  // happens when no run is going on.
+  void Collect();
   void Restart(int flags);
   void ApplySettings(int flags);
   void UpdateTime();
