@@ -243,7 +243,7 @@ TEST_F(ClassroomTest, CollectAndReleaseReportTheRunningRun) {
     server.Send(kCmdControl, ControlMessage(kServerDriven));
     Assignment a;
     a.FID = 12;
-    a.ExerciseTime = 300;
+    a.exercise.ExerciseTime = 300;
     Assign(a, "abcdef");
     // A fresh page: the one collected before is stopped.
     ASSERT_TRUE(WaitUntil([this] {

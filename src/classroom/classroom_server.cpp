@@ -253,13 +253,13 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
   LearnerLink* link = LinkOf(learner.connection);
   if (link == nullptr) return;
   Assignment block = a.order->block;
-  if (block.ExerciseTime > 0) {
-    const int64_t left_ms = int64_t{block.ExerciseTime} * 1000 - a.done_ms;
+  if (block.exercise.ExerciseTime > 0) {
+    const int64_t left_ms = int64_t{block.exercise.ExerciseTime} * 1000 - a.done_ms;
     if (left_ms < 1000) {
       a.finished = true;
       return;
     }
-    block.ExerciseTime = static_cast<int>(left_ms / 1000);
+    block.exercise.ExerciseTime = static_cast<int>(left_ms / 1000);
   }
   link->Send(kCmdAssignment, AssignmentMessage(block, a.order->text));
 }

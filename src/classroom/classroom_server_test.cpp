@@ -212,7 +212,7 @@ TEST(ClassroomServer, ARunCutOffIsKeptAndItsAssignmentComesBack) {
   std::string text;
   ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
   EXPECT_EQ(DecodeAssignment(block).FID, 229);
-  EXPECT_EQ(DecodeAssignment(block).ExerciseTime, 212);
+  EXPECT_EQ(DecodeAssignment(block).exercise.ExerciseTime, 212);
   EXPECT_EQ(text, "abc");
 
   back.SendReport(kCmdResultReport, ReportRow{3, 229, 400, 2, 0, 212000});
