@@ -173,7 +173,8 @@ TEST_F(ClassroomClientTest, CollectingMidRunRecordsTheRunOnceHereAndThere) {
       return app.CurrentExercise() != nullptr && app.CurrentExercise()->State() == ExerciseState::kIdle;
     }));
     Type("helo");
-    ASSERT_TRUE(WaitUntil([this] { return Entry()["correct"].toInt() == 3 && Entry()["state"].toInt() == 1; }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return Entry()["correct"].toInt() == 3 && Entry()["state"].toInt() == 1; }));
     ASSERT_EQ(Post(order).status, 200);
     ++runs;
     ASSERT_TRUE(WaitUntil([&] {
@@ -196,10 +197,12 @@ TEST_F(ClassroomClientTest, CollectingMidRunRecordsTheRunOnceHereAndThere) {
 TEST_F(ClassroomClientTest, AnAssignedBillDrillStartsByItselfAndKeepsTheTime) {
   Start();
   DbConnection& db = *app.Database();
-  db.Execute("INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],[MainMode]) "
-             "VALUES (142, ?, ?, 1, 1, 1, 1)",
-             {Gbk("收款收据"), Gbk("收款收据")});
-  for (const auto& [name, value] : {std::pair{"扩展模式", "票据"}, {"扩展模式参数", "0"}, {"设置模式", "BILL"}}) {
+  db.Execute(
+      "INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],[MainMode]) "
+      "VALUES (142, ?, ?, 1, 1, 1, 1)",
+      {Gbk("收款收据"), Gbk("收款收据")});
+  for (const auto& [name, value] :
+       {std::pair{"扩展模式", "票据"}, {"扩展模式参数", "0"}, {"设置模式", "BILL"}}) {
     db.Execute("INSERT INTO [FunctionParams] ([FuncId],[ParamName],[ParamValue]) VALUES (142,?,?)",
                {Gbk(name), Gbk(value)});
   }
@@ -218,10 +221,10 @@ TEST_F(ClassroomClientTest, AnAssignedBillDrillStartsByItselfAndKeepsTheTime) {
   drill->EditChanged("1+");
   ASSERT_TRUE(QTest::qWaitFor([&] { return drill->State() != DrillState::kRunning; }, 6000));
   EXPECT_EQ(drill->Stats().TotalTime, 2000);
-  ASSERT_TRUE(WaitUntil([&] {
-    return Http(server->http(), "GET", "/api/results").Json()["results"].toArray().size() == 1;
-  }));
-  const QJsonObject result = Http(server->http(), "GET", "/api/results").Json()["results"].toArray()[0].toObject();
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Http(server->http(), "GET", "/api/results").Json()["results"].toArray().size() == 1; }));
+  const QJsonObject result =
+      Http(server->http(), "GET", "/api/results").Json()["results"].toArray()[0].toObject();
   EXPECT_EQ(result["fid"].toInt(), 142);
   EXPECT_EQ(result["time_ms"].toInt(), 2000);
   EXPECT_EQ(result["correct"].toInt() + result["wrong"].toInt(), 1);

@@ -119,7 +119,8 @@ void ClassroomServer::OnClosed(ConnectionId id) {
     store_.SaveResult(learner->login_id, learner->report, SystemClock().NowText());
     ++result_reports_;
     auto it = assigned_.find(learner->login_id);
-    if (it != assigned_.end() && it->second.fid == learner->report.fid) it->second.done_ms += learner->report.total_time;
+    if (it != assigned_.end() && it->second.fid == learner->report.fid)
+      it->second.done_ms += learner->report.total_time;
     learner->report.state = 0;
     unsaved_.insert(learner->login_id);
   }
@@ -331,7 +332,8 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
                              ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
   const DataSet packet = AssignmentMessage(order.block, order.text);
-  const Assigned assigned{order.block.FID, MaterialCells(order), std::make_shared<const AssignmentOrder>(order)};
+  const Assigned assigned{order.block.FID, MaterialCells(order),
+                          std::make_shared<const AssignmentOrder>(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
     LearnerLink* link = LinkOf(learner->connection);
     if (link == nullptr) {

@@ -177,7 +177,8 @@ TEST(ClassroomServer, OrdersThatEndARunCollectItFirst) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return RoomEntry(s, "amy")["state"].toInt() == c.state; }, 5000));
     ASSERT_EQ(Http(s.http(), "POST", c.path).status, 200) << c.path;
     ASSERT_TRUE(amy.WaitFor(c.order)) << c.path;
-    EXPECT_EQ(amy.WaitFor(kCmdCollect, nullptr, c.collected ? 5000 : 200), c.collected && c.order != kCmdCollect)
+    EXPECT_EQ(amy.WaitFor(kCmdCollect, nullptr, c.collected ? 5000 : 200),
+              c.collected && c.order != kCmdCollect)
         << c.path << " " << c.state;
   }
 }
@@ -217,7 +218,11 @@ TEST(ClassroomServer, ARunCutOffIsKeptAndItsAssignmentComesBack) {
 
   back.SendReport(kCmdResultReport, ReportRow{3, 229, 400, 2, 0, 212000});
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->Store().LessonResults().size() == 2; }, 5000));
-  EXPECT_FALSE(Http(s.http(), "GET", "/api/results").Json()["results"].toArray()[0].toObject()["interrupted"].toBool());
+  EXPECT_FALSE(Http(s.http(), "GET", "/api/results")
+                   .Json()["results"]
+                   .toArray()[0]
+                   .toObject()["interrupted"]
+                   .toBool());
 }
 
 TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {

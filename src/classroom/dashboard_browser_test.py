@@ -127,7 +127,9 @@ class OpenRoom(unittest.TestCase):
         zhang.wait_for(h.COLLECT)
         for learner in self.learners:
             self.assertEqual(h.control_state(learner.wait_for(h.CONTROL)), 0)
+        # The run is over for the tests that follow.
         zhang.report(0, 0, 0, 0, 0, 0)
+        h.wait_until(lambda: self.row_of("张三")[5] == "未开始", what="no run going on")
 
     def test_assignment_reaches_the_learners_with_its_text(self):
         d = self.driver

@@ -6,7 +6,8 @@ namespace quillmoor::classroom {
 
 std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
   std::string sql =
-      "SELECT r.LoginId, r.FID, r.Correct, r.Wrong, r.Backspace, r.TimeMs, r.Speed, r.Accuracy, r.At, r.LessonId, "
+      "SELECT r.LoginId, r.FID, r.Correct, r.Wrong, r.Backspace, r.TimeMs, r.Speed, r.Accuracy, r.At, "
+      "r.LessonId, "
       "l.Room, l.Class, r.State FROM Results r JOIN Lessons l ON l.LessonId = r.LessonId WHERE 1 = 1";
   DbParams params;
   auto where = [&](bool given, const char* condition, DbParam value) {

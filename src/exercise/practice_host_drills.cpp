@@ -50,7 +50,11 @@ bool PracticeHost::CreateDrill(const FunctionConfig& config) {
   if (drill_page_->ServerDriven()) {
     QPointer<DrillWindow> started(window);
     QMetaObject::invokeMethod(
-        this, [started] { if (started) started->Run().RestartRun(); }, Qt::QueuedConnection);
+        this,
+        [started] {
+          if (started) started->Run().RestartRun();
+        },
+        Qt::QueuedConnection);
   }
   return true;
 }
