@@ -37,7 +37,7 @@ long RaiseDescriptorLimit() {
 }
 
 ClassroomServer::ClassroomServer(ServeOptions options, ServerTimings timings)
-    : options_(std::move(options)), timings_(timings), room_(&roster_) {
+    : options_(std::move(options)), timings_(timings), room_(&roster_, timings.reports) {
   clock_.start();
 }
 
@@ -88,7 +88,9 @@ bool ClassroomServer::Start(std::string* error) {
 
 void ClassroomServer::Stop() {
   SaveProgress();
-  // Closing calls OnClosed, which edits links_: close from a copy.
+  // Closing calls OnClosed, which edits links_: close from a copy. The
+  // learners' runs go on in their programs and report to the next start.
+  stopping_ = true;
   const auto links = links_;
   for (const auto& [id, link] : links) link->Close();
   if (listener_ != nullptr) listener_->close();
@@ -115,7 +117,7 @@ void ClassroomServer::OnClosed(ConnectionId id) {
   Learner* learner = room_.LearnerOn(id);
   // A run cut off by the connection is kept as it was last reported, marked
   // by its state (running or paused, never stopped) as interrupted.
-  if (learner != nullptr && learner->has_report && RunGoingOn(learner->report)) {
+  if (!stopping_ && learner != nullptr && learner->has_report && RunGoingOn(learner->report)) {
     store_.SaveResult(learner->login_id, learner->report, SystemClock().NowText());
     ++result_reports_;
     auto it = assigned_.find(learner->login_id);
@@ -165,17 +167,31 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   if (learner == nullptr) return;
   ReportRow row;
   if (!ReadReportRow(set, &row)) return;
+  const bool result = command == kCmdResultReport;
+  const std::string who = GbkToUtf8(learner->login_id) + " (" + learner->address + ")";
+  if (!room_.TakeReport(id, result, NowMs())) {
+    log_.Say("reports of " + who + " come faster than the learner's program sends them; dropped", NowMs());
+    return;
+  }
   const std::string now = SystemClock().NowText();
+  if (const char* why = ImplausibleReport(row)) {
+    // Neither the room nor the results show it.
+    if (result) store_.SetAside(learner->login_id, row, now, why);
+    log_.Say(std::string(result ? "a result" : "a report") + " of " + who + " cannot be true (" + why + ")" +
+                 (result ? "; kept in implausible-results, not among the results" : "; not shown"),
+             NowMs());
+    return;
+  }
   learner->report = row;
   learner->has_report = true;
   learner->report_at = now;
   unsaved_.insert(learner->login_id);
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end()) {
-    if (command == kCmdResultReport && row.fid == assigned->second.fid) assigned->second.finished = true;
+    if (result && row.fid == assigned->second.fid) assigned->second.finished = true;
     if (assigned->second.resume) ResumeAssignment(*learner);
   }
-  if (command == kCmdResultReport) {
+  if (result) {
     const int saved = store_.SaveResult(learner->login_id, row, now);
     if (saved < 0) {
       log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +

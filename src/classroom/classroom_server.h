@@ -43,6 +43,7 @@ struct ServerTimings {
   int announce_ms = 5000;
   int save_ms = 1000;  // progress is written at most this long after it arrived
   int flush_ms = 1000;  // queued results are tried again this often
+  ReportLimits reports;  // how often one connection may report
 };
 
 // Which learners an order reached.
@@ -154,6 +155,7 @@ class ClassroomServer : public QObject, public LinkListener {
     bool resume = false;    // signed in again: the next report shows whether it goes on
   };
   std::map<std::string, Assigned> assigned_;
+  bool stopping_ = false;
   QElapsedTimer clock_;
   ThrottledLog log_;
   bool results_waiting_ = false;  // said in the log, not yet stored
