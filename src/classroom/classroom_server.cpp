@@ -1,10 +1,10 @@
 #include "classroom/classroom_server.h"
 
+#include <sys/resource.h>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -199,8 +199,9 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
                    " are held in memory only until the disk has room (free some now)",
                NowMs());
     } else if (saved == 0 && !results_waiting_) {
-      log_.Say("results wait in pending-results: the " + store_.Engine()->Describe() + " does not take them now",
-               NowMs());
+      log_.Say(
+          "results wait in pending-results: the " + store_.Engine()->Describe() + " does not take them now",
+          NowMs());
     }
     results_waiting_ = saved < 1;
     ++result_reports_;
@@ -218,7 +219,8 @@ void ClassroomServer::FlushResults() {
     log_.Say("the " + std::to_string(waiting) + " results that waited are stored", NowMs());
     results_waiting_ = false;
   } else if (unsaved > 0 && store_.Unsaved() == 0) {
-    log_.Say("the " + std::to_string(unsaved) + " results held in memory are in pending-results now", NowMs());
+    log_.Say("the " + std::to_string(unsaved) + " results held in memory are in pending-results now",
+             NowMs());
   }
 }
 
@@ -347,6 +349,7 @@ ActionOutcome ClassroomServer::SendQuit(const std::vector<std::string>& login_id
 bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,
                              ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
+  order.text = WithCrLfBreaks(order.text);
   const DataSet packet = AssignmentMessage(order.block, order.text);
   const Assigned assigned{order.block.FID, MaterialCells(order),
                           std::make_shared<const AssignmentOrder>(order)};

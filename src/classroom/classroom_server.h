@@ -13,8 +13,8 @@
 #include "classroom/classroom_options.h"
 #include "classroom/learner_link.h"
 #include "classroom/lesson_store.h"
-#include "classroom/roster.h"
 #include "classroom/room.h"
+#include "classroom/roster.h"
 #include "classroom/throttled_log.h"
 
 class QTcpServer;

@@ -132,9 +132,10 @@ bool LessonStore::SetAside(const std::string& login_id, const ReportRow& r, cons
   std::ofstream out(std::filesystem::path(folder_) / "implausible-results", std::ios::app | std::ios::binary);
   // Tabs and line ends in a name would break the line.
   std::string name = GbkToUtf8(login_id);
-  std::replace_if(name.begin(), name.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-  out << GbkToUtf8(at) << '\t' << lesson_ << '\t' << name << '\t' << r.fid << '\t' << r.correct << '\t' << r.wrong
-      << '\t' << r.backspace << '\t' << r.total_time << '\t' << why << '\n';
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  out << GbkToUtf8(at) << '\t' << lesson_ << '\t' << name << '\t' << r.fid << '\t' << r.correct << '\t'
+      << r.wrong << '\t' << r.backspace << '\t' << r.total_time << '\t' << why << '\n';
   return static_cast<bool>(out.flush());
 }
 

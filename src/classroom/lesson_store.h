@@ -100,7 +100,8 @@ class LessonStore {
   // "implausible-results" in the data folder (one line each, tab-separated,
   // UTF-8) for the teacher to look at; never in the statistics. False when
   // the file cannot be written.
-  bool SetAside(const std::string& login_id, const ReportRow& row, const std::string& at, const std::string& why);
+  bool SetAside(const std::string& login_id, const ReportRow& row, const std::string& at,
+                const std::string& why);
   // Writes what waits in the queue, oldest first, and what is held in memory
   // to the queue's file. The number still waiting.
   size_t Flush();
