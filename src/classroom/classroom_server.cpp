@@ -272,6 +272,7 @@ ActionOutcome ClassroomServer::SendQuit(const std::vector<std::string>& login_id
 bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,
                              ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
+  order.text = WithCrLfBreaks(order.text);
   const DataSet packet = AssignmentMessage(order.block, order.text);
   const Assigned assigned{order.block.FID, MaterialCells(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {

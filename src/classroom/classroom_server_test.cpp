@@ -150,6 +150,11 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天来了"));
   EXPECT_FALSE(amy.WaitFor(kCmdControl, nullptr, 200));  // locked already
 
+  // A browser's text box sends LF alone; the learner cuts paragraphs at CR LF.
+  Http(s.http(), "POST", "/api/assign", R"({"fid":229,"text":"春天\n夏天\r\n秋天\r冬天\n\n"})");
+  ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+  EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天\r\n夏天\r\n秋天\r\n冬天\r\n\r\n"));
+
   const HttpAnswer bad = Http(s.http(), "POST", "/api/assign", R"({"fid":22})");  // a folder, no exercise
   EXPECT_EQ(bad.status, 422);
   EXPECT_FALSE(bad.Json()["error"].toString().isEmpty());
