@@ -105,6 +105,32 @@ class OpenRoom(unittest.TestCase):
         for learner in self.learners:
             self.assertEqual(h.control_state(learner.wait_for(h.CONTROL)), 0)
 
+    def test_collect_says_how_many_runs_end(self):
+        d = self.driver
+        click_text(d, "[data-action]", "锁定")
+        for learner in self.learners:
+            learner.wait_for(h.CONTROL)
+        zhang = self.learners[0]
+        zhang.report(1, 221, 50, 1, 0, 20000)
+        h.wait_until(lambda: self.row_of("张三")[4:6] == ["锁定", "练习中"], what="a locked run")
+        click_text(d, "[data-action]", "收卷")
+        self.assertIn("正在进行的 1 次练习", d.find_element("id", "confirm-text").text)
+        d.find_element("id", "confirm-ok").click()
+        for learner in self.learners:
+            learner.wait_for(h.COLLECT)
+        # Releasing a run in progress says it collects first.
+        zhang.report(1, 221, 60, 1, 0, 25000)
+        h.wait_until(lambda: self.row_of("张三")[5] == "练习中", what="the run again")
+        click_text(d, "[data-action]", "释放")
+        self.assertIn("其中 1 人正在练习，将先收卷", d.find_element("id", "confirm-text").text)
+        d.find_element("id", "confirm-ok").click()
+        zhang.wait_for(h.COLLECT)
+        for learner in self.learners:
+            self.assertEqual(h.control_state(learner.wait_for(h.CONTROL)), 0)
+        # The run is over for the tests that follow.
+        zhang.report(0, 0, 0, 0, 0, 0)
+        h.wait_until(lambda: self.row_of("张三")[5] == "未开始", what="no run going on")
+
     def test_assignment_reaches_the_learners_with_its_text(self):
         d = self.driver
         click_text(d, "#tabs button", "布置练习")
@@ -224,7 +250,7 @@ class LanBoundRoom(unittest.TestCase):
         self.assertEqual(websocket_handshake(s, s.url)[0], 0x8, "a close frame, no room")
 
     def sign_in(self):
-        status, headers, body = self.server.request("POST", "/api/session", {"password": "jiaoshi-2026"})
+        status, headers, body = self.server.sign_in("jiaoshi-2026")
         self.assertEqual(status, 200)
         cookie = headers["Set-Cookie"]
         return cookie.split(";")[0], json.loads(body)["csrf"], cookie
@@ -256,12 +282,21 @@ class LanBoundRoom(unittest.TestCase):
                                                            len(body), body))
             answer = conn.recv(65536).decode()
             conn.close()
-            return int(answer.split()[1])
+            status = int(answer.split()[1])
+            while status == 202:
+                time.sleep(0.05)
+                ticket = json.loads(answer[answer.index("\r\n\r\n") + 4:])["checking"]
+                status, _, body = self.server.request("GET", "/api/session?attempt=" + ticket)
+                answer = "\r\n\r\n" + body.decode()
+            return status
         self.assertEqual(attempt("wrong"), 401)
-        self.assertEqual(attempt("jiaoshi-2026"), 429, "even the right password waits its turn")
+        # Someone guessing from the teacher's own address: the tries within the
+        # wait share a small budget, and the right password still gets in.
+        statuses = [attempt("wrong again") for _ in range(6)]
+        self.assertIn(429, statuses)
+        self.assertNotIn(200, statuses)
         time.sleep(1.1)
-        self.assertEqual(attempt("wrong again"), 401)
-        self.assertEqual(attempt("wrong again"), 429)
+        self.assertEqual(attempt("jiaoshi-2026"), 200, "the right password is checked")
 
     def test_the_page_signs_in_and_goes_live(self):
         d = h.start_browser()

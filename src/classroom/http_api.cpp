@@ -48,6 +48,11 @@ HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access, HttpGuardLimi
   QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
 }
 
+HttpApi::~HttpApi() {
+  // A check still running reports to this object.
+  checks_.waitForDone();
+}
+
 bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
   const bool required = options_.require_password || !IsLoopbackHost(address.host);
   if (required && options_.password_record.empty()) {
@@ -151,6 +156,7 @@ void HttpApi::AddRoutes() {
   post("/api/release", [this](const auto& l) { return server_->SendControl(0, l); });
   post("/api/logout", [this](const auto& l) { return server_->SendLogout(l); });
   post("/api/quit", [this](const auto& l) { return server_->SendQuit(l); });
+  post("/api/collect", [this](const auto& l) { return server_->Collect(l); });
 
   http_.route("/api/assign", [this](const QHttpServerRequest& request) {
     if (request.method() != Method::Post) return WrongMethod("POST");
