@@ -8,6 +8,7 @@
 
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
+#include "platform/screen_scale.h"
 #include "typing/input_line.h"
 #include "typing/layout_types.h"
 #include "typing/scroll_view.h"
@@ -173,6 +174,7 @@ int InputAreaWidget::CellWidth(Cell cell) const {
 
 void InputAreaWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  SmoothOnScaledScreen(p);
   const QImage* picture = layout_type_ >= 0 && layout_type_ < kLayoutTypeCount
                               ? &look_.backgrounds[static_cast<size_t>(layout_type_)]
                               : nullptr;
