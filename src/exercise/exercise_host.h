@@ -69,6 +69,8 @@ class ExerciseHost {
   virtual void ShowKeyboards(bool show) = 0;
   // A notice to the learner (GBK): the platform's message with an OK button.
   virtual void Tell(const std::string& gbk_text) {}
+  // What an adaptive lesson focuses on, shown on the page (empty: nothing).
+  virtual void ShowFocus(const std::string& gbk_text) {}
 
   // The result dialog: a fresh one filled from `stats` (an old one goes
   // first), or none.

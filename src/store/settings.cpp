@@ -44,6 +44,9 @@ Settings ReadSettings(const std::string& app_folder) {
   v.PromptType = file.GetInt(s, "PromptType", 0);
   v.RandomMode = file.GetInt(s, "RandomMode", 0);
   v.RepeatMode = file.GetInt(s, "RepeatMode", 0);
+  v.TargetSpeed = file.GetInt(s, "TargetSpeed", kDefaultTargetSpeed);
+  v.TargetChineseSpeed = file.GetInt(s, "TargetChineseSpeed", kDefaultTargetChineseSpeed);
+  v.TargetAccuracy = file.GetInt(s, "TargetAccuracy", kDefaultTargetAccuracy);
   for (const auto& [key, field] : kColourKeys) v.Colours.*field = file.GetInt(s, key, kDefaultColour);
   return v;
 }

@@ -25,6 +25,10 @@ struct TextColours {
 // The values of set.ini: the exercise defaults (seconds for the time), the
 // colours and where the database and the classroom server are. 0 everywhere
 // until the file is read. Texts are GBK.
+inline constexpr int kDefaultTargetSpeed = 150;
+inline constexpr int kDefaultTargetChineseSpeed = 40;
+inline constexpr int kDefaultTargetAccuracy = 95;
+
 struct Settings {
   int ExerciseTime = 0;
   int ContrastMode = 0;
@@ -33,6 +37,11 @@ struct Settings {
   int RepeatMode = 0;
   int RandomMode = 0;
   TextColours Colours;
+  // What the adaptive practice counts as a confident unit: keys (English) and
+  // Chinese characters per minute, and the share typed right (percent).
+  int TargetSpeed = kDefaultTargetSpeed;
+  int TargetChineseSpeed = kDefaultTargetChineseSpeed;
+  int TargetAccuracy = kDefaultTargetAccuracy;
 
   std::string ConnectionString;
   // As the file holds them; ConnectMode already 2 when it names no address.
