@@ -77,9 +77,9 @@ void BM_KeystrokeToTypedRowRepainted(benchmark::State& state) {
   app.SetDatabase(database.Release());
   app.SetAppFolder(folder);
   app.Login().LoginId = "bench";
-  app.UserSettings().ExerciseTime = 3000;
-  app.UserSettings().RepeatMode = 1;
-  app.UserSettings().PromptType = 1;
+  app.UserSettings().exercise.ExerciseTime = 3000;
+  app.UserSettings().exercise.RepeatMode = 1;
+  app.UserSettings().exercise.PromptType = 1;
   app.UserSettings().Colours.TextNormalBackColor = app.UserSettings().Colours.TextFinishedBackColor = app.UserSettings().Colours.TextErrorBackColor = -1;
   app.UserSettings().Colours.TextFinishedColor = 0x008000;
   app.UserSettings().Colours.TextErrorColor = 0x0000FF;

@@ -56,6 +56,12 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
 
   CreateInputArea();
   keyboard_hint_.SetChoice(config_.keyboard);
+  keyboard_hint_.SetCodeLookup([this](std::string_view character) {
+    std::string code;
+    const CodeTable* tables = CodeTables();
+    if (tables == nullptr || tables->CodeOf(character, &code) <= 0) code.clear();
+    return code;
+  });
   keyboard_hint_.Attach(host_->CreateKeyboards(keyboard_hint_.Choice()));
   ShowKeyboards();
   has_drill_ = host_->CreateDrill(config_);
@@ -73,12 +79,15 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
   }
+  // The system input method switches the input context that has the
+  // keyboard: the row takes it first.
+  host_->FocusInputArea();
   SwitchServerInputMethod(false);
   return 0;
 }
 
 void ExercisePage::CopySettings() {
-  const PageAssignment start(context_.classroom, context_.settings);
+  const PageAssignment& start = context_.start;
   settings_ = start.StartSettings();
   server_ime_ = start.ImeName();
   if (start.FromServer()) material_ = ByteString(start.Text());
@@ -169,10 +178,17 @@ void ExercisePage::SwitchServerInputMethod(bool on_tick) {
 
 void ExercisePage::UpdateTime() {
   const uint32_t now = clock_.TickCount();
-  if (state_ == ExerciseState::kRunning) {
+  if (state_ == ExerciseState::kRunning && !clock_held_) {
     session_.Stats().TotalTime += static_cast<int32_t>(now - last_tick_);
   }
   last_tick_ = now;
+}
+
+void ExercisePage::HoldClockForDialog(bool held) {
+  if (held == clock_held_) return;
+  // The time up to now counts (or not) under the old hold.
+  if (!has_drill_) UpdateTime();
+  clock_held_ = held;
 }
 
 void ExercisePage::TogglePause() {
@@ -210,11 +226,7 @@ void ExercisePage::Restart(int flags) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
-  // The number the run will have unless another program on the same
-  // database stores a run first; its first save settles it.
-  score_id_ = NextScoreId(context_.database);
-  scores_.StartRun();
-  tick_number_ = 0;
+  StartNewRun();
   LoadMaterial();
   ApplySettings(flags);
   state_ = ExerciseState::kIdle;
@@ -222,6 +234,14 @@ void ExercisePage::Restart(int flags) {
   UpdateTime();
   PublishStats();
   UpdateKeyboardHint();
+}
+
+void ExercisePage::StartNewRun() {
+  // The number the run will have unless another program on the same
+  // database stores a run first; its first save settles it.
+  score_id_ = NextScoreId(context_.database);
+  scores_.StartRun();
+  tick_number_ = 0;
 }
 
 void ExercisePage::ApplySettings(int flags) {
@@ -292,6 +312,36 @@ void ExercisePage::UpdateKeyboardHint() {
 void ExercisePage::CountKey(bool backspace) {
   ++session_.Stats().KeyCount;
   if (backspace) ++session_.Stats().Backspace;
+}
+
+namespace {
+
+// The function keys act on the page, asking through its host.
+class PageKeyTarget final : public HostKeyTarget {
+ public:
+  PageKeyTarget(ExercisePage& page, ExerciseHost& host) : page_(page), host_(host) {}
+  void TogglePause() override { page_.TogglePause(); }
+  void Resume() override { page_.TogglePause(); }
+  bool AskYes(const char* utf8_question) override { return host_.AskYes(utf8_question); }
+  void Restart() override { page_.Restart(0); }
+  void Stop() override { page_.Stop(false); }
+  void FlipKeyboard() override { page_.FlipKeyboard(); }
+  void Leave() override { host_.RunLeaveCommand(); }
+
+ private:
+  ExercisePage& page_;
+  ExerciseHost& host_;
+};
+
+}  // namespace
+
+bool ExercisePage::OnHostKey(HostKey key, bool system_key) {
+  const HostKeyDecision d =
+      DecideHostKey(key, system_key, context_.classroom.ControlState() == kServerDriven);
+  if (d.counted) CountKey(d.backspace);
+  if (host_ == nullptr) return false;
+  PageKeyTarget target(*this, *host_);
+  return RunHostKeyAction(d.action, target);
 }
 
 ReportRow ExercisePage::CurrentReport() const {
