@@ -309,7 +309,7 @@ AdaptiveLesson LessonForLearner(DbConnection& db, const std::string& login_id, c
 
 std::string FocusLine(const AdaptiveLesson& lesson) {
   if (lesson.FocusText.empty()) return std::string();
-  return Gbk("本次重点：") + lesson.FocusText + Gbk("　（") + lesson.Reason + Gbk("）");
+  return Gbk("本次重点：") + lesson.FocusText + "\n" + lesson.Reason;
 }
 
 std::vector<std::string> ReadLessonTexts(const std::string& app_folder, const std::string& locations) {

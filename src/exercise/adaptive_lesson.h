@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "records/key_analysis.h"
+#include "exercise/key_analysis.h"
 
 namespace quillmoor {
 
@@ -52,7 +52,8 @@ AdaptiveLesson MakeAdaptiveLesson(AdaptiveKind kind, const std::vector<UnitSumma
 AdaptiveLesson LessonForLearner(DbConnection& db, const std::string& login_id, const FunctionConfig& config,
                                 const std::string& app_folder, const KeyTargets& targets, Random& random);
 
-// "本次重点：R　" and the reason: the line the page shows above the text.
+// "本次重点：R", a line break and the reason: what the page shows of the
+// lesson (empty without a focus).
 std::string FocusLine(const AdaptiveLesson& lesson);
 
 // Reads the texts a lesson draws from: `locations` is a list of program

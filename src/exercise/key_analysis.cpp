@@ -1,10 +1,11 @@
-#include "records/key_analysis.h"
+#include "exercise/key_analysis.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 
 #include "keyboard/key_tables.h"
+#include "platform/gbk.h"
 #include "store/settings.h"
 
 namespace quillmoor {
@@ -89,6 +90,32 @@ std::vector<UnitSummary> Weakest(const std::vector<UnitSummary>& ranked, const U
     weakest.push_back(s);
   }
   return weakest;
+}
+
+std::string UnitLabel(const UnitStats& stats) {
+  if (stats.Kind != UnitKind::kCharacter && stats.Unit.size() == 1) {
+    const char c = stats.Unit[0];
+    if (c == ' ') return Gbk("空格");
+    if (c == '\r') return Gbk("回车");
+    if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
+  }
+  return stats.Unit;
+}
+
+std::string WeakestLine(const std::vector<UnitStats>& units, const KeyTargets& targets) {
+  std::string line;
+  for (const UnitSummary& s : Weakest(Summarise(units, targets), nullptr, 3, 2)) {
+    if (s.Confidence >= 1.0) break;
+    if (!line.empty()) line += Gbk("　");
+    line += UnitLabel(s.Stats);
+    if (s.Stats.Errors > 0) {
+      line +=
+          Gbk("（错 ") + std::to_string(s.Stats.Errors) + "/" + std::to_string(s.Stats.Attempts) + Gbk("）");
+    } else {
+      line += Gbk("（慢，约 ") + std::to_string(static_cast<int>(s.MedianMs + 0.5)) + Gbk(" 毫秒）");
+    }
+  }
+  return line.empty() ? Gbk("这次没有明显的薄弱键") : line;
 }
 
 std::vector<TrendPoint> TrendOf(const std::vector<RunUnitStats>& rows, UnitKind kind,

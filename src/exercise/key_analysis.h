@@ -47,6 +47,14 @@ std::vector<UnitSummary> Summarise(const std::vector<UnitStats>& units, const Ke
 std::vector<UnitSummary> Weakest(const std::vector<UnitSummary>& ranked, const UnitKind* kind, size_t count,
                                  int min_attempts = 1);
 
+// A unit as the learner reads it (GBK): a letter key upper case, "空格",
+// "回车", a character as it is.
+std::string UnitLabel(const UnitStats& stats);
+
+// The run's three weakest units for the result dialog (GBK), e.g.
+// "R（错 7/7）　G（慢，约 1500 毫秒）"; a note when none is weak.
+std::string WeakestLine(const std::vector<UnitStats>& units, const KeyTargets& targets);
+
 // One date of a unit's trend.
 struct TrendPoint {
   std::string Date;  // "YYYY-MM-DD"
