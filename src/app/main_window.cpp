@@ -35,10 +35,13 @@ namespace quillmoor {
 
 MainWindow* MainWindow::current_ = nullptr;
 MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), prompter_(prompter),
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      app_(app),
+      prompter_(prompter),
       terminate_([] { quillmoor::TerminateNow(); }),
       transport_(app.Classroom().Socket()),
-      orders_(app, *this, prompter, *this) {
+      orders_(app, *this, prompter, *this),
+      end_requests_([this] { EndOnRequest(); }) {
   current_ = this;
   base_loop_level_ = QThread::currentThread()->loopLevel();
   order_retry_.setSingleShot(true);
@@ -70,11 +73,18 @@ void MainWindow::MaximiseMainWindow() {
   raise();
 }
 
-void MainWindow::ShowLoginDialog() { quillmoor::ShowLoginDialog(app_, this); }
+void MainWindow::ShowLoginDialog() {
+  QTimer::singleShot(0, this, [this] { quillmoor::ShowLoginDialog(app_, this); });
+}
 
 void MainWindow::EndProgram() {
   transport_.Flush();
   terminate_();
+}
+
+void MainWindow::EndOnRequest() {
+  SaveRunningExercise(app_);
+  EndProgram();
 }
 
 bool MainWindow::PagesMayChange() const {
@@ -86,6 +96,14 @@ bool MainWindow::PagesMayChange() const {
 void MainWindow::WhenPagesMayChange(std::function<void()> order) {
   pending_orders_.push_back(std::move(order));
   if (pending_orders_.size() == 1) RunPendingOrders();
+}
+
+void MainWindow::AfterWaitingOrders(std::function<void()> order) {
+  if (pending_orders_.empty()) {
+    order();
+  } else {
+    WhenPagesMayChange(std::move(order));
+  }
 }
 
 void MainWindow::RunPendingOrders() {
@@ -105,7 +123,7 @@ void MainWindow::RunPendingOrders() {
     }
     std::function<void()> order = std::move(pending_orders_.front());
     pending_orders_.pop_front();
-    order();  // may open the login dialog and take further orders inside it
+    order();
   }
 }
 
@@ -155,9 +173,9 @@ void MainWindow::Initialise(const StepHook& hook) {
   // they wait for the load if they come before it has finished.
   StartCodeTables(app_);
   done("code tables started");
-  // Drawing the icon loads a font of its own; the window shows without it
-  // first, since the learner sees the icon only in the task bar.
-  setWindowIcon(AppIcon());
+  // The window shows without its icon first, since the learner sees the icon
+  // only in the task bar.
+  setWindowIcon(AppIcon(GbkToUtf8(app_.AppFolder())));
   done("icon");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
@@ -249,7 +267,7 @@ void MainWindow::RefitPractice() {
 void MainWindow::SupervisionTick() { SupervisionStep(app_); }
 
 void MainWindow::ShowAboutBox() {
-  AboutBox box(this);
+  AboutBox box(windowIcon(), this);
   box.exec();
 }
 

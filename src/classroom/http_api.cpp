@@ -48,6 +48,11 @@ HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access, HttpGuardLimi
   QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
 }
 
+HttpApi::~HttpApi() {
+  // A check still running reports to this object.
+  checks_.waitForDone();
+}
+
 bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
   const bool required = options_.require_password || !IsLoopbackHost(address.host);
   if (required && options_.password_record.empty()) {
@@ -58,7 +63,8 @@ bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
   access_ = TeacherAccess(required, options_.password_record);
   auto* listener = new GuardedHttpListener(limits_);
   listener->setListenBacklogSize(kListenBacklog);
-  if (!listener->listen(QHostAddress(QString::fromStdString(address.host)), static_cast<quint16>(address.port))) {
+  if (!listener->listen(QHostAddress(QString::fromStdString(address.host)),
+                        static_cast<quint16>(address.port))) {
     *error = "cannot listen for the API on " + address.host + ":" + std::to_string(address.port) + ": " +
              listener->errorString().toStdString();
     delete listener;
