@@ -53,6 +53,14 @@ class OpenRoom(unittest.TestCase):
             with learner.lock:
                 learner.packets.clear()
 
+    def tearDown(self):
+        self.assertEqual(h.console_errors(self.driver), [])
+
+    def test_page_has_its_icon(self):
+        icon = self.driver.execute_script(
+            "return fetch('/favicon.ico').then(r => [r.status, r.headers.get('Content-Type')])")
+        self.assertEqual(icon, [200, "image/svg+xml"])
+
     def row_of(self, name):
         return next((r for r in h.room_rows(self.driver) if r[0] == name), None)
 

@@ -47,6 +47,10 @@ void HttpApi::AddPageRoutes() {
       {"/school.js", "school.js", "text/javascript; charset=utf-8"},
       {"/dashboard.css", "dashboard.css", "text/css; charset=utf-8"},
       {"/chart.js", "chart.js", "text/javascript; charset=utf-8"},
+      // The page names its icon; a browser that asks for /favicon.ico anyway
+      // gets the same picture.
+      {"/favicon.svg", "favicon.svg", "image/svg+xml"},
+      {"/favicon.ico", "favicon.svg", "image/svg+xml"},
   };
   for (const PageFile& file : kFiles) {
     http_.route(file.path, [&file](const QHttpServerRequest& request) {
