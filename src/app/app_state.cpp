@@ -116,4 +116,12 @@ int SendProgressReport(AppState& app) {
   return app.Classroom().SendReport(kCmdProgressReport, CurrentReportRow(app));
 }
 
+// set.ini in the program folder.
+void AppState::LoadSettings() {
+  settings_ = ReadSettings(app_folder_);
+  classroom_.SetServer(settings_.ConnectMode, settings_.ServerIP, settings_.ServerPort);
+}
+
+void AppState::SaveSettings() { WriteSettings(app_folder_, settings_); }
+
 }  // namespace quillmoor
