@@ -34,7 +34,7 @@ struct WebAccessOptions {
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history,
 //        /api/learners/id/{id}/history
 //   GET  /api/catalogue, /api/material?fid=N
-//   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit
+//   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit, /api/collect
 //        ({"ids":[...]} of the room's learners, or {"learners":[login_id...]})
 //   POST /api/assign
 //   WebSocket /live (LiveFeed)
