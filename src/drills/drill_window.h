@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "drills/drill_run.h"
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 class QKeyEvent;
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "exercise/exercise_host.h"
+#include "foundation/geometry.h"
 #include "keyboard/keyboard_windows.h"
-#include "skin/geometry.h"
 #include "skin/skin_button.h"
 #include "wubi/wubi_input_window.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "foundation/geometry.h"
 #include "pages/menu_model.h"
-#include "skin/geometry.h"
 #include "skin/page_key.h"
 #include "skin/skin_button.h"
 #include "store/session_context.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 namespace quillmoor {
 
