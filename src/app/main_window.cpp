@@ -179,8 +179,7 @@ void MainWindow::Initialise(const StepHook& hook) {
   done("icon");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
-  discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
-                   discovery_port_);
+  FollowConnectMode();
   done("discovery listener");
   supervision_timer_.start();
   done("supervision timer");
@@ -214,6 +213,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == kServerFoundEvent) {
     app_.Classroom().Connect();
+    FollowConnectMode();
     return true;
   }
   return QDialog::event(event);
@@ -264,7 +264,25 @@ void MainWindow::RefitPractice() {
       Qt::QueuedConnection);
 }
 
-void MainWindow::SupervisionTick() { SupervisionStep(app_); }
+void MainWindow::SupervisionTick() {
+  SupervisionStep(app_);
+  FollowConnectMode();
+}
+
+// Only ConnectMode 2 uses what the listener hears (an announced server), so
+// the UDP port is bound only in that mode: it starts when the settings choose
+// it and stops once a server was taken (mode 1) or another mode is set.
+void MainWindow::FollowConnectMode() {
+  const bool wanted = app_.Classroom().ConnectMode() == 2;
+  if (wanted && !discovery_.IsListening()) {
+    discovery_.Stop();
+    discovery_.Start(
+        app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
+        discovery_port_);
+  } else if (!wanted && discovery_.IsListening()) {
+    discovery_.Stop();
+  }
+}
 
 void MainWindow::ShowAboutBox() {
   AboutBox box(windowIcon(), this);
