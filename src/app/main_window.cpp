@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QImage>
 #include <QKeyEvent>
 #include <QWindow>
 #include <QGuiApplication>
@@ -15,7 +14,6 @@
 #include "app/app_state.h"
 #include "exercise/practice_host.h"
 #include "app/settings_dialog.h"
-#include "app/startup_steps.h"
 #include "app/supervision.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
@@ -107,13 +105,6 @@ void MainWindow::RunPendingOrders() {
 
 namespace {
 
-// Paints the window's contents once into an image before it is shown, which
-// loads the fonts, glyphs and pictures its first picture on the screen needs.
-void PaintAhead(QWidget* window) {
-  QImage ahead(window->size(), QImage::Format_ARGB32_Premultiplied);
-  window->render(&ahead);
-}
-
 // Shows the window and handles its first expose at once (for at most 200 ms),
 // which paints it: its picture is on the screen before anything that comes
 // after it in the start-up is made.
@@ -137,22 +128,19 @@ void MainWindow::Initialise(const StepHook& hook) {
   if (screen != nullptr) setGeometry(screen->availableGeometry());
   setWindowState(Qt::WindowMaximized);
   // The window's size is known before it is shown, so the home page is built
-  // and painted first: the window never stands empty on the screen.
+  // first and painted in the window's first expose: the window never stands
+  // empty on the screen.
   app_.SetMainClientRect(Rect{0, 0, width(), height()});
   done("client rect");
   PrepareScreenPictures(app_);
   done("screen pictures");
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
-  PaintAhead(this);
   done("home page");
   ShowPainted(this);
   done("shown");
-  // Only the Wubi functions and the article analysis read the code tables;
-  // they wait for the load if they come before it has finished.
-  StartCodeTables(app_);
-  done("code tables started");
-  // Drawing the icon loads a font of its own; the window shows without it
-  // first, since the learner sees the icon only in the task bar.
+  // The code tables are read by the pages that need them (exercise_page.cpp).
+  // The window shows without its icon first, since the learner sees the icon
+  // only in the task bar.
   setWindowIcon(AppIcon());
   done("icon");
   quillmoor::ShowLoginDialog(app_, this);

@@ -9,6 +9,7 @@
 #include "store/score_store.h"
 #include "store/settings.h"
 #include "typing/scroll_view.h"
+#include "wubi/code_table_loader.h"
 
 namespace quillmoor {
 namespace {
@@ -46,6 +47,10 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   params_.Load(context_.database, function_.FID);
   config_ = FunctionConfig::Parse(params_);
   analysis_.fill(0);
+  // The tables load while the page is built; a page using the input method
+  // has them before its first key.
+  const bool uses_tables = config_.ime == InputMethodKind::kWubi || config_.analysis;
+  if (uses_tables && context_.code_tables != nullptr) context_.code_tables->StartLoad(context_.app_folder);
   CopySettings();
 
   host_ = make_host ? make_host(*this) : nullptr;
@@ -57,7 +62,10 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   keyboard_hint_.Attach(host_->CreateKeyboards(keyboard_hint_.Choice()));
   ShowKeyboards();
   has_drill_ = host_->CreateDrill(config_);
-  if (config_.ime == InputMethodKind::kWubi) session_.SetTranslator(host_->CreateInputMethod());
+  if (config_.ime == InputMethodKind::kWubi) {
+    session_.SetTranslator(host_->CreateInputMethod());
+    CodeTables();  // waits for the tables' load
+  }
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
   }
