@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,12 +23,14 @@ QPixmap DrawIcon(int size) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(31, 78, 121));
   p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-  QFont font("DejaVu Serif");
-  font.setPixelSize(44);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(QColor(245, 240, 225));
-  p.drawText(QRectF(0, 0, 60, 62), Qt::AlignCenter, QStringLiteral("Q"));
+  // The letter Q as a ring and its tail, drawn without a font: the window's
+  // icon is made at start-up, and a font of its own would be loaded for it.
+  const QColor letter(245, 240, 225);
+  p.setPen(QPen(letter, 7));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRectF(14, 12, 33, 38));
+  p.setPen(QPen(letter, 7, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(36, 40), QPointF(48, 54));
   QPainterPath quill;
   quill.moveTo(50, 8);
   quill.cubicTo(30, 14, 22, 34, 20, 52);

@@ -17,11 +17,16 @@ QImage BitmapFromBytes(std::string_view bytes, QRgb key) {
                           "BMP")) {
     return QImage();
   }
-  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  // A bitmap's pixels are opaque: a key pixel is the key colour at full alpha.
   const QRgb opaque_key = key | 0xFF000000u;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+  const int width = image.width();
+  const int height = image.height();
+  const qsizetype stride = image.bytesPerLine();
+  uchar* bits = image.bits();  // one detach, not one per line
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = 0; x < width; ++x) {
       if (line[x] == opaque_key) line[x] = 0;
     }
   }
