@@ -99,9 +99,9 @@ class BenchPractice {
     app_.SetDatabase(database_.Release());
     app_.SetAppFolder(folder);
     app_.Login().LoginId = "bench";
-    app_.UserSettings().ExerciseTime = 3000;
-    app_.UserSettings().RepeatMode = 1;
-    app_.UserSettings().PromptType = 1;
+    app_.UserSettings().exercise.ExerciseTime = 3000;
+    app_.UserSettings().exercise.RepeatMode = 1;
+    app_.UserSettings().exercise.PromptType = 1;
     auto& colours = app_.UserSettings().Colours;
     colours.TextNormalBackColor = colours.TextFinishedBackColor = colours.TextErrorBackColor = -1;
     colours.TextFinishedColor = 0x008000;

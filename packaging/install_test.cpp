@@ -143,6 +143,38 @@ TEST_F(InstallTest, TheUsersFolderIsMadeAndKeptAndTheInstalledTreeIsNeverWritten
   EXPECT_EQ(Snapshot(root_), installed);
 }
 
+// A school's IT person edits /etc/quillmoor/set.ini: an account started
+// afterwards takes the edited value, and the classroom address follows every
+// edit for accounts that left it alone.
+TEST_F(InstallTest, CentralSettingsInEtcReachEveryAccount) {
+  const fs::path central = root_ / "etc/quillmoor/set.ini";
+  ASSERT_TRUE(fs::is_regular_file(central));
+  ProfileFile school(Utf8ToGbk(central.string()));
+  ASSERT_TRUE(school.WriteString("QUILLMOOR", "ExerciseTime", "420"));
+  ASSERT_TRUE(school.WriteString("QUILLMOOR", "ServerIP", "127.0.0.7"));
+  ASSERT_TRUE(Start());
+  const ProfileFile mine(Utf8ToGbk((user_ / "set.ini").string()));
+  EXPECT_EQ(mine.GetString("QUILLMOOR", "ExerciseTime", ""), "420");
+  EXPECT_EQ(mine.GetString("QUILLMOOR", "ServerIP", ""), "127.0.0.7");
+  ASSERT_TRUE(school.WriteString("QUILLMOOR", "ServerIP", "127.0.0.8"));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(mine.GetString("QUILLMOOR", "ServerIP", ""), "127.0.0.8");
+}
+
+// What a person without a desktop (or reading the manual) gets.
+TEST_F(InstallTest, HelpVersionAndManualPagesNeedNoDisplay) {
+  for (const char* page : {"quillmoor", "quillmoor-data", "quillmoor-classroom"}) {
+    EXPECT_TRUE(fs::is_regular_file(root_ / "usr/share/man/man1" / (std::string(page) + ".1.gz"))) << page;
+  }
+  const std::string out = temp_.Path() + "out";
+  const std::string program = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                              (root_ / "usr/bin/quillmoor").string() + "' ";
+  EXPECT_EQ(Shell(program + "--version >'" + out + "' 2>&1"), 0);
+  EXPECT_EQ(ReadTestFile(out), "quillmoor " QUILLMOOR_VERSION "\n");
+  EXPECT_EQ(Shell(program + "--help >'" + out + "' 2>&1"), 0);
+  EXPECT_EQ(ReadTestFile(out).rfind("Usage: quillmoor", 0), 0u) << ReadTestFile(out);
+}
+
 TEST_F(InstallTest, FolderOptionRunsFromTheGivenFolderAsItIs) {
   const fs::path copy = fs::path(temp_.Path()) / "copy";
   fs::copy(shared_, copy, fs::copy_options::recursive);

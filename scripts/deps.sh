@@ -16,7 +16,7 @@ PACKAGES=(
   poppler-utils
   dpkg-dev lintian appstream
   python3
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format git
   chromium chromium-driver python3-selenium
   weston qt6-wayland at-spi2-core python3-pyatspi dbus
   ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6

@@ -83,10 +83,11 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
 }
 
 PageContext PageContextOf(AppState& app) {
-  return PageContext{*app.Database(),       app.UserSettings(),       app.Classroom(),
-                     app.Login(),           app.AppFolder(),          app.CurrentFunction(),
-                     &app.CodeTables(),     &ProgramInputMethod(),    &app.LocalDrillSettings(),
-                     &app.ServerDrillSettings()};
+  PageAssignment start(app.Classroom(), app.UserSettings());
+  return PageContext{
+      *app.Database(),           app.UserSettings(),         app.Classroom(),   app.Login(),
+      app.AppFolder(),           app.CurrentFunction(),      &app.CodeTables(), &ProgramInputMethod(),
+      &app.LocalDrillSettings(), &app.ServerDrillSettings(), std::move(start)};
 }
 
 SessionContext SessionContextOf(AppState& app) {

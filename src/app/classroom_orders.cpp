@@ -74,11 +74,11 @@ void ClassroomOrders::Control(int state) {
 }
 
 void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string& text) {
-  window_.WhenPagesMayChange([this, block, text] {
-    app_.Classroom().SetAssignment(block, text);
+  window_.WhenPagesMayChange([this, assignment = DecodeAssignment(block), text] {
+    app_.Classroom().SetAssignment(assignment, text);
     window_.MaximiseMainWindow();
     SaveRunningExercise(app_);
-    OpenFunction(app_, slots_, ReadNode(*app_.Database(), DecodeAssignment(block).FID), 0);
+    OpenFunction(app_, slots_, ReadNode(*app_.Database(), assignment.FID), 0);
     SendProgressReport(app_);
   });
 }

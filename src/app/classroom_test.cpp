@@ -177,7 +177,7 @@ TEST_F(ClassroomTest, AnAssignedArticleReportsItsProgressAndResult) {
   ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == kServerDriven; }));
   Assignment a;
   a.FID = 12;
-  a.ExerciseTime = 120;
+  a.exercise.ExerciseTime = 120;
   const std::string assignment = TestClassroomServer::PacketBytes(kCmdAssignment, AssignmentMessage(a, "hello world"));
   // Split over three writes: handled once the last byte is there.
   server.SendBytes(assignment.substr(0, 50));

@@ -2,6 +2,7 @@
 // executable's folder), where it finds set.ini and the database.
 //
 //   quillmoor [--folder DIR] [--startup-timing] [--classroom HOST:PORT]
+//   quillmoor --help | --version
 //
 // --folder runs from the program folder DIR as it is. Without it the program
 // runs from its own folder, or, installed, from the user's (user_folder.h).
@@ -90,6 +91,24 @@ class StartupTiming : public QObject {
   bool login_reported_ = false;
 };
 
+// Answered before Qt starts, so that they work without a display.
+constexpr char kUsage[] =
+    "Usage: quillmoor [--folder DIR] [--classroom HOST:PORT] [--startup-timing]\n"
+    "       quillmoor --help | --version\n"
+    "\n"
+    "Typing practice and typing tests: sign in, pick a course and type.\n"
+    "\n"
+    "  --folder DIR           run from the program folder DIR as it is\n"
+    "  --classroom HOST:PORT  connect to the classroom server at HOST:PORT after the\n"
+    "                         login, whatever set.ini says (not saved)\n"
+    "  --startup-timing       print the time of each start-up step and end once the\n"
+    "                         first screen is up\n"
+    "  --help                 show this text\n"
+    "  --version              show the version\n"
+    "\n"
+    "Installed, each user gets a program folder of their own in\n"
+    "~/.local/share/quillmoor/; a school's defaults are in /etc/quillmoor/set.ini.\n";
+
 }  // namespace
 }  // namespace quillmoor
 
@@ -99,6 +118,16 @@ int main(int argc, char** argv) {
   bool timing = false;
   const char* classroom = nullptr;
   const char* folder = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("quillmoor %s\n", QUILLMOOR_VERSION);
+      return 0;
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--startup-timing") == 0) {
       timing = true;

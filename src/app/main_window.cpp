@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QWindow>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -12,6 +13,7 @@
 
 #include "app/about_box.h"
 #include "app/app_state.h"
+#include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
 #include "app/settings_dialog.h"
 #include "app/supervision.h"
@@ -20,6 +22,8 @@
 #include "pages/home_page.h"
 #include "pages/menu_page.h"
 #include "records/login_dialog.h"
+#include "skin/screen_layout.h"
+#include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
 #include "net/classroom.h"
 #include "platform/gbk.h"
@@ -193,11 +197,41 @@ void MainWindow::changeEvent(QEvent* event) {
   }
 }
 
+// The desktop decides the window's size: a panel, a compositor that
+// configures the window after it is shown, a screen that changes. Pages opened
+// later are laid out for what the window has now; the open page follows.
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const QRect area(QPoint(0, 0), event->size());
+  const Rect& client = app_.MainClientRect();
+  const bool changed = client.Width() > 0 && (client.Width() != area.width() || client.Height() != area.height());
+  if (changed) {
+    app_.SetMainClientRect(Rect{0, 0, area.width(), area.height()});
+    // An open input area keeps its own copies of the pictures it shows.
+    ProgramScreenPictures().PrepareLayoutBackgrounds(ProgramSkin(), PracticeRect(app_.MainClientRect(), ProgramSkin()));
+  }
   if (home_page_ != nullptr) home_page_->setGeometry(area);
-  if (practice_.host != nullptr) practice_.host->setGeometry(area);
+  if (menu_page_ != nullptr) menu_page_->setGeometry(area);
+  if (changed && practice_.host != nullptr) RefitPractice();
+}
+
+// An exercise's rows, keyboard and drill are made for the window's size, so a
+// practice that has not begun is opened again for the new one; a run in
+// progress, or one the classroom server drives, keeps its screen.
+void MainWindow::RefitPractice() {
+  ExercisePage* page = practice_.page.get();
+  if (page == nullptr || app_.Classroom().ControlState() == kServerDriven) return;
+  if (page->State() != ExerciseState::kIdle) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this, fid = app_.CurrentFunction().FID] {
+        if (practice_.host == nullptr || practice_.page == nullptr || app_.CurrentFunction().FID != fid ||
+            practice_.page->State() != ExerciseState::kIdle || !PagesMayChange()) {
+          return;
+        }
+        OpenFunction(app_, *this, app_.CurrentFunction(), 0);
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::SupervisionTick() { SupervisionStep(app_); }

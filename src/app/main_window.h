@@ -119,6 +119,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   bool PagesMayChange() const;
   void RunPendingOrders();
   void Open(NavigationTarget target);
+  void RefitPractice();
 
   AppState& app_;
   Prompter& prompter_;

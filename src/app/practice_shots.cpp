@@ -34,7 +34,11 @@ class ShotTest : public HostTest {
     dir_ = QString::fromUtf8(dir);
     QDir().mkpath(dir_);
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    window.setGeometry(0, 0, 1024, 768);
+    // The window the desktop gives, as the program's own main window takes it.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(area);
+    app.SetMainClientRect(Rect{0, 0, area.width(), area.height()});
+    ProgramScreenPictures().PrepareLayoutBackgrounds(TestSkin(), PracticeRect(app.MainClientRect(), TestSkin()));
   }
 
   std::string Article() {
@@ -62,8 +66,8 @@ TEST_F(ShotTest, EnglishArticleInFourLayouts) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
   for (int type : {0, 1, 2, 4}) {
     practice.Close(app);
-    app.UserSettings().ContrastMode = type;
-    app.UserSettings().ScrollMode = 0;
+    app.UserSettings().exercise.ContrastMode = type;
+    app.UserSettings().exercise.ScrollMode = 0;
     Open("英文文章");
     Page().ApplyMaterialText(Article());
     Settle();
@@ -78,7 +82,7 @@ TEST_F(ShotTest, EnglishArticleInFourLayouts) {
 
 TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
-  app.UserSettings().ContrastMode = 0;
+  app.UserSettings().exercise.ContrastMode = 0;
   Open("中文文章", 2);
   std::string text;
   std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
@@ -182,7 +186,7 @@ TEST_F(ShotTest, LatinLettersInTheRows) {
   practice.Close(app);
   app.Database()->Execute("DELETE FROM [FunctionParams]", {});
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
-  app.UserSettings().ContrastMode = 0;
+  app.UserSettings().exercise.ContrastMode = 0;
   Open("英文文章");
   Page().ApplyMaterialText(Gbk("I'm glad: 1 lily, 11 ill lions, O'Neil's 0.01 and 100 IOU; Illinois 1990.\r\n"
                                "Il1|O0o 中文字形不变，英文 l1I O0 分明。"));
@@ -279,8 +283,8 @@ TEST_F(KillTest, TypesUntilKilled) {
   CreateSchema(*db);
   app.SetDatabase(std::move(db));
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
-  app.UserSettings().ExerciseTime = 600;
-  app.UserSettings().RepeatMode = 1;
+  app.UserSettings().exercise.ExerciseTime = 600;
+  app.UserSettings().exercise.RepeatMode = 1;
   Open();
   Page().ApplyMaterialText(std::string(200, 'a'));
   Settle();

@@ -138,13 +138,13 @@ SettingsDialog::~SettingsDialog() {
 }
 
 void SettingsDialog::Fill() {
-  const SettingsForm form = FormFromState(app_);
+  const SettingsForm form = SettingsFormOf(app_.UserSettings());
   minutes_->setText(QString::fromStdString(form.minutes));
-  contrast_->setCurrentIndex(form.contrast_item);
-  prompt_->setCurrentIndex(form.prompt_item);
-  scroll_->setCurrentIndex(form.scroll_item);
-  random_->setChecked(form.random);
-  repeat_->setChecked(form.repeat);
+  contrast_->setCurrentIndex(form.exercise.contrast_item);
+  prompt_->setCurrentIndex(form.exercise.prompt_item);
+  scroll_->setCurrentIndex(form.exercise.scroll_item);
+  random_->setChecked(form.exercise.random);
+  repeat_->setChecked(form.exercise.repeat);
   transparent_[0]->setChecked(form.normal_transparent);
   transparent_[1]->setChecked(form.finished_transparent);
   transparent_[2]->setChecked(form.error_transparent);
@@ -167,11 +167,11 @@ void SettingsDialog::ChooseColour(ColourButton* button, int* field) {
 void SettingsDialog::accept() {
   SettingsForm form;
   form.minutes = minutes_->text().toStdString();
-  form.contrast_item = contrast_->currentIndex();
-  form.prompt_item = prompt_->currentIndex();
-  form.scroll_item = scroll_->currentIndex();
-  form.random = random_->isChecked();
-  form.repeat = repeat_->isChecked();
+  form.exercise.contrast_item = contrast_->currentIndex();
+  form.exercise.prompt_item = prompt_->currentIndex();
+  form.exercise.scroll_item = scroll_->currentIndex();
+  form.exercise.random = random_->isChecked();
+  form.exercise.repeat = repeat_->isChecked();
   form.normal_transparent = transparent_[0]->isChecked();
   form.finished_transparent = transparent_[1]->isChecked();
   form.error_transparent = transparent_[2]->isChecked();
@@ -182,7 +182,7 @@ void SettingsDialog::accept() {
     minutes_->selectAll();
     return;
   }
-  ApplyForm(form, app_);
+  app_.UserSettings() = ApplyForm(form, app_.UserSettings());
   app_.SaveSettings();
   QDialog::accept();
 }

@@ -110,7 +110,7 @@ TEST_F(SettingsDialogTest, BadMinutesKeepTheDialogOpen) {
   EXPECT_EQ(prompter.asked[1], Gbk("“请填入一个在1和100之间的整数。”"));
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(Saved("ExerciseTime"), 90) << "nothing saved";
-  EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
+  EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 90);
 
   dialog.MinutesEdit()->setText("100");
   dialog.OkButton()->click();
@@ -140,8 +140,8 @@ TEST_F(SettingsDialogTest, ACancelledDialogKeepsOnlyTheChosenColours) {
     dialog.CancelButton()->click();
   }
   EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 0x123456);
-  EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
-  EXPECT_EQ(app.UserSettings().ContrastMode, 3);
+  EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 90);
+  EXPECT_EQ(app.UserSettings().exercise.ContrastMode, 3);
   EXPECT_EQ(Saved("TextFinishedColor"), -999) << "set.ini only through OK";
 }
 

@@ -29,12 +29,12 @@ TEST_F(Settings, AMissingFileGivesTheDefaults) {
   EXPECT_EQ(app.Classroom().ServerIP(), "");
   EXPECT_EQ(app.Classroom().ServerPort(), 0);
   EXPECT_EQ(app.Classroom().ConnectMode(), 0);
-  EXPECT_EQ(app.UserSettings().ExerciseTime, 300);
-  EXPECT_EQ(app.UserSettings().ContrastMode, 0);
-  EXPECT_EQ(app.UserSettings().ScrollMode, 0);
-  EXPECT_EQ(app.UserSettings().PromptType, 0);
-  EXPECT_EQ(app.UserSettings().RandomMode, 0);
-  EXPECT_EQ(app.UserSettings().RepeatMode, 0);
+  EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 300);
+  EXPECT_EQ(app.UserSettings().exercise.ContrastMode, 0);
+  EXPECT_EQ(app.UserSettings().exercise.ScrollMode, 0);
+  EXPECT_EQ(app.UserSettings().exercise.PromptType, 0);
+  EXPECT_EQ(app.UserSettings().exercise.RandomMode, 0);
+  EXPECT_EQ(app.UserSettings().exercise.RepeatMode, 0);
   for (int colour :
        {app.UserSettings().Colours.TextNormalColor, app.UserSettings().Colours.TextNormalBackColor,
         app.UserSettings().Colours.TextFinishedColor, app.UserSettings().Colours.TextFinishedBackColor,
@@ -56,12 +56,12 @@ TEST_F(Settings, EveryKeyIsRead) {
   EXPECT_EQ(app.Classroom().ServerIP(), "127.0.0.1");
   EXPECT_EQ(app.Classroom().ServerPort(), 4000);
   EXPECT_EQ(app.Classroom().ConnectMode(), 1);
-  EXPECT_EQ(app.UserSettings().ExerciseTime, 90);
-  EXPECT_EQ(app.UserSettings().ContrastMode, 3);
-  EXPECT_EQ(app.UserSettings().ScrollMode, 2);
-  EXPECT_EQ(app.UserSettings().PromptType, 1);
-  EXPECT_EQ(app.UserSettings().RandomMode, 1);
-  EXPECT_EQ(app.UserSettings().RepeatMode, 1);
+  EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 90);
+  EXPECT_EQ(app.UserSettings().exercise.ContrastMode, 3);
+  EXPECT_EQ(app.UserSettings().exercise.ScrollMode, 2);
+  EXPECT_EQ(app.UserSettings().exercise.PromptType, 1);
+  EXPECT_EQ(app.UserSettings().exercise.RandomMode, 1);
+  EXPECT_EQ(app.UserSettings().exercise.RepeatMode, 1);
   EXPECT_EQ(app.UserSettings().Colours.TextNormalColor, 1);
   EXPECT_EQ(app.UserSettings().Colours.TextNormalBackColor, -1);
   EXPECT_EQ(app.UserSettings().Colours.TextFinishedColor, 3);
@@ -91,10 +91,10 @@ TEST_F(Settings, ConnectModeWithoutAnAddressLearnsTheServer) {
 TEST_F(Settings, JunkNumbersReadAsZero) {
   WriteIni("[QUILLMOOR]\nExerciseTime=abc\nScrollMode=\nTextErrorColor=12ab\nContrastMode= -4 \n");
   app.LoadSettings();
-  EXPECT_EQ(app.UserSettings().ExerciseTime, 0);
-  EXPECT_EQ(app.UserSettings().ScrollMode, 0);
+  EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 0);
+  EXPECT_EQ(app.UserSettings().exercise.ScrollMode, 0);
   EXPECT_EQ(app.UserSettings().Colours.TextErrorColor, 12);
-  EXPECT_EQ(app.UserSettings().ContrastMode, -4);
+  EXPECT_EQ(app.UserSettings().exercise.ContrastMode, -4);
 }
 
 TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
@@ -103,8 +103,8 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
       "ExerciseTime=300\nCustom=keep me\n\n[Other]\nContrastMode=9\n";
   WriteIni(before);
   app.LoadSettings();
-  app.UserSettings().ContrastMode = -1;
-  app.UserSettings().ExerciseTime = 60;
+  app.UserSettings().exercise.ContrastMode = -1;
+  app.UserSettings().exercise.ExerciseTime = 60;
   app.UserSettings().Colours.TextErrorBackColor = -1;
   app.Classroom().SetServer(0, "changed", 0);
   app.SaveSettings();
@@ -119,8 +119,8 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
   AppState again;
   again.SetAppFolder(app.AppFolder());
   again.LoadSettings();
-  EXPECT_EQ(again.UserSettings().ContrastMode, -1);
-  EXPECT_EQ(again.UserSettings().ExerciseTime, 60);
+  EXPECT_EQ(again.UserSettings().exercise.ContrastMode, -1);
+  EXPECT_EQ(again.UserSettings().exercise.ExerciseTime, 60);
   EXPECT_EQ(again.UserSettings().Colours.TextErrorBackColor, -1);
   EXPECT_EQ(again.UserSettings().Colours.TextSelectedColor, 255);
   EXPECT_EQ(again.Classroom().ServerIP(), "127.0.0.1");
@@ -128,38 +128,38 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
 
 TEST_F(Settings, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
   app.SetAppFolder(Utf8ToGbk(folder.Path()) + "no such folder/");
-  app.UserSettings().ExerciseTime = 120;
+  app.UserSettings().exercise.ExerciseTime = 120;
   app.SaveSettings();
-  EXPECT_EQ(app.UserSettings().ExerciseTime, 120);
+  EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 120);
   struct stat st;
   EXPECT_NE(stat((folder.Path() + "no such folder/set.ini").c_str(), &st), 0);
 }
 
 TEST(SettingsForm, OpeningShowsTheState) {
   AppState app;
-  app.UserSettings().ExerciseTime = 90;
-  app.UserSettings().ContrastMode = 4;
-  app.UserSettings().PromptType = 1;
-  app.UserSettings().ScrollMode = 3;
-  app.UserSettings().RandomMode = 1;
+  app.UserSettings().exercise.ExerciseTime = 90;
+  app.UserSettings().exercise.ContrastMode = 4;
+  app.UserSettings().exercise.PromptType = 1;
+  app.UserSettings().exercise.ScrollMode = 3;
+  app.UserSettings().exercise.RandomMode = 1;
   app.UserSettings().Colours.TextFinishedBackColor = -1;
-  SettingsForm form = FormFromState(app);
+  SettingsForm form = SettingsFormOf(app.UserSettings());
   EXPECT_EQ(form.minutes, "1");
-  EXPECT_EQ(form.contrast_item, 3);
-  EXPECT_EQ(form.prompt_item, 0);
-  EXPECT_EQ(form.scroll_item, 3);
-  EXPECT_TRUE(form.random);
-  EXPECT_FALSE(form.repeat);
+  EXPECT_EQ(form.exercise.contrast_item, 3);
+  EXPECT_EQ(form.exercise.prompt_item, 0);
+  EXPECT_EQ(form.exercise.scroll_item, 3);
+  EXPECT_TRUE(form.exercise.random);
+  EXPECT_FALSE(form.exercise.repeat);
   EXPECT_FALSE(form.normal_transparent);
   EXPECT_TRUE(form.finished_transparent);
 
-  app.UserSettings().ContrastMode = 3;
-  app.UserSettings().PromptType = 0;
-  app.UserSettings().ScrollMode = 9;
-  form = FormFromState(app);
-  EXPECT_EQ(form.contrast_item, -1);
-  EXPECT_EQ(form.prompt_item, 1);
-  EXPECT_EQ(form.scroll_item, -1);
+  app.UserSettings().exercise.ContrastMode = 3;
+  app.UserSettings().exercise.PromptType = 0;
+  app.UserSettings().exercise.ScrollMode = 9;
+  form = SettingsFormOf(app.UserSettings());
+  EXPECT_EQ(form.exercise.contrast_item, -1);
+  EXPECT_EQ(form.exercise.prompt_item, 1);
+  EXPECT_EQ(form.exercise.scroll_item, -1);
 }
 
 TEST(SettingsForm, TheMinuteFieldMustBeAWholeNumberFrom1To100) {
@@ -183,31 +183,31 @@ TEST(SettingsForm, TheMinuteFieldMustBeAWholeNumberFrom1To100) {
 
 TEST(SettingsForm, OkTakesTheControls) {
   AppState app;
-  app.UserSettings().ExerciseTime = 90;
-  app.UserSettings().ContrastMode = 3;
+  app.UserSettings().exercise.ExerciseTime = 90;
+  app.UserSettings().exercise.ContrastMode = 3;
   app.UserSettings().Colours.TextNormalBackColor = 77;
   app.UserSettings().Colours.TextErrorBackColor = 88;
   app.UserSettings().Colours.TextFinishedBackColor = -1;
-  SettingsForm form = FormFromState(app);
+  SettingsForm form = SettingsFormOf(app.UserSettings());
   form.error_transparent = true;
-  ApplyForm(form, app);
-  EXPECT_EQ(app.UserSettings().ExerciseTime, 60);
-  EXPECT_EQ(app.UserSettings().ContrastMode, -1);
+  app.UserSettings() = ApplyForm(form, app.UserSettings());
+  EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 60);
+  EXPECT_EQ(app.UserSettings().exercise.ContrastMode, -1);
   EXPECT_EQ(app.UserSettings().Colours.TextErrorBackColor, -1);
   EXPECT_EQ(app.UserSettings().Colours.TextNormalBackColor, 77);
   EXPECT_EQ(app.UserSettings().Colours.TextFinishedBackColor, -1);
 
   form.error_transparent = false;  // clearing the box keeps -1
-  form.contrast_item = 2;
-  form.scroll_item = -1;
-  form.prompt_item = 0;
-  form.repeat = true;
-  ApplyForm(form, app);
+  form.exercise.contrast_item = 2;
+  form.exercise.scroll_item = -1;
+  form.exercise.prompt_item = 0;
+  form.exercise.repeat = true;
+  app.UserSettings() = ApplyForm(form, app.UserSettings());
   EXPECT_EQ(app.UserSettings().Colours.TextErrorBackColor, -1);
-  EXPECT_EQ(app.UserSettings().ContrastMode, 2);
-  EXPECT_EQ(app.UserSettings().ScrollMode, -1);
-  EXPECT_EQ(app.UserSettings().PromptType, 1);
-  EXPECT_EQ(app.UserSettings().RepeatMode, 1);
+  EXPECT_EQ(app.UserSettings().exercise.ContrastMode, 2);
+  EXPECT_EQ(app.UserSettings().exercise.ScrollMode, -1);
+  EXPECT_EQ(app.UserSettings().exercise.PromptType, 1);
+  EXPECT_EQ(app.UserSettings().exercise.RepeatMode, 1);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(Startup, ASmallScreenThatRefusesEndsBeforeLoadingAnything) {
     EXPECT_FALSE(fresh.Init(screen, asked)) << w << "x" << h;
     ASSERT_EQ(asked.asked.size(), 1u);
     EXPECT_EQ(asked.asked[0], Gbk("本软件需要在1024x768及以上分辨率运行"));
-    EXPECT_EQ(fresh.UserSettings().ExerciseTime, 0) << "settings not read";
+    EXPECT_EQ(fresh.UserSettings().exercise.ExerciseTime, 0) << "settings not read";
     EXPECT_FALSE(fresh.Database()->IsOpen());
   }
 }

@@ -114,6 +114,23 @@ bool PrepareSettings(const fs::path& shipped, const fs::path& user, std::string*
   return AddMissingSettings(Utf8ToGbk(ini.string()), defaults, &added, error);
 }
 
+// What the user's set.ini last took from the central settings.
+constexpr const char kCentralTaken[] = ".central-taken";
+
+bool TakeCentralSettings(const std::string& central, const fs::path& user, bool first_start,
+                         std::string* error) {
+  std::string central_text;
+  if (central.empty() || !ReadWholeFile(Utf8ToGbk(central), &central_text)) return true;
+  std::string taken;
+  if (!first_start) ReadWholeFile(Utf8ToGbk((user / kCentralTaken).string()), &taken);
+  if (!ApplyCentralSettings(Utf8ToGbk((user / kSettingsFile).string()), central_text, first_start, &taken,
+                            error)) {
+    return false;
+  }
+  std::ofstream(user / kCentralTaken, std::ios::binary | std::ios::trunc) << taken;
+  return true;
+}
+
 bool PrepareDatabase(const fs::path& shipped, const fs::path& user, std::string* error) {
   const std::string shipped_name = DbName(shipped / kSettingsFile);
   const std::string user_name = DbName(user / kSettingsFile);
@@ -214,7 +231,15 @@ std::string UserFolderPath(const char* xdg_data_home, const char* home) {
   return {};
 }
 
-bool PrepareUserFolder(const std::string& shipped, const std::string& user, std::string* error) {
+std::string CentralSettingsPath(const std::string& exe_folder) {
+  if (exe_folder.empty() || ShippedFolder(exe_folder) == WithSlash(exe_folder)) return {};
+  const fs::path prefix = fs::path(WithSlash(exe_folder)).parent_path().parent_path();
+  const fs::path etc = prefix.filename() == "usr" ? prefix.parent_path() / "etc" : prefix / "etc";
+  return (etc / "quillmoor" / kSettingsFile).string();
+}
+
+bool PrepareUserFolder(const std::string& shipped, const std::string& user, const std::string& central,
+                       std::string* error) {
   const fs::path from(shipped);
   const fs::path to(user);
   std::error_code ec;
@@ -223,6 +248,7 @@ bool PrepareUserFolder(const std::string& shipped, const std::string& user, std:
     *error = "cannot create " + user + ": " + ec.message();
     return false;
   }
+  const bool first_start = !fs::exists(to / kSettingsFile, ec);
   const std::string stamp = ShippedStamp(from);
   std::string taken;
   if (!ReadWholeFile(Utf8ToGbk((to / kShippedStamp).string()), &taken) || taken != stamp ||
@@ -230,6 +256,7 @@ bool PrepareUserFolder(const std::string& shipped, const std::string& user, std:
     if (!PrepareSettings(from, to, error) || !PrepareDatabase(from, to, error)) return false;
     std::ofstream(to / kShippedStamp, std::ios::binary | std::ios::trunc) << stamp;
   }
+  if (!TakeCentralSettings(central, to, first_start, error)) return false;
   return LinkShipped(from, to, error);
 }
 
@@ -242,7 +269,7 @@ std::string ChooseProgramFolder(const std::string& exe_folder, const char* xdg_d
     *error = "no folder of the user's own: neither XDG_DATA_HOME nor HOME is an absolute path";
     return shipped;
   }
-  return PrepareUserFolder(shipped, user, error) ? user : shipped;
+  return PrepareUserFolder(shipped, user, CentralSettingsPath(exe_folder), error) ? user : shipped;
 }
 
 }  // namespace quillmoor

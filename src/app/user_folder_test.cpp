@@ -61,13 +61,19 @@ class UserFolderTest : public ::testing::Test {
   }
   bool Prepare() {
     std::string error;
-    const bool ok = PrepareUserFolder(shipped_.string() + "/", user_.string() + "/", &error);
+    const bool ok =
+        PrepareUserFolder(shipped_.string() + "/", user_.string() + "/", central_.string(), &error);
     EXPECT_EQ(error, "");
     return ok;
   }
 
+  std::string UserKey(const char* key) {
+    return ProfileFile(Utf8ToGbk((user_ / "set.ini").string())).GetString("QUILLMOOR", key, "<none>");
+  }
+
   TempFolder temp_;
   fs::path shipped_, user_;
+  fs::path central_;  // none unless a test writes one
 };
 
 TEST_F(UserFolderTest, FirstStartCopiesOwnFilesAndLinksTheShippedOnes) {
@@ -115,6 +121,48 @@ TEST_F(UserFolderTest, UpgradeBringsTheCatalogueAndMaterialAndKeepsTheUsersOwn) 
   }
   EXPECT_EQ(listed, "mine.txt one.txt two.txt ");
   EXPECT_EQ(ReadTestFile(shipped_ / "material/article/one.txt"), "one");
+}
+
+// The school's central set.ini: a new account takes every key of it; the
+// classroom keys follow each edit of it at every start, unless the account
+// set its own value.
+TEST_F(UserFolderTest, CentralSettingsSeedNewAccountsAndKeepTheClassroomKeysCurrent) {
+  central_ = fs::path(temp_.Path()) / "etc/quillmoor/set.ini";
+  Write(central_,
+        "[QUILLMOOR]\r\nUserName=school\r\nConnectMode=1\r\nServerIP=127.0.0.5\r\nServerPort=12377\r\n");
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(UserKey("UserName"), "school");
+  EXPECT_EQ(UserKey("DBName"), "q.db");  // the shipped keys the central file leaves out
+  EXPECT_EQ(UserKey("ServerIP"), "127.0.0.5");
+
+  // The account changes its own port and name; the school moves the server.
+  ProfileFile(Utf8ToGbk((user_ / "set.ini").string())).WriteString("QUILLMOOR", "ServerPort", "4000");
+  ProfileFile(Utf8ToGbk((user_ / "set.ini").string())).WriteString("QUILLMOOR", "UserName", "pupil");
+  Write(central_,
+        "[QUILLMOOR]\r\nUserName=school 2\r\nConnectMode=2\r\nServerIP=127.0.0.6\r\nServerPort=5000\r\n");
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(UserKey("ServerIP"), "127.0.0.6");
+  EXPECT_EQ(UserKey("ConnectMode"), "2");
+  EXPECT_EQ(UserKey("ServerPort"), "4000");
+  EXPECT_EQ(UserKey("UserName"), "pupil");  // only a first start takes the other keys
+
+  // Without the central file (removed by the school) nothing changes.
+  fs::remove(central_);
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(UserKey("ServerIP"), "127.0.0.6");
+}
+
+TEST(CentralSettingsPathTest, ConfigurationFolderOfTheInstallPrefix) {
+  TempFolder temp;
+  const fs::path root(temp.Path());
+  for (const char* prefix : {"usr", "opt/q"}) fs::create_directories(root / prefix / "share/quillmoor");
+  fs::create_directories(root / "build");
+  Write(root / "build/set.ini", "[QUILLMOOR]\r\n");
+  EXPECT_EQ(CentralSettingsPath((root / "usr/bin").string() + "/"),
+            (root / "etc/quillmoor/set.ini").string());
+  EXPECT_EQ(CentralSettingsPath((root / "opt/q/bin").string()),
+            (root / "opt/q/etc/quillmoor/set.ini").string());
+  EXPECT_EQ(CentralSettingsPath((root / "build").string() + "/"), "");
 }
 
 TEST_F(UserFolderTest, AFolderThatCannotBeMadeIsReportedAndTheShippedOneRuns) {

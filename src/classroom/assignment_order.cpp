@@ -35,9 +35,9 @@ bool ReadFirstArticle(const std::string& folder, std::string* bytes) {
 int MaterialCells(const AssignmentOrder& order) {
   Arrangement how;
   how.article = true;
-  how.practice_seconds = order.block.ExerciseTime;
-  how.repeat = order.block.RepeatMode != 0;
-  how.random_start = order.block.RandomMode != 0;
+  how.practice_seconds = order.block.exercise.ExerciseTime;
+  how.repeat = order.block.exercise.RepeatMode != 0;
+  how.random_start = order.block.exercise.RandomMode != 0;
   // Where a random start falls changes the cells' order, hardly their number.
   Random random;
   return CellCount(ArrangeCells(EncodeCells(ByteString(order.text)), how, random));

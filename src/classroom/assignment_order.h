@@ -23,7 +23,7 @@ inline constexpr size_t kMaxAssignedText = 1900000;
 // Texts are GBK.
 struct AssignmentOrder {
   // Five minutes with the on-screen keyboard unless the teacher says otherwise.
-  Assignment block{.ExerciseTime = 300, .ShowKeyboard = 1, .ImeName = {}};
+  Assignment block{.exercise = {.ExerciseTime = 300, .ShowKeyboard = 1}, .ImeName = {}};
   bool has_text = false;
   std::string text;
 };

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <vector>
 
 #include "classroom/server_test_util.h"
 
@@ -22,17 +26,29 @@ Finished Subcommand(const QStringList& args) {
   return Finished{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
+// Starts `serve` on loopback with its data in `data` and reads the learners'
+// and the API's ports from its first line; false when it did not start.
+bool StartServing(QProcess* server, const TempFolder& data, int* port, int* http) {
+  server->start(Program(), {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.1:0", "--data",
+                            QString::fromStdString(data.Path())});
+  if (!server->waitForReadyRead(20000)) {
+    ADD_FAILURE() << server->readAllStandardError().toStdString();
+    return false;
+  }
+  const QString banner = QString::fromUtf8(server->readLine());
+  const auto m = QRegularExpression("port (\\d+), API on http://127.0.0.1:(\\d+)/").match(banner);
+  if (!m.hasMatch()) ADD_FAILURE() << banner.toStdString();
+  *port = m.captured(1).toInt();
+  *http = m.captured(2).toInt();
+  return m.hasMatch();
+}
+
 TEST(ClassroomCommand, SubcommandsReachARunningServer) {
   TempFolder data;
   QProcess server;
-  server.start(Program(), {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.1:0", "--data",
-                           QString::fromStdString(data.Path())});
-  ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
-  const QString banner = QString::fromUtf8(server.readLine());
-  const auto m = QRegularExpression("port (\\d+), API on http://127.0.0.1:(\\d+)/").match(banner);
-  ASSERT_TRUE(m.hasMatch()) << banner.toStdString();
-  const int port = m.captured(1).toInt();
-  const QString http = "127.0.0.1:" + m.captured(2);
+  int port = 0, api = 0;
+  ASSERT_TRUE(StartServing(&server, data, &port, &api));
+  const QString http = "127.0.0.1:" + QString::number(api);
 
   RawLearner amy(port);
   ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
@@ -98,6 +114,70 @@ TEST(ClassroomCommand, APageOffLoopbackNeedsAPasswordFirst) {
   EXPECT_TRUE(banner.contains("with the teacher's password")) << banner.toStdString();
   server.terminate();
   server.waitForFinished(10000);
+}
+
+// The server's resident memory in MB, from /proc.
+long ResidentMb(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const auto m = QRegularExpression("VmRSS:\\s+(\\d+) kB").match(QString::fromLatin1(status.readAll()));
+  return m.hasMatch() ? m.captured(1).toLong() / 1024 : -1;
+}
+
+TEST(ClassroomCommand, IdleConnectionsAndAHugeBodyKeepNoLearnerOut) {
+  // The test holds well over a thousand sockets itself.
+  rlimit own{};
+  getrlimit(RLIMIT_NOFILE, &own);
+  own.rlim_cur = own.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &own);
+  if (own.rlim_max < 4096) GTEST_SKIP() << "the hard descriptor limit here is below 4096";
+
+  // Started as systemd starts a service (a soft limit of 1024), and with a
+  // hard limit of 1024 too, which the server cannot raise.
+  for (const rlim_t hard : {own.rlim_max, rlim_t{1024}}) {
+    TempFolder data;
+    QProcess server;
+    server.setChildProcessModifier([hard] {
+      rlimit limit{1024, hard};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    int port = 0, http = 0;
+    ASSERT_TRUE(StartServing(&server, data, &port, &http));
+    server.waitForReadyRead(2000);
+    const QByteArray said = server.readAllStandardOutput();
+    EXPECT_TRUE(said.contains(QByteArray::number(static_cast<qulonglong>(hard)) + " open files allowed"))
+        << said.toStdString();
+
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 1050; ++i) {
+      idle.push_back(std::make_unique<QTcpSocket>());
+      idle.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(http));
+    }
+    for (auto& socket : idle) socket->waitForConnected(5000);
+    QTest::qWait(500);  // the server takes them all (or refuses the surplus)
+    RawLearner amy(port);
+    EXPECT_EQ(amy.Login("1", "amy"), kLoginAccepted) << "hard limit " << hard;
+    idle.clear();
+
+    // A gigabyte announced: refused at once, and the bytes sent behind the
+    // head are never kept.
+    QTcpSocket huge;
+    huge.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(http));
+    ASSERT_TRUE(huge.waitForConnected(5000));
+    huge.write("POST /api/lock HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1073741824\r\n\r\n");
+    const QByteArray spaces(1 << 20, ' ');
+    for (int i = 0; i < 64 && huge.state() == QAbstractSocket::ConnectedState; ++i) {
+      huge.write(spaces);
+      huge.waitForBytesWritten(200);
+    }
+    const long resident = ResidentMb(server.processId());
+    EXPECT_GT(resident, 0);
+    EXPECT_LT(resident, 100);
+    EXPECT_FALSE(amy.WaitFor(kCmdControl, nullptr, 200)) << "nobody was locked";
+
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(10000));
+  }
 }
 
 }  // namespace

@@ -124,7 +124,9 @@ QJsonObject StoreJson(const LessonStore& store) {
                      {"class", Text(store.Place().class_name)},
                      {"lesson", store.Lesson()},
                      {"reachable", store.Reachable()},
-                     {"waiting", static_cast<qint64>(store.Waiting())}};
+                     {"writable", store.Writable()},
+                     {"waiting", static_cast<qint64>(store.Waiting())},
+                     {"unsaved", static_cast<qint64>(store.Unsaved())}};
 }
 
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
@@ -182,12 +184,9 @@ bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, std::vector
     return false;
   }
   Assignment& a = order->block;
-  const std::pair<const char*, int*> figures[] = {
-      {"fid", &a.FID},           {"time", &a.ExerciseTime},    {"contrast", &a.ContrastMode},
-      {"scroll", &a.ScrollMode}, {"prompt", &a.PromptType},    {"keyboard", &a.ShowKeyboard},
-      {"random", &a.RandomMode}, {"repeat", &a.RepeatMode}};
-  for (const auto& [key, target] : figures) {
-    if (!ReadFigure(object, key, target, error)) return false;
+  if (!ReadFigure(object, "fid", &a.FID, error)) return false;
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    if (!ReadFigure(object, std::string(f.json_name).c_str(), &(a.exercise.*f.member), error)) return false;
   }
   if (!ReadString(object, "ime", &a.ImeName, nullptr, error) ||
       !ReadString(object, "text", &order->text, &order->has_text, error)) {

@@ -112,10 +112,10 @@ bool ReadTextFile(const std::string& path, std::string* out) {
 }
 
 bool ParseAction(ArgReader& in, ActionOptions* o) {
-  const std::map<std::string, int*> figures = {
-      {"--fid", &o->fid},         {"--time", &o->time},         {"--contrast", &o->contrast},
-      {"--scroll", &o->scroll},   {"--prompt", &o->prompt},     {"--keyboard", &o->keyboard},
-      {"--random", &o->random},   {"--repeat", &o->repeat}};
+  std::map<std::string, int*> figures = {{"--fid", &o->fid}};
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    figures["--" + std::string(f.json_name)] = &(o->exercise.*f.member);
+  }
   const bool assign = o->action == "assign";
   while (!in.Done()) {
     const std::string word = in.Next();

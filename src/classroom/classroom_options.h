@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "net/exercise_settings.h"
+
 namespace quillmoor::classroom {
 
 inline constexpr int kDefaultLearnerPort = 12377;
@@ -42,7 +44,7 @@ struct ActionOptions {
   std::vector<std::string> learners;  // login ids, UTF-8
   // assign only; -1 for a figure not given (the server's default: 0).
   int fid = -1;
-  int time = -1, contrast = -1, scroll = -1, prompt = -1, keyboard = -1, random = -1, repeat = -1;
+  ExerciseSettings exercise = ExerciseSettingsFilledWith(-1);  // --time, --contrast, ...
   std::string ime;         // UTF-8
   bool has_text = false;
   std::string text;        // UTF-8, from --text or the contents of --text-file

@@ -53,9 +53,9 @@ TEST(ClassroomOptions, ActionsTakeLearnersAndAssignmentFigures) {
   ASSERT_TRUE(ParseCommandLine({"assign", "--fid", "1203", "--time", "60", "--random", "1", "--text", "abc"}, &c,
                                &error));
   EXPECT_EQ(c.action.fid, 1203);
-  EXPECT_EQ(c.action.time, 60);
-  EXPECT_EQ(c.action.random, 1);
-  EXPECT_EQ(c.action.repeat, -1);  // not given: the server's default
+  EXPECT_EQ(c.action.exercise.ExerciseTime, 60);
+  EXPECT_EQ(c.action.exercise.RandomMode, 1);
+  EXPECT_EQ(c.action.exercise.RepeatMode, -1);  // not given: the server's default
   EXPECT_TRUE(c.action.has_text);
   EXPECT_EQ(c.action.text, "abc");
 }

@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <sys/resource.h>
+
 #include <algorithm>
 
 #include "classroom/pg_engine.h"
@@ -16,6 +18,17 @@
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
+
+long RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long>(limit.rlim_cur);
+}
 
 ClassroomServer::ClassroomServer(ServeOptions options, ServerTimings timings)
     : options_(std::move(options)), timings_(timings), room_(&roster_) {
@@ -39,6 +52,7 @@ bool ClassroomServer::Start(std::string* error) {
   catalogue_.Open(options_.folder.empty() ? ShippedFolder(ExecutableFolder()) : options_.folder, &catalogue_problem_);
 
   listener_ = new QTcpServer(this);
+  listener_->setListenBacklogSize(kListenBacklog);
   if (!listener_->listen(QHostAddress(QString::fromStdString(options_.listen)),
                          static_cast<quint16>(options_.port))) {
     *error = "cannot listen for learners on " + options_.listen + ":" + std::to_string(options_.port) + ": " +
@@ -57,9 +71,7 @@ bool ClassroomServer::Start(std::string* error) {
   every(silence_timer_, std::min(1000, timings_.silence_ms), &ClassroomServer::CloseSilent);
   every(save_timer_, timings_.save_ms, &ClassroomServer::SaveProgress);
   // Results that wait for the database are tried again on this beat.
-  every(flush_timer_, timings_.flush_ms, [this] {
-    if (store_.Waiting() > 0) store_.Flush();
-  });
+  every(flush_timer_, timings_.flush_ms, [this] { FlushResults(); });
   if (!options_.announce.empty()) {
     announcer_ = new QUdpSocket(this);
     every(announce_timer_, timings_.announce_ms, &ClassroomServer::Announce);
@@ -140,11 +152,34 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   learner->report_at = now;
   unsaved_.insert(learner->login_id);
   if (command == kCmdResultReport) {
-    store_.SaveResult(learner->login_id, row, now);
+    const int saved = store_.SaveResult(learner->login_id, row, now);
+    if (saved < 0) {
+      log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +
+                   "/pending-results takes results; " + std::to_string(store_.Unsaved()) +
+                   " are held in memory only until the disk has room (free some now)",
+               NowMs());
+    } else if (saved == 0 && !results_waiting_) {
+      log_.Say("results wait in pending-results: the " + store_.Engine()->Describe() + " does not take them now",
+               NowMs());
+    }
+    results_waiting_ = saved < 1;
     ++result_reports_;
     SaveProgress();
   }
   emit roomChanged();
+}
+
+void ClassroomServer::FlushResults() {
+  if (store_.Waiting() == 0) return;
+  const size_t unsaved = store_.Unsaved();
+  const size_t waiting = store_.Waiting();
+  store_.Flush();
+  if (store_.Waiting() == 0) {
+    log_.Say("the " + std::to_string(waiting) + " results that waited are stored", NowMs());
+    results_waiting_ = false;
+  } else if (unsaved > 0 && store_.Unsaved() == 0) {
+    log_.Say("the " + std::to_string(unsaved) + " results held in memory are in pending-results now", NowMs());
+  }
 }
 
 void ClassroomServer::SendToAll(int command, bool logged_in_only) {

@@ -15,11 +15,24 @@
 #include "classroom/lesson_store.h"
 #include "classroom/roster.h"
 #include "classroom/room.h"
+#include "classroom/throttled_log.h"
 
 class QTcpServer;
 class QUdpSocket;
 
 namespace quillmoor::classroom {
+
+// Pending connections the kernel keeps for each listening port: a room of
+// programs started at the bell all connect within the same second.
+inline constexpr int kListenBacklog = 4096;
+
+// Descriptors the server keeps for itself besides learners and the teacher's
+// page: the store, the queue file, the announcer, the event loop.
+inline constexpr int kReservedDescriptors = 64;
+
+// Raises the soft limit of open descriptors to the hard one (systemd starts a
+// service with 1024, fewer than a large room needs). The limit now in force.
+long RaiseDescriptorLimit();
 
 // Timings of the server in milliseconds, and the announcement port; tests
 // shorten and move them.
@@ -99,6 +112,8 @@ class ClassroomServer : public QObject, public LinkListener {
   void SendToAll(int command, bool logged_in_only);
   void CloseSilent();
   void SaveProgress();
+  // Writes the results that wait, and says when they are in.
+  void FlushResults();
   void Announce();
   void SendControlTo(Learner& learner, int state);
   ActionOutcome SendOrder(int command, const std::vector<std::string>& login_ids, bool release);
@@ -124,6 +139,8 @@ class ClassroomServer : public QObject, public LinkListener {
   };
   std::map<std::string, Assigned> assigned_;  // the last one each learner got
   QElapsedTimer clock_;
+  ThrottledLog log_;
+  bool results_waiting_ = false;  // said in the log, not yet stored
   QTimer heartbeat_timer_, report_timer_, silence_timer_, save_timer_, announce_timer_, flush_timer_;
 };
 

@@ -14,7 +14,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dashboard_harness as h  # noqa: E402
 
-HOSTILE = "<img src=x onerror=alert(1)>"
+# Markup that would make an element if the page took names as HTML, within the
+# eight characters a login name may have.
+HOSTILE = "<img/a=>"
 
 
 def click_text(driver, css, text):

@@ -36,8 +36,8 @@ QByteArray HeaderOf(const QHttpServerRequest& request, const QByteArray& name) {
   return {};
 }
 
-HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access)
-    : server_(server), options_(std::move(access)), feed_(server) {
+HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access, HttpGuardLimits limits)
+    : server_(server), options_(std::move(access)), limits_(limits), feed_(server) {
   clock_.start();
   AddRoutes();
   AddPageRoutes();
@@ -56,11 +56,16 @@ bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
     return false;
   }
   access_ = TeacherAccess(required, options_.password_record);
-  port_ = http_.listen(QHostAddress(QString::fromStdString(address.host)), static_cast<quint16>(address.port));
-  if (port_ == 0) {
-    *error = "cannot listen for the API on " + address.host + ":" + std::to_string(address.port);
+  auto* listener = new GuardedHttpListener(limits_);
+  listener->setListenBacklogSize(kListenBacklog);
+  if (!listener->listen(QHostAddress(QString::fromStdString(address.host)), static_cast<quint16>(address.port))) {
+    *error = "cannot listen for the API on " + address.host + ":" + std::to_string(address.port) + ": " +
+             listener->errorString().toStdString();
+    delete listener;
     return false;
   }
+  port_ = listener->serverPort();
+  http_.bind(listener);  // owns it from now on
   return true;
 }
 

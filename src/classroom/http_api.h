@@ -6,6 +6,7 @@
 #include <string>
 
 #include "classroom/classroom_options.h"
+#include "classroom/http_guard.h"
 #include "classroom/live_feed.h"
 #include "classroom/web_access.h"
 
@@ -31,10 +32,11 @@ struct WebAccessOptions {
 //   POST /api/assign
 //   WebSocket /live (LiveFeed)
 //   and the school view (school_api.h) under /api/school/
-// A bad request gets a 4xx answer with {"error":"..."}.
+// A bad request gets a 4xx answer with {"error":"..."}; one over the size
+// limits never reaches the routes (http_guard.h).
 class HttpApi {
  public:
-  explicit HttpApi(ClassroomServer* server, WebAccessOptions access = {});
+  explicit HttpApi(ClassroomServer* server, WebAccessOptions access = {}, HttpGuardLimits limits = {});
 
   // False with *error when the address cannot be bound, or when it asks for
   // the password rules and no password is set.
@@ -60,6 +62,7 @@ class HttpApi {
 
   ClassroomServer* server_;
   WebAccessOptions options_;
+  HttpGuardLimits limits_;
   TeacherAccess access_;
   QElapsedTimer clock_;
   LiveFeed feed_;

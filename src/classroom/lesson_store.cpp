@@ -110,16 +110,26 @@ int LessonStore::SaveResult(const std::string& login_id, const ReportRow& row, c
   // now. With nothing waiting a result goes straight in: a sync for every
   // result held up the server's loop for as long as the disk took.
   const bool none_waiting = queue_.size() == 0;
-  if (none_waiting && InsertResult(result)) return 1;
-  if (!queue_.Push(std::move(result))) return -1;
+  if (none_waiting && InsertResult(result)) {
+    writes_failing_ = false;
+    return 1;
+  }
+  if (none_waiting) writes_failing_ = true;
+  // Kept either way: in the file, or in memory when the disk is full.
+  const bool on_disk = queue_.Push(std::move(result));
   // Refused just now: the flush beat tries again.
-  if (none_waiting) return 0;
-  return Flush() == 0 ? 1 : 0;
+  if (none_waiting) return on_disk ? 0 : -1;
+  if (Flush() == 0) return 1;
+  return on_disk ? 0 : -1;
 }
 
 size_t LessonStore::Flush() {
   while (queue_.size() > 0 && FlushBatch(std::min(kFlushBatch, queue_.size()))) {
   }
+  writes_failing_ = queue_.size() > 0;
+  // What the database still refuses goes to the file as soon as the disk
+  // takes it.
+  if (queue_.NotOnDisk() > 0) queue_.Persist();
   return queue_.size();
 }
 

@@ -90,14 +90,21 @@ class LessonStore {
   // The latest state of these learners (report, control state, address) in
   // one transaction.
   int SaveProgress(const std::vector<const Learner*>& learners);
-  // 1 when the result is in the store, 0 when it waits in the queue, -1 when
-  // not even the queue could keep it.
+  // 1 when the result is in the store, 0 when it waits in the queue's file,
+  // -1 when it waits in memory only (the disk is full): it is written once
+  // the database or the file takes it, unless the server ends first.
   int SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at);
-  // Writes what waits in the queue, oldest first. The number still waiting.
+  // Writes what waits in the queue, oldest first, and what is held in memory
+  // to the queue's file. The number still waiting.
   size_t Flush();
   size_t Waiting() const { return queue_.size(); }
+  // Of those, the ones held in memory only.
+  size_t Unsaved() const { return queue_.NotOnDisk(); }
   // False while the last attempt to reach the database failed.
   bool Reachable() const { return engine_ != nullptr && engine_->Reachable(); }
+  // False while the database refuses results it was given (a full disk, or
+  // one it cannot reach).
+  bool Writable() const { return !writes_failing_; }
 
   // The learners of the current lesson as stored, for a restarted server.
   std::vector<Learner> LoadLearners();
@@ -122,6 +129,7 @@ class LessonStore {
   LessonPlace place_;
   int lesson_ = 0;
   std::string lesson_started_;
+  bool writes_failing_ = false;
 };
 
 }  // namespace quillmoor::classroom

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -33,6 +34,7 @@ void OnSignal(int) {
 }
 
 int Serve(const ServeOptions& options) {
+  const long descriptors = RaiseDescriptorLimit();
   ClassroomServer server(options);
   HttpApi api(&server, WebAccessOptions{options.require_password, ReadPasswordFile(options.data_dir)});
   std::string error;
@@ -49,6 +51,10 @@ int Serve(const ServeOptions& options) {
   }
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
               server.LearnerPort(), options.http.host.c_str(), api.Port(), server.Store().Lesson());
+  if (descriptors > 0) {
+    std::printf("quillmoor-classroom: %ld open files allowed: room for %ld learners beside the teacher's page\n",
+                descriptors, std::max(0L, descriptors - kReservedDescriptors - HttpGuardLimits().max_connections));
+  }
   std::printf("quillmoor-classroom: results go to the %s\n", server.Store().Engine()->Describe().c_str());
   std::printf("quillmoor-classroom: the teacher's page is http://%s:%d/%s\n", options.http.host.c_str(),
               api.Port(), api.PasswordRequired() ? " (with the teacher's password)" : "");
@@ -74,11 +80,10 @@ QJsonObject ActionBody(const ActionOptions& o) {
     body["learners"] = learners;
   }
   if (o.action != "assign") return body;
-  const std::pair<const char*, int> figures[] = {{"fid", o.fid},         {"time", o.time},
-                                                 {"contrast", o.contrast}, {"scroll", o.scroll},
-                                                 {"prompt", o.prompt},   {"keyboard", o.keyboard},
-                                                 {"random", o.random},   {"repeat", o.repeat}};
-  for (const auto& [key, value] : figures) {
+  if (o.fid >= 0) body["fid"] = o.fid;
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    const int value = o.exercise.*f.member;
+    const QString key = QString::fromLatin1(f.json_name.data(), static_cast<qsizetype>(f.json_name.size()));
     if (value >= 0) body[key] = value;
   }
   if (!o.ime.empty()) body["ime"] = QString::fromStdString(o.ime);

@@ -87,27 +87,40 @@ bool ResultQueue::Open(const std::string& path) {
 }
 
 bool ResultQueue::Push(PendingResult result) {
-  if (!WriteSynced(path_, Line(result), O_CREAT | O_APPEND)) return false;
+  const std::string line = Line(result);
   pending_.push_back(std::move(result));
-  return true;
+  // Behind results held in memory it goes to the file with them, in order.
+  if (not_on_disk_ == 0 && WriteSynced(path_, line, O_CREAT | O_APPEND)) return true;
+  ++not_on_disk_;
+  return Persist();
 }
 
 bool ResultQueue::Drop(size_t count) {
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(std::min(count, pending_.size())));
+  not_on_disk_ = std::min(not_on_disk_, pending_.size());
+  // A file left as it was still holds the dropped results: read again after
+  // a restart they are passed over by their keys.
   return Rewrite();
 }
+
+bool ResultQueue::Persist() { return not_on_disk_ == 0 || Rewrite(); }
 
 bool ResultQueue::Rewrite() {
   std::error_code ec;
   if (pending_.empty()) {
     std::filesystem::remove(path_, ec);
+    if (!ec) not_on_disk_ = 0;
     return !ec;
   }
   std::string text;
   for (const PendingResult& p : pending_) text += Line(p);
   const std::string temporary = path_ + ".new";
-  if (!WriteSynced(temporary, text, O_CREAT | O_TRUNC)) return false;
+  if (!WriteSynced(temporary, text, O_CREAT | O_TRUNC)) {
+    std::filesystem::remove(temporary, ec);  // a part-written copy takes room the disk lacks
+    return false;
+  }
   std::filesystem::rename(temporary, path_, ec);
+  if (!ec) not_on_disk_ = 0;
   return !ec;
 }
 

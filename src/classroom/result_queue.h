@@ -20,17 +20,24 @@ struct PendingResult {
 // The results not yet in the store, oldest first, kept in a file so that
 // neither a lost database nor a restart of the server loses one. The file
 // holds one result a line (texts hex-coded); every change is written through
-// and flushed to the disk before it returns.
+// and flushed to the disk before it returns. When the disk is full even for
+// the file, results are held in memory (NotOnDisk) and written with the next
+// change that succeeds, or by Persist.
 class ResultQueue {
  public:
   // Reads what an earlier run left in the file `path` (UTF-8). False when the
   // file exists but cannot be read; a damaged line is skipped.
   bool Open(const std::string& path);
 
-  // False when the result could not be put on the disk.
+  // Keeps the result; false when it could not be put on the disk (it is then
+  // held in memory).
   bool Push(PendingResult result);
   // Removes the oldest `count` results.
   bool Drop(size_t count);
+  // Writes the results held in memory to the file; true when none is left.
+  bool Persist();
+  // The newest results that are held in memory only.
+  size_t NotOnDisk() const { return not_on_disk_; }
 
   const std::deque<PendingResult>& Pending() const { return pending_; }
   size_t size() const { return pending_.size(); }
@@ -40,6 +47,7 @@ class ResultQueue {
 
   std::string path_;
   std::deque<PendingResult> pending_;
+  size_t not_on_disk_ = 0;
 };
 
 // A fresh result key for `room`: the time in microseconds and 64 random bits.

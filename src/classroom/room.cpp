@@ -3,6 +3,25 @@
 #include "classroom/roster.h"
 
 namespace quillmoor::classroom {
+namespace {
+
+// Characters of GBK text (a lead byte from 0x81 takes the next byte with it),
+// or max() for a control character.
+size_t GbkCharacters(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i, ++count) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) return static_cast<size_t>(-1);
+    if (byte >= 0x81) ++i;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool LoginFits(std::string_view login_code, std::string_view login_id) {
+  return GbkCharacters(login_id) <= kMaxLoginNameChars && GbkCharacters(login_code) <= kMaxLoginCodeChars;
+}
 
 void Room::Connected(ConnectionId id, std::string address, int64_t now_ms) {
   connections_[id] = Connection{std::move(address), now_ms, -1};
@@ -26,11 +45,12 @@ void Room::Heard(ConnectionId id, int64_t now_ms) {
 LoginOutcome Room::Login(ConnectionId id, std::string_view login_code, std::string_view login_id) {
   LoginOutcome out;
   auto it = connections_.find(id);
-  if (it == connections_.end() || login_id.empty()) return out;
+  if (it == connections_.end() || login_id.empty() || !LoginFits(login_code, login_id)) return out;
   if (roster_ != nullptr && !roster_->Allows(login_code, login_id)) return out;
   Connection& connection = it->second;
 
   Learner* existing = Find(login_id);
+  if (existing == nullptr && learners_.size() >= kMaxLessonLearners) return out;
   if (existing != nullptr && existing->connection != 0 && existing->connection != id) {
     const std::string* other = AddressOf(existing->connection);
     if (other != nullptr && *other != connection.address) {

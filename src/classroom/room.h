@@ -20,6 +20,20 @@ using ConnectionId = int64_t;
 inline constexpr int kLoginAccepted = 0;
 inline constexpr int kLoginRefused = -1;
 
+// A login as the learner's program takes it in its login dialog: a login name
+// of at most 8 characters and a contest number of at most 18 (GBK, a Chinese
+// character two bytes), no control characters. Anything longer comes from
+// something else and is refused, so that no name can make the room's record
+// large.
+inline constexpr size_t kMaxLoginNameChars = 8;
+inline constexpr size_t kMaxLoginCodeChars = 18;
+// Learners one lesson keeps, gone ones included: beyond the largest hall of
+// machines, so that a flood of made-up names cannot grow the room without end.
+inline constexpr size_t kMaxLessonLearners = 5000;
+
+// True when the login fits the limits above.
+bool LoginFits(std::string_view login_code, std::string_view login_id);
+
 // One learner of the lesson: known from the first accepted login on, kept
 // while gone so that the teacher still sees the figures. Texts are GBK.
 struct Learner {
@@ -54,8 +68,9 @@ class Room {
   void Disconnected(ConnectionId id);
   void Heard(ConnectionId id, int64_t now_ms);
 
-  // A login request on an open connection. Refused (-1) without a name or for
-  // a name the roster lacks; -2 with the other address for a name connected
+  // A login request on an open connection. Refused (-1) without a name, for
+  // one over the limits, for a name the roster lacks or a new name in a full
+  // lesson; -2 with the other address for a name connected
   // from elsewhere; otherwise accepted, and a connection of the same name from
   // the same address (a client that reconnected before its old connection
   // closed) is handed back in `replaced`.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classroom/roster.h"
+#include "platform/gbk.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -39,6 +40,38 @@ TEST(Room, DecidesLogins) {
   EXPECT_EQ(room.Find("amy")->connection, 0);  // gone but still shown
   EXPECT_EQ(room.Login(2, "1", "amy").flag, kLoginAccepted);
   EXPECT_EQ(room.Find("amy")->address, "127.0.0.2");
+}
+
+TEST(Room, RefusesLoginsOverTheDialogsLimitsAndBeyondAFullLesson) {
+  Room room(nullptr);
+  room.Connected(1, "127.0.0.1", 0);
+  const std::string zhang8 = Gbk("张三李四王五赵六");  // eight characters, sixteen bytes
+  const struct {
+    std::string code, name;
+    int flag;
+  } cases[] = {
+      {"123456789012345678", "abcdefgh", kLoginAccepted},
+      {"1234567890123456789", "amy", kLoginRefused},  // nineteen characters
+      {"1", "abcdefghi", kLoginRefused},
+      {"1", zhang8, kLoginAccepted},
+      {"1", zhang8 + "x", kLoginRefused},
+      {"1", std::string("a\0b", 3), kLoginRefused},
+      {"1\t", "amy", kLoginRefused},
+      {"1", std::string(1 << 20, 'x'), kLoginRefused},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(room.Login(1, c.code, c.name).flag, c.flag) << c.code << " / " << c.name.size() << " bytes";
+  }
+
+  Room full(nullptr);
+  for (size_t i = 0; i < kMaxLessonLearners; ++i) {
+    full.Connected(static_cast<ConnectionId>(i + 1), "127.0.0.1", 0);
+    ASSERT_EQ(full.Login(static_cast<ConnectionId>(i + 1), "", "n" + std::to_string(i)).flag, kLoginAccepted);
+  }
+  full.Connected(kMaxLessonLearners + 1, "127.0.0.2", 0);
+  EXPECT_EQ(full.Login(kMaxLessonLearners + 1, "", "newcomer").flag, kLoginRefused);
+  full.Disconnected(1);
+  EXPECT_EQ(full.Login(kMaxLessonLearners + 1, "", "n0").flag, kLoginAccepted);  // one it knows comes back
 }
 
 TEST(Room, SelectsLearnersAndFindsSilentConnections) {

@@ -41,6 +41,15 @@ class SqliteEngine : public SqlEngine {
     return CreateDatabaseFile(gbk) == 1 && db_.Open("Provider=SQLite;Data Source=\"" + gbk + "\"") == 1;
   }
 
+  // SQLite's own check of every page; a damaged file reads as fewer rows or
+  // none, which would pass for an empty lesson.
+  bool Sound() {
+    DataSet check;
+    const DataCell* first = nullptr;
+    return db_.Select("PRAGMA quick_check", {}, &check) >= 0 && (first = check.CellAt(0, 0)) != nullptr &&
+           first->View() == "ok";
+  }
+
   Kind EngineKind() const override { return Kind::kSqlite; }
   std::string Describe() const override { return "SQLite file " + file_; }
   bool Reachable() const override { return true; }
@@ -76,6 +85,12 @@ std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& folder, std::stri
   auto engine = std::make_unique<SqliteEngine>((dir / "classroom.db").string());
   if (!engine->Open()) {
     *error = "cannot open the lesson store " + (dir / "classroom.db").string();
+    return nullptr;
+  }
+  if (!engine->Sound()) {
+    *error = "the lesson store " + (dir / "classroom.db").string() +
+             " is damaged or not a classroom database; it is left as it is: move it aside (and give it to an "
+             "administrator) to start with an empty record";
     return nullptr;
   }
   return engine;

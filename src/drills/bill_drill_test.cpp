@@ -182,11 +182,11 @@ TEST_F(BillTest, EnterAndPause) {
   EXPECT_EQ(d.Stats().Correct, 0);
   d.EditChanged("+");  // an operator with nothing before it is no answer
   EXPECT_EQ(d.Stats().Correct + d.Stats().Wrong, 0);
-  d.FilterKey(DrillKey::kF4);
+  d.FilterKey(HostKey::kF4);
   d.EditChanged("77");
   EXPECT_EQ(d.EditText(), "77");
   EXPECT_EQ(d.Typed(), "");
-  d.FilterKey(DrillKey::kF4);
+  d.FilterKey(HostKey::kF4);
   EXPECT_EQ(d.EditText(), "");  // the text from before the pause
 
   s.enter_operator = 1;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "drills/qt_host_key.h"
 #include "platform/gbk.h"
 #include "platform/qt_text.h"
 #include "skin/bitmap.h"
@@ -130,7 +131,8 @@ bool BillDrillWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (FilterFunctionKey(key)) return true;
-    if (FunctionKeyOf(key->key())) edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+    const int end = static_cast<int>(edit_->text().size());
+    if (IsFunctionKey(HostKeyOfQt(key->key()))) edit_->setCursorPosition(end);
   }
   return DrillWindow::eventFilter(watched, event);
 }

@@ -14,39 +14,28 @@ constexpr int kStopButton = 103;
 
 }  // namespace
 
+// The function keys act on the page and the drill together.
+class DrillRun::KeyTarget final : public HostKeyTarget {
+ public:
+  explicit KeyTarget(DrillRun& run) : run_(run) {}
+  void TogglePause() override { run_.PauseBoth(); }
+  void Resume() override { run_.ResumeBoth(); }
+  bool AskYes(const char* utf8_question) override { return run_.AskYes(utf8_question); }
+  void Restart() override { run_.RestartRun(); }
+  void Stop() override { run_.EndRun(); }
+  void FlipKeyboard() override { run_.page_.FlipKeyboard(); }
+  void Leave() override { run_.page_.LeaveExercise(); }
+
+ private:
+  DrillRun& run_;
+};
+
 DrillRun::DrillRun(DrillPage& page, Prompter& prompter, Clock& clock)
     : page_(page), clock_(clock), prompter_(prompter) {}
 
-bool DrillRun::FilterKey(DrillKey key) {
-  if (page_.ServerDriven()) return false;
-  switch (key) {
-    case DrillKey::kEscape:
-      page_.LeaveExercise();
-      return true;
-    case DrillKey::kF2:
-      PauseBoth();
-      if (AskYes("是否要重新开始？")) {
-        RestartRun();
-        return true;
-      }
-      ResumeBoth();
-      return false;
-    case DrillKey::kF4:
-      PauseBoth();  // a toggle: also resumes
-      return true;
-    case DrillKey::kF5:
-      page_.FlipKeyboard();
-      return true;
-    case DrillKey::kF10:
-      PauseBoth();
-      if (AskYes("是否要结束本次练习？")) {
-        EndRun();
-      } else {
-        ResumeBoth();
-      }
-      return true;
-  }
-  return false;
+bool DrillRun::FilterKey(HostKey key, bool system_key) {
+  KeyTarget target(*this);
+  return RunHostKeyAction(DecideHostKey(key, system_key, page_.ServerDriven()).action, target);
 }
 
 void DrillRun::OnClock() {
@@ -80,7 +69,7 @@ void DrillRun::EndRun() {
 
 void DrillRun::EndRunAndOfferRestart() {
   EndRun();
-  if (AskYes("是否要重新开始？")) RestartRun();
+  if (AskYes(kRestartQuestion)) RestartRun();
 }
 
 void DrillRun::OnButton(int id) {

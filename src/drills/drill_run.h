@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "drills/host_keys.h"
 #include "store/score_record.h"
 
 namespace quillmoor {
@@ -48,9 +49,6 @@ class DrillView {
   virtual void TakeFocus() = 0;
 };
 
-// The function keys a drill filters before the practice host sees them.
-enum class DrillKey { kEscape, kF2, kF4, kF5, kF10 };
-
 // A drill's run; a stop leaves kNotStarted or, in a drill that tells the two
 // apart, kStopped.
 enum class DrillState : int32_t { kNotStarted = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
@@ -73,9 +71,10 @@ class DrillRun {
 
   void SetView(DrillView* view) { view_ = view; }
 
-  // A function key before the host's own handling; true when consumed.
-  // Nothing is filtered while the classroom server drives the run.
-  bool FilterKey(DrillKey key);
+  // A key before the host's own handling, by the host keys' rule with the
+  // page and the drill paused together around its questions; true when
+  // consumed. Nothing is filtered while the classroom server drives the run.
+  bool FilterKey(HostKey key, bool system_key = false);
 
   // The 1000 ms timer: while it runs, TotalTime += 1000, publish, and the
   // drill's stop rules.
@@ -88,7 +87,7 @@ class DrillRun {
   void RestartRun();
   // The page's Stop (not quiet), then the drill stops.
   void EndRun();
-  // Changed settings: EndRun, then "是否要重新开始？"; Yes: RestartRun.
+  // Changed settings: EndRun, then kRestartQuestion; Yes: RestartRun.
   void EndRunAndOfferRestart();
 
   // The drill's buttons (or command notifications): 101 the page's settings
@@ -127,6 +126,8 @@ class DrillRun {
   ExerciseStats stats_;
 
  private:
+  class KeyTarget;
+
   void SetClock(bool running);
   void PauseBoth();
   void ResumeBoth();

@@ -28,20 +28,20 @@ struct DrillRunTest : ::testing::Test, DrillFixture {
 TEST_F(DrillRunTest, FunctionKeys) {
   using A = Prompter::Answer;
   struct Case {
-    DrillKey key;
+    HostKey key;
     A answer;  // to the question the key asks, if any
     bool consumed;
     DrillState state;
     std::vector<std::string> calls;
     std::string question;
   } cases[] = {
-      {DrillKey::kEscape, A::kOk, true, DrillState::kRunning, {"leave"}, ""},
-      {DrillKey::kF4, A::kOk, true, DrillState::kPaused, {"pause"}, ""},
-      {DrillKey::kF5, A::kOk, true, DrillState::kRunning, {"keyboard"}, ""},
-      {DrillKey::kF2, A::kYes, true, DrillState::kRunning, {"pause", "restart"}, "是否要重新开始？"},
-      {DrillKey::kF2, A::kNo, false, DrillState::kRunning, {"pause", "pause"}, "是否要重新开始？"},
-      {DrillKey::kF10, A::kYes, true, DrillState::kNotStarted, {"pause", "stop"}, "是否要结束本次练习？"},
-      {DrillKey::kF10, A::kNo, true, DrillState::kRunning, {"pause", "pause"}, "是否要结束本次练习？"},
+      {HostKey::kEscape, A::kOk, true, DrillState::kRunning, {"leave"}, ""},
+      {HostKey::kF4, A::kOk, true, DrillState::kPaused, {"pause"}, ""},
+      {HostKey::kF5, A::kOk, true, DrillState::kRunning, {"keyboard"}, ""},
+      {HostKey::kF2, A::kYes, true, DrillState::kRunning, {"pause", "restart"}, "是否要重新开始？"},
+      {HostKey::kF2, A::kNo, false, DrillState::kRunning, {"pause", "pause"}, "是否要重新开始？"},
+      {HostKey::kF10, A::kYes, true, DrillState::kNotStarted, {"pause", "stop"}, "是否要结束本次练习？"},
+      {HostKey::kF10, A::kNo, true, DrillState::kRunning, {"pause", "pause"}, "是否要结束本次练习？"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.key));
@@ -56,13 +56,13 @@ TEST_F(DrillRunTest, FunctionKeys) {
     EXPECT_EQ(page.calls, c.calls);
     EXPECT_EQ(prompter.asked.empty() ? "" : GbkToUtf8(prompter.asked.back()), c.question);
     // A restart begins a fresh run; the others keep the second counted.
-    EXPECT_EQ(drill.Stats().TotalTime, c.answer == A::kYes && c.key == DrillKey::kF2 ? 0 : 1000);
+    EXPECT_EQ(drill.Stats().TotalTime, c.answer == A::kYes && c.key == HostKey::kF2 ? 0 : 1000);
   }
 }
 
 TEST_F(DrillRunTest, ServerDrivenRunFiltersNothing) {
   page.server_driven = true;
-  for (DrillKey key : {DrillKey::kEscape, DrillKey::kF2, DrillKey::kF4, DrillKey::kF5, DrillKey::kF10}) {
+  for (HostKey key : {HostKey::kEscape, HostKey::kF2, HostKey::kF4, HostKey::kF5, HostKey::kF10}) {
     EXPECT_FALSE(drill.FilterKey(key));
   }
   EXPECT_TRUE(page.calls.empty());
@@ -71,10 +71,10 @@ TEST_F(DrillRunTest, ServerDrivenRunFiltersNothing) {
 
 TEST_F(DrillRunTest, ClockCountsRunningSecondsOnlyAndPublishes) {
   Seconds(drill, 1);
-  drill.FilterKey(DrillKey::kF4);
+  drill.FilterKey(HostKey::kF4);
   Seconds(drill, 5);  // paused: the timer is off
   EXPECT_EQ(drill.Stats().TotalTime, 1000);
-  drill.FilterKey(DrillKey::kF4);
+  drill.FilterKey(HostKey::kF4);
   Seconds(drill, 1);
   EXPECT_EQ(page.stats.TotalTime, 2000);
   EXPECT_EQ(page.stats.MaterialChars, 7);

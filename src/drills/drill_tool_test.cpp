@@ -88,7 +88,7 @@ TEST_F(DrillToolTest, BadArgumentsAndCommands) {
     std::string input;
   } cases[] = {
       {"", ""},
-      {"voucher", ""},
+      {"voucher --folder", ""},
       {"voucher " + Folder() + " --set pages=many", ""},
       {"voucher " + Folder() + " --set colour=1", ""},
       {"voucher " + Folder() + " --set book=丁簿", ""},
@@ -117,11 +117,18 @@ TEST_F(DrillToolTest, VoucherBookIsAnA5PdfWithAPagePerVoucherPage) {
 
   for (const std::string& args : {Folder() + " 4 '" + pdf + ".x'", Folder() + " 0 '" + pdf + ".x'",
                                   Folder() + " 3 '" + pdf + ".x'",  // no answer files
-                                  Folder(), std::string("1 x.pdf")}) {
+                                  Folder(), Folder() + " 1"}) {
     EXPECT_EQ(Run(args, "", "voucher-book"), 2) << args;
     EXPECT_EQ(err_.find('\n'), err_.size() - 1) << args << ": " << err_;
   }
   EXPECT_FALSE(std::filesystem::exists(pdf + ".x"));
+
+  // Without --folder the tool reads the program folder it belongs to.
+  ASSERT_EQ(Run("1 '" + pdf + ".own'", "", "voucher-book"), 0) << err_;
+  EXPECT_TRUE(std::filesystem::exists(pdf + ".own"));
+  EXPECT_EQ(Run("--help", "", "voucher-book"), 0);
+  EXPECT_NE(out_.find("Usage: quillmoor-data voucher-book [--folder DIR] BOOKROW OUT.pdf"), std::string::npos)
+      << out_;
 }
 
 }  // namespace

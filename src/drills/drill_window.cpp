@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "drills/qt_host_key.h"
 #include "platform/gbk.h"
 #include "skin/bitmap.h"
 #include "skin/skin_catalogue.h"
@@ -23,23 +24,6 @@ DrillWindow::DrillWindow(DrillRun& drill, QWidget* parent) : QWidget(parent), dr
 void DrillWindow::StartClock() { clock_.start(kClockMs, this); }
 
 void DrillWindow::TakeFocus() { setFocus(Qt::OtherFocusReason); }
-
-std::optional<DrillKey> DrillWindow::FunctionKeyOf(int qt_key) {
-  switch (qt_key) {
-    case Qt::Key_Escape:
-      return DrillKey::kEscape;
-    case Qt::Key_F2:
-      return DrillKey::kF2;
-    case Qt::Key_F4:
-      return DrillKey::kF4;
-    case Qt::Key_F5:
-      return DrillKey::kF5;
-    case Qt::Key_F10:
-      return DrillKey::kF10;
-    default:
-      return std::nullopt;
-  }
-}
 
 void DrillWindow::Place(QWidget* window, int top, int centre_left, int centre_width) {
   window->move(centre_left + (centre_width - window->width()) / 2, top);
@@ -71,9 +55,7 @@ void DrillWindow::TextAt(QPainter& painter, int x, int y, const QString& text) {
 }
 
 bool DrillWindow::FilterHostKey(int qt_key, bool system_key) {
-  const std::optional<DrillKey> key = FunctionKeyOf(qt_key);
-  if (!key || (system_key && *key == DrillKey::kEscape)) return false;
-  return drill_.FilterKey(*key);
+  return drill_.FilterKey(HostKeyOfQt(qt_key), system_key);
 }
 
 bool DrillWindow::FilterFunctionKey(QKeyEvent* event) {

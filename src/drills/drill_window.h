@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <optional>
-
 #include "drills/drill_run.h"
 #include "skin/geometry.h"
 
@@ -37,9 +35,6 @@ class DrillWindow : public QWidget, public DrillView {
   // A key the host hooks: the function keys (Alt ones too, but Alt+Esc) go
   // to the drill's filter. True when consumed.
   bool FilterHostKey(int qt_key, bool system_key);
-
-  // The function key of a Qt key, or none.
-  static std::optional<DrillKey> FunctionKeyOf(int qt_key);
 
   // Moves `window` to top `top` of its parent, horizontally centred in a
   // width of `centre_width` starting at the parent's x = `centre_left`.

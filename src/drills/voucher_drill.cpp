@@ -68,7 +68,7 @@ void VoucherDrill::ApplySettingsBlock(const VoucherSettings& block, int book_ind
   // Answers typed before the next start are checked against the book and
   // item just chosen, not the ones before.
   SelectBook(book_index);
-  if (AskYes("是否要重新开始？")) RestartRun();
+  if (AskYes(kRestartQuestion)) RestartRun();
 }
 
 void VoucherDrill::SelectBook(int book_index) {

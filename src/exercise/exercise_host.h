@@ -69,6 +69,10 @@ class ExerciseHost {
   virtual void ShowKeyboards(bool show) = 0;
   // A notice to the learner (GBK): the platform's message with an OK button.
   virtual void Tell(const std::string& gbk_text) {}
+  // A question (UTF-8) with Yes and No; true for Yes. No without a window.
+  virtual bool AskYes(const char* utf8_question) { return false; }
+  // Escape: the function bar's leave command.
+  virtual void RunLeaveCommand() {}
 
   // The result dialog: a fresh one filled from `stats` (an old one goes
   // first), or none.

@@ -9,6 +9,7 @@
 #include "store/score_store.h"
 #include "store/settings.h"
 #include "typing/scroll_view.h"
+#include "wubi/code_table.h"
 #include "wubi/code_table_loader.h"
 
 namespace quillmoor {
@@ -49,7 +50,9 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   analysis_.fill(0);
   // The tables load while the page is built; a page using the input method
   // has them before its first key.
-  const bool uses_tables = config_.ime == InputMethodKind::kWubi || config_.analysis;
+  const KeyboardChoice keyboard = config_.keyboard;
+  const bool uses_tables = config_.ime == InputMethodKind::kWubi || config_.analysis ||
+                           keyboard == KeyboardChoice::kWubi || keyboard == KeyboardChoice::kWubiOrKey;
   if (uses_tables && context_.code_tables != nullptr) context_.code_tables->StartLoad(context_.app_folder);
   CopySettings();
 
@@ -59,6 +62,12 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
 
   CreateInputArea();
   keyboard_hint_.SetChoice(config_.keyboard);
+  keyboard_hint_.SetCodeLookup([this](std::string_view character) {
+    std::string code;
+    const CodeTable* tables = CodeTables();
+    if (tables == nullptr || tables->CodeOf(character, &code) <= 0) code.clear();
+    return code;
+  });
   keyboard_hint_.Attach(host_->CreateKeyboards(keyboard_hint_.Choice()));
   ShowKeyboards();
   has_drill_ = host_->CreateDrill(config_);
@@ -74,7 +83,7 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
 }
 
 void ExercisePage::CopySettings() {
-  const PageAssignment start(context_.classroom, context_.settings);
+  const PageAssignment& start = context_.start;
   settings_ = start.StartSettings();
   server_ime_ = start.ImeName();
   if (start.FromServer()) material_ = ByteString(start.Text());
@@ -165,10 +174,17 @@ void ExercisePage::SwitchServerInputMethod(bool on_tick) {
 
 void ExercisePage::UpdateTime() {
   const uint32_t now = clock_.TickCount();
-  if (state_ == ExerciseState::kRunning) {
+  if (state_ == ExerciseState::kRunning && !clock_held_) {
     session_.Stats().TotalTime += static_cast<int32_t>(now - last_tick_);
   }
   last_tick_ = now;
+}
+
+void ExercisePage::HoldClockForDialog(bool held) {
+  if (held == clock_held_) return;
+  // The time up to now counts (or not) under the old hold.
+  if (!has_drill_) UpdateTime();
+  clock_held_ = held;
 }
 
 void ExercisePage::TogglePause() {
@@ -206,11 +222,7 @@ void ExercisePage::Restart(int flags) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
-  // The number the run will have unless another program on the same
-  // database stores a run first; its first save settles it.
-  score_id_ = NextScoreId(context_.database);
-  scores_.StartRun();
-  tick_number_ = 0;
+  StartNewRun();
   LoadMaterial();
   ApplySettings(flags);
   state_ = ExerciseState::kIdle;
@@ -218,6 +230,14 @@ void ExercisePage::Restart(int flags) {
   UpdateTime();
   PublishStats();
   UpdateKeyboardHint();
+}
+
+void ExercisePage::StartNewRun() {
+  // The number the run will have unless another program on the same
+  // database stores a run first; its first save settles it.
+  score_id_ = NextScoreId(context_.database);
+  scores_.StartRun();
+  tick_number_ = 0;
 }
 
 void ExercisePage::ApplySettings(int flags) {
@@ -287,6 +307,36 @@ void ExercisePage::UpdateKeyboardHint() {
 void ExercisePage::CountKey(bool backspace) {
   ++session_.Stats().KeyCount;
   if (backspace) ++session_.Stats().Backspace;
+}
+
+namespace {
+
+// The function keys act on the page, asking through its host.
+class PageKeyTarget final : public HostKeyTarget {
+ public:
+  PageKeyTarget(ExercisePage& page, ExerciseHost& host) : page_(page), host_(host) {}
+  void TogglePause() override { page_.TogglePause(); }
+  void Resume() override { page_.TogglePause(); }
+  bool AskYes(const char* utf8_question) override { return host_.AskYes(utf8_question); }
+  void Restart() override { page_.Restart(0); }
+  void Stop() override { page_.Stop(false); }
+  void FlipKeyboard() override { page_.FlipKeyboard(); }
+  void Leave() override { host_.RunLeaveCommand(); }
+
+ private:
+  ExercisePage& page_;
+  ExerciseHost& host_;
+};
+
+}  // namespace
+
+bool ExercisePage::OnHostKey(HostKey key, bool system_key) {
+  const HostKeyDecision d =
+      DecideHostKey(key, system_key, context_.classroom.ControlState() == kServerDriven);
+  if (d.counted) CountKey(d.backspace);
+  if (host_ == nullptr) return false;
+  PageKeyTarget target(*this, *host_);
+  return RunHostKeyAction(d.action, target);
 }
 
 ReportRow ExercisePage::CurrentReport() const {

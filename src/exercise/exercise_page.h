@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "drills/drill_settings.h"
+#include "drills/host_keys.h"
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/exercise_stats.h"
@@ -48,7 +49,8 @@ inline constexpr int kApplyScroll = 4;
 // the input method (none: no analysis). The tables are read from the program
 // folder when the first page that uses them opens, in the background while it
 // is built; whoever reads them first waits for them (CodeTables()).
-// Everything here outlives the page.
+// Everything here but `start` outlives the page; `start` is what the page
+// starts from, taken when the page is made.
 struct PageContext {
   DbConnection& database;
   const Settings& settings;
@@ -62,6 +64,7 @@ struct PageContext {
   // The drills' initial settings blocks (none: the initial values).
   const DrillSettingsBlocks* local_drills = nullptr;
   const DrillSettingsBlocks* server_drills = nullptr;
+  PageAssignment start;
 };
 
 // The blocks a drill of this context starts from: the server's while the
@@ -99,6 +102,9 @@ class ExercisePage {
   void Tick();
 
   void TogglePause();
+  // The host's course or settings dialog opened (true) or the last of them
+  // closed (false): a running run's clock stands still while one is open.
+  void HoldClockForDialog(bool held);
   void Stop(bool quiet);
   void Restart(int flags);
   void ApplySettings(int flags);
@@ -110,12 +116,16 @@ class ExercisePage {
 
   void LoadMaterial();
   // Sets new material (raw GBK text): arranged, handed to the input area,
-  // counters zero, Idle; the open course dialog goes.
+  // counters zero, Idle; the open course dialog goes. A run under way is
+  // stopped and saved first, and the new material starts a run of its own.
   void ApplyMaterialText(const std::string& text);
   void SaveReadingPosition();
 
   // The host's key hook: one key press (and a backspace one).
   void CountKey(bool backspace);
+  // The host's key hook for a key without a drill to filter it: counted and
+  // acted on by the host keys' rule. True when consumed.
+  bool OnHostKey(HostKey key, bool system_key);
   // F5.
   void FlipKeyboard();
 
@@ -137,6 +147,7 @@ class ExercisePage {
   ExerciseStats& MutableStats() { return session_.Stats(); }
   const ResultHistory& History() const { return session_.History(); }
   int ScoreId() const { return score_id_; }
+  bool ClockHeld() const { return clock_held_; }
   int Blink() const { return blink_; }
   int StartOffset() const { return start_offset_; }
   bool HasDrill() const { return has_drill_; }
@@ -163,6 +174,8 @@ class ExercisePage {
   void CreateInputArea();
   void SetAreaLayout(int layout_type);
   void Start();
+  // A fresh score id and score keeper run.
+  void StartNewRun();
   void OnMaterialFinished();
   void SendReport(int command);
   // While the server drives practice and the function asks for it
@@ -184,6 +197,7 @@ class ExercisePage {
   int shuffle_ = 0;
   std::string server_ime_;
   uint32_t last_tick_ = 0;
+  bool clock_held_ = false;
   ExerciseState state_ = ExerciseState::kIdle;
   std::array<int32_t, 6> analysis_{};
   int start_offset_ = 0;

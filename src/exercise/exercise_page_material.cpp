@@ -31,6 +31,13 @@ void ExercisePage::LoadMaterial() {
 }
 
 void ExercisePage::ApplyMaterialText(const std::string& text) {
+  // Practice on the material before is a run of its own: it is kept, and
+  // what is typed now never overwrites it.
+  if (state_ == ExerciseState::kRunning || state_ == ExerciseState::kPaused) {
+    if (!has_drill_) UpdateTime();
+    Stop(true);
+  }
+  StartNewRun();
   material_ = ByteString(text);
   const ByteString cells = session_.Rules().radicals ? material_ : EncodeCells(material_);
   area_.ResetArea();

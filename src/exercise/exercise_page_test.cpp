@@ -53,11 +53,11 @@ TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
   app.Classroom().Socket().connected = 1;  // a lost connection would end server control at the first stop
   Assignment assignment;
   assignment.FID = kFid;
-  assignment.ExerciseTime = 120;
-  assignment.ContrastMode = 1;
-  assignment.ScrollMode = 3;
-  assignment.RepeatMode = 1;
-  app.Classroom().SetAssignment(EncodeAssignment(assignment), "server text");
+  assignment.exercise.ExerciseTime = 120;
+  assignment.exercise.ContrastMode = 1;
+  assignment.exercise.ScrollMode = 3;
+  assignment.exercise.RepeatMode = 1;
+  app.Classroom().SetAssignment(assignment, "server text");
   Params({{"语料模式", "从文件生成"}, {"语料位置", "missing.txt"}});
   ExercisePage& p = Build();
   EXPECT_EQ(p.Settings().ExerciseTime, 120);
@@ -94,13 +94,13 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
   Assignment assignment;
   assignment.FID = kFid;
   assignment.ImeName = Gbk("五笔86");
-  app.Classroom().SetAssignment(EncodeAssignment(assignment), "abc");
+  app.Classroom().SetAssignment(assignment, "abc");
   for (const bool asked : {false, true}) {
     std::vector<std::string> switched;
     ServerInputMethod ime(std::make_unique<RecordingFramework>(&switched));
+    app.Classroom().SetControlState(kServerDriven);
     PageContext context = PageContextOf(app);
     context.input_method = &ime;
-    app.Classroom().SetControlState(kServerDriven);
     if (asked) Params({{"网络输入法", "控制"}});
     page = std::make_unique<ExercisePage>(context, clock, random);
     FunctionRecord f;
@@ -164,7 +164,7 @@ TEST_F(PageTest, TogglePauseLeavesIdleAndStoppedAlone) {
 }
 
 TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds) {
-  app.UserSettings().ExerciseTime = 60;
+  app.UserSettings().exercise.ExerciseTime = 60;
   ExercisePage& p = BuildArticle("abcdefghij");
   Type("a");
   std::vector<int> saved_times;
@@ -192,8 +192,49 @@ TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds
   EXPECT_EQ(Scores()[0].login, Gbk("学员"));
 }
 
+// Another article chosen in the middle of a run: the run so far is kept
+// under its own number, the new material's run gets the next; the time the
+// course dialog stood open counts for neither.
+TEST_F(PageTest, AnotherArticleKeepsTheRunSoFarAndTheDialogHoldsTheClock) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("abx");
+  Ticks(4);
+  const int first_id = p.ScoreId();
+  p.HoldClockForDialog(true);
+  host.course_open = true;
+  Ticks(20);
+  p.ApplyMaterialText(Gbk("uvw"));
+  p.HoldClockForDialog(false);
+  EXPECT_FALSE(host.course_open);
+  EXPECT_EQ(host.results_shown, 0);  // the learner chose to go on: no result in the way
+  EXPECT_EQ(p.State(), State::kIdle);
+  EXPECT_EQ(p.Stats().Correct, 0);
+  EXPECT_EQ(p.Stats().MaterialChars, 3);
+  EXPECT_NE(p.ScoreId(), first_id);
+  Type("uv");
+  Ticks(2);
+  p.Stop(true);
+  const auto rows = Scores();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].id, first_id);
+  EXPECT_EQ((std::vector<int>{rows[0].correct, rows[0].wrong, rows[0].total_time}),
+            (std::vector<int>{2, 1, 2000}));
+  EXPECT_EQ(rows[1].id, p.ScoreId());
+  EXPECT_EQ((std::vector<int>{rows[1].correct, rows[1].wrong, rows[1].total_time}),
+            (std::vector<int>{2, 0, 1000}));
+
+  // A settings dialog open over a running run holds its clock as well.
+  p.Restart(0);
+  Type("u");
+  p.HoldClockForDialog(true);
+  Ticks(6);
+  p.HoldClockForDialog(false);
+  Ticks(2);
+  EXPECT_EQ(p.Stats().TotalTime, 1000);
+}
+
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
-  app.UserSettings().ExerciseTime = 600;
+  app.UserSettings().exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");
   Type("a");
   const int id = p.ScoreId();
@@ -227,8 +268,8 @@ TEST_F(PageTest, MaterialEndDoesNotStopSilentOrRepeatingRuns) {
   for (const Case& c : cases) {
     page.reset();
     Db().Execute("DELETE FROM [FunctionParams]");
-    app.UserSettings().RepeatMode = c.repeat;
-    app.UserSettings().ExerciseTime = 60;
+    app.UserSettings().exercise.RepeatMode = c.repeat;
+    app.UserSettings().exercise.ExerciseTime = 60;
     ExercisePage& p = BuildArticle("ab", c.params);
     const int cells = p.Stats().MaterialChars;
     std::string all;
@@ -364,20 +405,6 @@ TEST_F(PageTest, RestartDuringARunSavesItFirst) {
   EXPECT_EQ(p.ScoreId(), rows[0].id + 1);
 }
 
-TEST_F(PageTest, NewMaterialKeepsTheScoreIdAndSavesNothing) {
-  ExercisePage& p = BuildArticle("abcdef");
-  Type("ab");
-  const int id = p.ScoreId();
-  host.course_open = true;
-  p.ApplyMaterialText("xyz");
-  EXPECT_EQ(p.State(), State::kIdle);
-  EXPECT_EQ(p.ScoreId(), id);
-  EXPECT_EQ(p.Stats().Correct, 0);
-  EXPECT_EQ(p.Stats().MaterialChars, 3);
-  EXPECT_TRUE(Scores().empty());
-  EXPECT_FALSE(host.course_open);
-}
-
 TEST_F(PageTest, ShuffleChangeRestartsOnlyWhenPending) {
   files.Write("k.txt", "asdf\r\n");
   files.Write("ks.txt", "jkl;\r\n");
@@ -433,6 +460,49 @@ TEST_F(PageTest, KeyCountsAndReportRow) {
   EXPECT_EQ(row.correct, 1);
   EXPECT_EQ(row.backspace, 1);
   EXPECT_EQ(p.Stats().KeyCount, 2);
+}
+
+TEST_F(PageTest, FunctionKeysPauseAskThenRestartStopOrResume) {
+  const struct {
+    HostKey key;
+    bool yes;
+    bool consumed;
+    State after;
+    const char* question;
+  } cases[] = {
+      {HostKey::kF4, false, true, State::kPaused, nullptr},
+      {HostKey::kF2, true, true, State::kIdle, "是否要重新开始？"},
+      {HostKey::kF2, false, false, State::kRunning, "是否要重新开始？"},
+      {HostKey::kF10, true, true, State::kStopped, "是否要结束本次练习？"},
+      {HostKey::kF10, false, true, State::kRunning, "是否要结束本次练习？"},
+      {HostKey::kEscape, false, true, State::kRunning, nullptr},
+  };
+  for (const auto& c : cases) {
+    ExercisePage& p = BuildArticle("abcdef");
+    host.asked.clear();
+    host.leaves = 0;
+    host.answer_yes = c.yes;
+    Type("a");
+    EXPECT_EQ(p.OnHostKey(c.key, false), c.consumed) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(p.State(), c.after) << static_cast<int>(c.key) << c.yes;
+    EXPECT_EQ(host.asked, c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+    EXPECT_EQ(host.leaves, c.key == HostKey::kEscape ? 1 : 0);
+    EXPECT_EQ(host.results_shown, c.key == HostKey::kF10 && c.yes ? 1 : 0);
+    host.results_shown = 0;
+  }
+}
+
+TEST_F(PageTest, ServerDrivenFunctionKeysDoNothingWhilePlainKeysCount) {
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("a");
+  app.Classroom().SetControlState(kServerDriven);
+  EXPECT_FALSE(p.OnHostKey(HostKey::kF10, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kBackspace, false));
+  EXPECT_FALSE(p.OnHostKey(HostKey::kOther, true));
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(p.State(), State::kRunning);
+  EXPECT_EQ(p.Stats().KeyCount, 1);
+  EXPECT_EQ(p.Stats().Backspace, 1);
 }
 
 TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
@@ -553,6 +623,15 @@ TEST_F(PageTest, OnlyAPageUsingTheTablesReadsThem) {
   ExercisePage& p = BuildArticle("工a", {{"文章分析", "分析"}});
   EXPECT_TRUE(app.CodeTables().Loaded());
   EXPECT_EQ(p.Analysis()[2], 1);  // 工 has a one-letter code
+}
+
+TEST_F(PageTest, WubiKeyboardShowsTheCodeOfTheNextCharacter) {
+  files.Write("material/mb_j3.dat", TablePacket({{Gbk("笑"), "ttd"}}, "Text", "Code"));
+  files.Write("material/mb2.dat", TablePacket({{Gbk("笑"), "ttdu"}, {Gbk("人"), "wwww"}}, "Text", "Code"));
+  BuildArticle("笑人", {{"键盘", "2"}});  // the page reads the tables itself
+  EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{19, 19, 3}));
+  Type("笑");
+  EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{22, 22, 22, 22}));
 }
 
 TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {

@@ -45,6 +45,10 @@ class FakeHost : public ExerciseHost {
   void Redraw() override {}
   void FocusInputArea() override {}
   void ShowKeyboards(bool show) override { keyboards_shown = show; }
+  KeyboardModels CreateKeyboards(KeyboardChoice choice) override {
+    if (choice != KeyboardChoice::kWubi && choice != KeyboardChoice::kWubiOrKey) return {};
+    return {&wubi_keyboard, nullptr};
+  }
   void ShowResult(const ExerciseStats& s) override {
     result = s;
     result_open = true;
@@ -63,6 +67,11 @@ class FakeHost : public ExerciseHost {
   }
   void DestroyCourseDialog() override { course_open = false; }
   void Tell(const std::string& gbk_text) override { told.push_back(gbk_text); }
+  bool AskYes(const char* utf8_question) override {
+    asked.push_back(utf8_question);
+    return answer_yes;
+  }
+  void RunLeaveCommand() override { ++leaves; }
 
   std::vector<std::string> calls;
   NullTypingDisplay display;
@@ -72,6 +81,7 @@ class FakeHost : public ExerciseHost {
   int published = 0;
   int pause_redraws = 0;
   bool keyboards_shown = false;
+  KeyboardModel wubi_keyboard{KeyboardLayout::kWubi};
   ExerciseStats result;
   bool result_open = false;
   int results_shown = 0;
@@ -81,6 +91,9 @@ class FakeHost : public ExerciseHost {
   std::string course_folder;
   bool course_open = false;
   std::vector<std::string> told;
+  std::vector<std::string> asked;  // UTF-8
+  bool answer_yes = false;
+  int leaves = 0;
 };
 
 struct StoredScore {
@@ -102,10 +115,10 @@ class PageTest : public ::testing::Test {
     app.SetAppFolder(Utf8ToGbk(files.Path()));
     app.Login().LoginId = Gbk("学员");
     app.CurrentFunction().FID = kFid;
-    app.UserSettings().ExerciseTime = 300;
-    app.UserSettings().ContrastMode = 0;
-    app.UserSettings().ScrollMode = 2;
-    app.UserSettings().PromptType = 1;
+    app.UserSettings().exercise.ExerciseTime = 300;
+    app.UserSettings().exercise.ContrastMode = 0;
+    app.UserSettings().exercise.ScrollMode = 2;
+    app.UserSettings().exercise.PromptType = 1;
     clock.SetTickCount(100000);
   }
 

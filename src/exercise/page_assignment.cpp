@@ -5,34 +5,14 @@
 
 namespace quillmoor {
 
-ExerciseSettings ExerciseSettingsOf(const Assignment& a) {
-  return {.ExerciseTime = a.ExerciseTime,
-          .ShowKeyboard = a.ShowKeyboard,
-          .ContrastMode = a.ContrastMode,
-          .ScrollMode = a.ScrollMode,
-          .PromptType = a.PromptType,
-          .RepeatMode = a.RepeatMode,
-          .RandomMode = a.RandomMode};
-}
-
-ExerciseSettings ExerciseSettingsOf(const Settings& s) {
-  return {.ExerciseTime = s.ExerciseTime,
-          .ShowKeyboard = 1,
-          .ContrastMode = s.ContrastMode,
-          .ScrollMode = s.ScrollMode,
-          .PromptType = s.PromptType,
-          .RepeatMode = s.RepeatMode,
-          .RandomMode = s.RandomMode};
-}
-
 PageAssignment::PageAssignment(const ClassroomState& classroom, const Settings& settings) {
   from_server_ = classroom.ControlState() == kServerDriven;
   if (!from_server_) {
-    settings_ = ExerciseSettingsOf(settings);
+    settings_ = WithUnkeptDefaults(settings.exercise);
     return;
   }
-  const Assignment a = DecodeAssignment(classroom.ServerAssignment());
-  settings_ = ExerciseSettingsOf(a);
+  const Assignment& a = classroom.ServerAssignment();
+  settings_ = a.exercise;
   ime_name_ = a.ImeName;
   text_ = classroom.ServerText();
 }

@@ -8,10 +8,10 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "drills/qt_host_key.h"
 #include "exercise/drill_page_adapter.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
-#include "exercise/host_keys.h"
 #include "exercise/keystroke_rules.h"
 #include "pages/page_commands.h"
 #include "platform/fonts.h"
@@ -39,10 +39,15 @@ QImage SkinPicture(const SkinCatalogue& skin, const char* utf8_name) {
 }
 
 
-QRect RectBetween(const SkinCatalogue& skin, const std::string& from, const std::string& to, Point origin) {
+// The rectangle between two named positions of the report panel's picture.
+Rect PanelRect(const SkinCatalogue& skin, const std::string& from, const std::string& to) {
   const Point a = skin.NamedPosition(from);
   const Point b = skin.NamedPosition(to);
-  return QRect(QPoint(a.x + origin.x, a.y + origin.y), QPoint(b.x + origin.x - 1, b.y + origin.y - 1));
+  return {a.x, a.y, b.x, b.y};
+}
+
+QRect ToPageRect(const Rect& r, Point origin) {
+  return QRect(QPoint(r.left + origin.x, r.top + origin.y), QPoint(r.right + origin.x - 1, r.bottom + origin.y - 1));
 }
 
 // The function bar's mode by "功能按钮": 1 课程选择, 2 设置, 3 both, else 0.
@@ -110,7 +115,8 @@ void PracticeHost::ComposeBackground() {
 
   const QImage banner = BuildBanner(skin_, w, FunctionBarMode(page_), &logo_corner_);
   DrawTransparent(p, banner, 0, 0);
-  const QImage panel = BuildReportPanel(skin_, w, h, &report_origin_);
+  const QImage panel = BuildReportPanel(skin_, w, h, &report_origin_, &report_picture_);
+  report_panel_ = {panel.width(), panel.height()};
   DrawTransparent(p, panel, report_origin_.x, report_origin_.y);
   const QImage strip = BuildHostBottomStrip(skin_, w, h, page_.Function().RootId, &bar_origin_);
   DrawTransparent(p, strip, 0, h - f.Sh);
@@ -150,13 +156,18 @@ void PracticeHost::LoadButtons() {
   if (mode == 2 || mode == 3) buttons_.Load(skin_, group, 10, w - settings.x, settings.y);
 }
 
+// The figures' positions are those of the panel's picture, whose labels and
+// boxes move when it is stretched to the window's height: each rectangle moves
+// with them. The pause notice keeps its size.
 void PracticeHost::PlaceReportRects() {
   for (int k = 0; k < 6; ++k) {
     const std::string n = std::to_string(k + 1);
-    stats_rects_[static_cast<size_t>(k)] =
-        RectBetween(skin_, "REPORT_POS" + n + "_1", "REPORT_POS" + n + "_2", report_origin_);
+    const Rect r = PanelRect(skin_, "REPORT_POS" + n + "_1", "REPORT_POS" + n + "_2");
+    stats_rects_[static_cast<size_t>(k)] = ToPageRect(StretchRect(r, report_picture_, report_panel_), report_origin_);
   }
-  pause_rect_ = RectBetween(skin_, "PAUSE_POS_1", "PAUSE_POS_2", report_origin_);
+  const Rect pause = PanelRect(skin_, "PAUSE_POS_1", "PAUSE_POS_2");
+  const Point at = StretchPoint({pause.left, pause.top}, report_picture_, report_panel_);
+  pause_rect_ = ToPageRect(MakeRect(at.x, at.y, pause.Width(), pause.Height()), report_origin_);
 }
 
 void PracticeHost::paintEvent(QPaintEvent* event) {
@@ -175,7 +186,7 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
   for (int k = 0; k < 6; ++k) {
     if (k == 5 && stats_.MaterialChars <= 0) break;
     if (!dirty.intersects(stats_rects_[static_cast<size_t>(k)])) continue;
-    p.drawText(stats_rects_[static_cast<size_t>(k)], Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+    p.drawText(stats_rects_[static_cast<size_t>(k)], Qt::AlignCenter | Qt::TextSingleLine,
                FromGbk(texts[k]));
   }
   if (page_.State() == ExerciseState::kPaused && page_.Blink() == 1 && !pause_.isNull()) {
@@ -206,7 +217,9 @@ void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 
 void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
 
-bool PracticeHost::Ask(const char* utf8_question) {
+void PracticeHost::RunLeaveCommand() { RunCommand(kLeaveCommand); }
+
+bool PracticeHost::AskYes(const char* utf8_question) {
   const bool yes = prompter_.Ask(Gbk(utf8_question), Prompter::Buttons::kYesNo) == Prompter::Answer::kYes;
   FocusInputArea();
   return yes;
@@ -232,7 +245,7 @@ void PracticeHost::RunCommand(int command) {
 
 void PracticeHost::LeaveExercise() {
   page_.TogglePause();
-  if (!Ask("是否真的要退出?")) {
+  if (!AskYes("是否真的要退出?")) {
     page_.TogglePause();
     return;
   }
@@ -269,50 +282,9 @@ void PracticeHost::HookComposition(const QInputMethodEvent& event) {
   for (int i = 0; i < presses; ++i) page_.CountKey(false);
 }
 
-namespace {
-
-HostKey HostKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Backspace: return HostKey::kBackspace;
-    case Qt::Key_Escape: return HostKey::kEscape;
-    case Qt::Key_F2: return HostKey::kF2;
-    case Qt::Key_F4: return HostKey::kF4;
-    case Qt::Key_F5: return HostKey::kF5;
-    case Qt::Key_F10: return HostKey::kF10;
-    default: return HostKey::kOther;
-  }
-}
-
-}  // namespace
-
 bool PracticeHost::HookKey(int key, bool system_key) {
   if (key_filter_) return key_filter_(key, system_key);
-  const HostKeyDecision d =
-      DecideHostKey(HostKeyOf(key), system_key, page_.Context().classroom.ControlState());
-  if (d.counted) page_.CountKey(d.backspace);
-  switch (d.action) {
-    case HostKeyAction::kNone: return false;
-    case HostKeyAction::kLeave: RunCommand(kLeaveCommand); return true;
-    case HostKeyAction::kRestart:
-      page_.TogglePause();
-      if (Ask("是否要重新开始？")) {
-        page_.Restart(0);
-        return true;
-      }
-      page_.TogglePause();
-      return false;
-    case HostKeyAction::kPause: page_.TogglePause(); return true;
-    case HostKeyAction::kFlipKeyboard: page_.FlipKeyboard(); return true;
-    case HostKeyAction::kStop:
-      page_.TogglePause();
-      if (Ask("是否要结束本次练习？")) {
-        page_.Stop(false);
-      } else {
-        page_.TogglePause();
-      }
-      return true;
-  }
-  return false;
+  return page_.OnHostKey(HostKeyOfQt(key), system_key);
 }
 
 }  // namespace quillmoor

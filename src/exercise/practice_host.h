@@ -54,6 +54,9 @@ class PracticeHost : public QWidget, public ExerciseHost {
   bool CreateDrill(const FunctionConfig& config) override;
   void ShowKeyboards(bool show) override;
   void Tell(const std::string& gbk_text) override;
+  // The focus returns to the input area after the question.
+  bool AskYes(const char* utf8_question) override;
+  void RunLeaveCommand() override;
   void ShowResult(const ExerciseStats& stats) override;
   void DestroyResultDialog() override;
   void OpenSettingsDialog(SettingsDialogKind kind) override;
@@ -106,7 +109,6 @@ class PracticeHost : public QWidget, public ExerciseHost {
   bool HookKey(int key, bool system_key);
   void HookComposition(const QInputMethodEvent& event);
   void LeaveExercise();
-  bool Ask(const char* utf8_question);
   void Centre(QWidget* dialog);
   void Drop(QDialog** slot);
   void CreateRadicalsDrill();
@@ -125,6 +127,9 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QString preedit_;  // what the system input method composes in the focused row
   Point logo_corner_;
   Point report_origin_;
+  // The report panel's background picture and the panel it is stretched over.
+  Size report_picture_;
+  Size report_panel_;
   Point bar_origin_;
   SkinButtonLayer buttons_;
   std::array<QRect, 6> stats_rects_;

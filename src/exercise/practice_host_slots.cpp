@@ -193,9 +193,13 @@ void PracticeHost::OpenSettingsDialog(SettingsDialogKind kind) {
   settings_dialog_->show();
   settings_dialog_->raise();
   settings_dialog_->activateWindow();
+  page_.HoldClockForDialog(true);
 }
 
-void PracticeHost::DestroySettingsDialog() { Drop(&settings_dialog_); }
+void PracticeHost::DestroySettingsDialog() {
+  Drop(&settings_dialog_);
+  page_.HoldClockForDialog(course_dialog_ != nullptr);
+}
 
 void PracticeHost::OpenCourseDialog(CourseDialogKind kind, const std::string& folder) {
   if (course_dialog_ == nullptr) {
@@ -220,8 +224,12 @@ void PracticeHost::OpenCourseDialog(CourseDialogKind kind, const std::string& fo
   course_dialog_->show();
   course_dialog_->raise();
   course_dialog_->activateWindow();
+  page_.HoldClockForDialog(true);
 }
 
-void PracticeHost::DestroyCourseDialog() { Drop(&course_dialog_); }
+void PracticeHost::DestroyCourseDialog() {
+  Drop(&course_dialog_);
+  page_.HoldClockForDialog(settings_dialog_ != nullptr);
+}
 
 }  // namespace quillmoor

@@ -6,6 +6,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "exercise/course_dialogs.h"
 #include "exercise/practice_host_test_util.h"
 #include "exercise/result_dialog.h"
@@ -33,6 +39,86 @@ TEST_F(HostTest, FunctionBarHasEightNineOrTenButtons) {
   EXPECT_EQ(Host().Buttons().Button(9).face.id, 10);
   EXPECT_TRUE(Host().Timer().isActive());
   EXPECT_EQ(Host().Timer().interval(), 500);
+}
+
+// Rows [first, last] of the image holding pixels that `pick` accepts, as runs.
+std::vector<std::pair<int, int>> RowRuns(int top, int bottom, const std::function<bool(int y)>& pick) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = top; y < bottom; ++y) {
+    if (!pick(y)) continue;
+    if (!runs.empty() && runs.back().second == y - 1) {
+      runs.back().second = y;
+    } else {
+      runs.push_back({y, y});
+    }
+  }
+  return runs;
+}
+
+// The statistics panel's picture is stretched to the window's height; each
+// figure must still land in its own box of that picture, whatever the desktop
+// leaves of the screen (a panel at the foot, a 1080p or 1440p screen).
+TEST_F(HostTest, EveryFigureSitsInItsBoxAtAnyWindowHeight) {
+  const QSize sizes[] = {{1024, 738}, {1024, 768}, {1366, 768}, {1920, 1050}, {2560, 1410}};
+  for (const QSize& size : sizes) {
+    practice.Close(app);
+    app.SetMainClientRect(Rect{0, 0, size.width(), size.height()});
+    window.resize(size);
+    Open();
+    ExerciseStats stats;
+    stats.Correct = 1234;
+    stats.Wrong = 56;
+    stats.TotalTime = 754000;
+    stats.MaterialChars = 5000;
+    Host().ReceiveStats(stats);
+    const QImage shot = Host().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage plain = Host().Background().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), plain.size()) << size.width() << "x" << size.height();
+
+    // The panel's column, below the banner and above the bottom strip.
+    const int left = size.width() - 110;
+    const int right = size.width() - 10;
+    const int top = 75 + 46;
+    const int bottom = size.height() - 60;
+    auto glyph = [&](int x, int y) { return shot.pixel(x, y) != plain.pixel(x, y); };
+    // The boxes' fill is what the figures' glyphs are drawn on.
+    std::map<QRgb, int> under;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        if (glyph(x, y)) ++under[plain.pixel(x, y)];
+      }
+    }
+    ASSERT_FALSE(under.empty()) << size.width() << "x" << size.height();
+    const QRgb fill = std::max_element(under.begin(), under.end(), [](auto& a, auto& b) {
+                        return a.second < b.second;
+                      })->first;
+    const int centre = (left + right) / 2;
+    const auto boxes = RowRuns(top, bottom, [&](int y) { return plain.pixel(centre, y) == fill; });
+    const auto figures = RowRuns(top, bottom, [&](int y) {
+      for (int x = left; x < right; ++x) {
+        if (glyph(x, y)) return true;
+      }
+      return false;
+    });
+    ASSERT_EQ(figures.size(), 6u) << size.width() << "x" << size.height();
+    ASSERT_GE(boxes.size(), 6u) << size.width() << "x" << size.height();
+    for (size_t k = 0; k < 6; ++k) {
+      EXPECT_GE(figures[k].first, boxes[k].first) << size.height() << " figure " << k;
+      EXPECT_LE(figures[k].second, boxes[k].second) << size.height() << " figure " << k;
+      // Across too: every glyph pixel of the figure lies on the box's fill.
+      for (int y = figures[k].first; y <= figures[k].second; ++y) {
+        for (int x = left; x < right; ++x) {
+          if (glyph(x, y) && plain.pixel(x, y) != fill) {
+            const QRgb below = plain.pixel(x, y);
+            ADD_FAILURE() << size.height() << " figure " << k << " leaves its box at " << x << "," << y << " over "
+                          << std::hex << below;
+            y = figures[k].second;
+            break;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(HostTest, ButtonsRunTheirCommandOnlyWhenReleasedOverThem) {
@@ -249,6 +335,7 @@ TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
   ASSERT_NE(dialog, nullptr);
   Host().RunCommand(10);
   EXPECT_EQ(Host().ShownSettingsDialog(), dialog);  // shown again, not a second one
+  EXPECT_TRUE(Page().ClockHeld());
   EXPECT_EQ(dialog->MinutesEdit()->text(), QStringLiteral("5"));
   EXPECT_TRUE(dialog->ShuffleBox()->isVisibleTo(dialog));
   // The two messages of every settings field, as the system settings show them.
@@ -265,6 +352,7 @@ TEST_F(HostTest, SimpleSettingsValidateTheTimeAndApplyOnce) {
   EXPECT_EQ(Page().Settings().ExerciseTime, 420);
   EXPECT_EQ(Page().Settings().ShowKeyboard, 0);
   EXPECT_EQ(Host().ShownSettingsDialog(), nullptr);
+  EXPECT_FALSE(Page().ClockHeld());
 }
 
 TEST_F(HostTest, ArticleSettingsChangeTheLayoutKeepingTheCounts) {
@@ -338,9 +426,11 @@ TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->List()->topLevelItem(0)->text(1).count('\\'), 0);  // one separator style
 
+  EXPECT_TRUE(Page().ClockHeld());  // the run's clock waits for the choice
   dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
   dialog->accept();
   EXPECT_EQ(Host().ShownCourseDialog(), nullptr);
+  EXPECT_FALSE(Page().ClockHeld());
   EXPECT_EQ(Page().Stats().MaterialChars, 13);
 }
 

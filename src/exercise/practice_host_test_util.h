@@ -77,8 +77,8 @@ class HostTest : public ::testing::Test {
     app.SetDatabase(database_.Release());
     app.SetAppFolder(Utf8ToGbk(files.Path()));
     app.Login().LoginId = Gbk("张三");
-    app.UserSettings().ExerciseTime = 300;
-    app.UserSettings().PromptType = 1;
+    app.UserSettings().exercise.ExerciseTime = 300;
+    app.UserSettings().exercise.PromptType = 1;
     app.UserSettings().Colours.TextNormalBackColor = -1;
     app.UserSettings().Colours.TextNormalColor = 0x000000;
     app.UserSettings().Colours.TextFinishedBackColor = -1;
@@ -98,8 +98,8 @@ class HostTest : public ::testing::Test {
   void DriveByServer(const std::string& text, int seconds = 60) {
     Assignment assignment;
     assignment.FID = kFid;
-    assignment.ExerciseTime = seconds;
-    app.Classroom().SetAssignment(EncodeAssignment(assignment), text);
+    assignment.exercise.ExerciseTime = seconds;
+    app.Classroom().SetAssignment(assignment, text);
     app.Classroom().SetControlState(kServerDriven);
     app.Classroom().Socket().connected = 1;
   }

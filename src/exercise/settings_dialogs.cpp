@@ -71,7 +71,7 @@ void SimpleSettingsDialog::accept() {
   ExerciseSettingsForm form;
   form.keyboard = keyboard_->isChecked();
   form.shuffle = shuffle_->isChecked();
-  ApplySimpleForm(form, minutes, &page_.Settings(), &page_.Shuffle());
+  page_.Settings() = ApplySimpleForm(form, minutes, page_.Settings(), &page_.Shuffle());
   page_.ApplySettings(0);
 }
 
@@ -129,7 +129,9 @@ void ArticleSettingsDialog::accept() {
   form.scroll_item = scroll_->currentIndex();
   form.random = random_->isChecked();
   form.repeat = repeat_->isChecked();
-  page_.ApplySettings(ApplyArticleForm(form, minutes, &page_.Settings()));
+  const ArticleFormResult r = ApplyArticleForm(form, minutes, page_.Settings());
+  page_.Settings() = r.settings;
+  page_.ApplySettings(r.apply_flags);
 }
 
 }  // namespace quillmoor

@@ -24,39 +24,35 @@ ExerciseSettingsForm FormOfSettings(const ExerciseSettings& s, int shuffle) {
   form.shuffle = shuffle == 1;
   form.contrast_item = ItemOfContrast(s.ContrastMode);
   form.prompt_item = s.PromptType == 1 ? 0 : 1;
-  form.scroll_item = s.ScrollMode >= 0 && s.ScrollMode < 4 ? s.ScrollMode : -1;
+  constexpr const ExerciseSettingField& scroll = FieldOf(&ExerciseSettings::ScrollMode);
+  form.scroll_item = s.ScrollMode >= scroll.min && s.ScrollMode <= scroll.max ? s.ScrollMode : -1;
   form.random = s.RandomMode != 0;
   form.repeat = s.RepeatMode != 0;
   return form;
 }
 
-void ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings* settings, int* shuffle) {
-  settings->ExerciseTime = minutes * 60;
-  settings->ShowKeyboard = form.keyboard ? 1 : 0;
+ExerciseSettings ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
+                                 int* shuffle) {
+  settings.ExerciseTime = minutes * 60;
+  settings.ShowKeyboard = form.keyboard ? 1 : 0;
   const int chosen = form.shuffle ? 1 : 0;
   if (chosen != *shuffle) *shuffle = chosen + 2;
+  return settings;
 }
 
-int ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings* s) {
-  s->ExerciseTime = minutes * 60;
-  int flags = 0;
-  const int contrast = ContrastOfItem(form.contrast_item);
-  if (contrast != s->ContrastMode) {
-    s->ContrastMode = contrast;
-    flags |= kApplyContrast;
-  }
-  const int prompt = form.prompt_item == 0 ? 1 : 0;
-  if (prompt != s->PromptType) {
-    s->PromptType = prompt;
-    flags |= kApplyPrompt;
-  }
-  if (form.scroll_item != s->ScrollMode) {
-    s->ScrollMode = form.scroll_item;
-    flags |= kApplyScroll;
-  }
-  s->RandomMode = form.random ? 1 : 0;
-  s->RepeatMode = form.repeat ? 1 : 0;
-  return flags;
+ArticleFormResult ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings) {
+  ArticleFormResult r{.settings = settings};
+  ExerciseSettings& s = r.settings;
+  s.ExerciseTime = minutes * 60;
+  s.ContrastMode = ContrastOfItem(form.contrast_item);
+  s.PromptType = form.prompt_item == 0 ? 1 : 0;
+  s.ScrollMode = form.scroll_item;
+  s.RandomMode = form.random ? 1 : 0;
+  s.RepeatMode = form.repeat ? 1 : 0;
+  if (s.ContrastMode != settings.ContrastMode) r.apply_flags |= kApplyContrast;
+  if (s.PromptType != settings.PromptType) r.apply_flags |= kApplyPrompt;
+  if (s.ScrollMode != settings.ScrollMode) r.apply_flags |= kApplyScroll;
+  return r;
 }
 
 }  // namespace quillmoor

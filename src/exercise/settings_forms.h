@@ -1,12 +1,13 @@
 #pragma once
 
-namespace quillmoor {
+#include "net/exercise_settings.h"
 
-struct ExerciseSettings;
+namespace quillmoor {
 
 // The controls of the exercise settings dialogs as they show them (the
 // minutes are read by the dialog, which tells the learner the range). Item
-// numbers are -1 when a list has no selection.
+// numbers are -1 when a list has no selection. The system settings dialog
+// shows the article dialog's controls too.
 struct ExerciseSettingsForm {
   bool keyboard = false;   // 显示键盘 (simple dialog)
   bool shuffle = false;    // 乱序 (simple dialog)
@@ -18,8 +19,8 @@ struct ExerciseSettingsForm {
 };
 
 // The minutes a dialog accepts.
-inline constexpr int kFormMinMinutes = 1;
-inline constexpr int kFormMaxMinutes = 100;
+inline constexpr int kFormMinMinutes = FieldOf(&ExerciseSettings::ExerciseTime).min / 60;
+inline constexpr int kFormMaxMinutes = FieldOf(&ExerciseSettings::ExerciseTime).max / 60;
 
 // Contrast mode of an item of the 对照模式 list and back (types 0, 1, 2, 4;
 // -1 for no item, and no item for any other type).
@@ -31,10 +32,15 @@ ExerciseSettingsForm FormOfSettings(const ExerciseSettings& settings, int shuffl
 
 // OK of the simple dialog with `minutes` read: the time and the keyboard; a
 // changed 乱序 becomes pending (shuffle + 2) for ApplySettings to restart.
-void ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings* settings, int* shuffle);
+ExerciseSettings ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
+                                 int* shuffle);
 
-// OK of the article dialog with `minutes` read. Returns the ApplySettings
-// flags of what changed (contrast, prompt, scroll).
-int ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings* settings);
+// OK of the article dialog with `minutes` read: the new settings and the
+// ApplySettings flags of what changed (contrast, prompt, scroll).
+struct ArticleFormResult {
+  ExerciseSettings settings;
+  int apply_flags = 0;
+};
+ArticleFormResult ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings);
 
 }  // namespace quillmoor

@@ -28,13 +28,14 @@ TEST(SettingsForms, TheArticleFormAppliesOnlyWhatChanged) {
       {0, 1, 3, kApplyContrast | kApplyPrompt | kApplyScroll},
   };
   for (const auto& c : cases) {
-    ExerciseSettings changed = s;
     ExerciseSettingsForm form = opened;
     form.contrast_item = c.contrast_item;
     form.prompt_item = c.prompt_item;
     form.scroll_item = c.scroll_item;
     form.repeat = true;
-    EXPECT_EQ(ApplyArticleForm(form, 7, &changed), c.flags) << c.contrast_item << c.prompt_item << c.scroll_item;
+    const ArticleFormResult r = ApplyArticleForm(form, 7, s);
+    const ExerciseSettings& changed = r.settings;
+    EXPECT_EQ(r.apply_flags, c.flags) << c.contrast_item << c.prompt_item << c.scroll_item;
     EXPECT_EQ(changed.ExerciseTime, 420);
     EXPECT_EQ(changed.ContrastMode, ContrastOfItem(c.contrast_item));
     EXPECT_EQ(changed.RepeatMode, 1);
@@ -49,12 +50,12 @@ TEST(SettingsForms, ASimpleFormLeavesAChangedShufflePending) {
   form.keyboard = false;
   form.shuffle = true;
   int shuffle = 0;
-  ApplySimpleForm(form, 2, &s, &shuffle);
+  s = ApplySimpleForm(form, 2, s, &shuffle);
   EXPECT_EQ(s.ExerciseTime, 120);
   EXPECT_EQ(s.ShowKeyboard, 0);
   EXPECT_EQ(shuffle, 3) << "on, pending a restart";
   shuffle = 1;
-  ApplySimpleForm(form, 2, &s, &shuffle);
+  s = ApplySimpleForm(form, 2, s, &shuffle);
   EXPECT_EQ(shuffle, 1) << "unchanged: nothing pending";
 }
 

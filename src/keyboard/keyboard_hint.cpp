@@ -101,7 +101,15 @@ void KeyboardHint::Update(bool stopped, Cell expected, const ByteString& current
         keyboard_->HighlightCode(std::nullopt);
         break;
       }
-      std::string code = CellsText(current_word);
+      std::string code;
+      const Cell first = CellCount(current_word) > 0 ? CellAt(current_word, 0) : Cell();
+      if (!first.IsEmpty() && !first.IsSingleByte() && first != kLineBreakCell) {
+        // Material in Chinese: the keys are those of the next character's code.
+        const char character[] = {static_cast<char>(first.First()), static_cast<char>(first.Second())};
+        if (code_of_) code = code_of_(std::string_view(character, 2));
+      } else {
+        code = CellsText(current_word);
+      }
       if (code.empty() && choice_ == KeyboardChoice::kWubiOrKey && !expected.IsEmpty()) {
         ByteString cell;
         AppendCell(cell, expected);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -70,15 +71,23 @@ class KeyboardHint {
   }
   void Attach(const KeyboardModels& models) { Attach(models.keyboard, models.hand); }
 
+  // The Wubi code of one GBK character, or empty when it has none (the code
+  // tables' lookup). Without one a Chinese character shows no keys.
+  using CodeLookup = std::function<std::string(std::string_view character)>;
+  void SetCodeLookup(CodeLookup lookup) { code_of_ = std::move(lookup); }
+
   // After every typed result, Restart and a change of settings. `expected`
   // is the input area's ExpectedCell, `current_word` its CurrentWord (cells).
-  // A stopped exercise highlights nothing.
+  // A stopped exercise highlights nothing. On the Wubi keyboards a word that
+  // starts with a Chinese character shows that character's code; a word of
+  // letters (a code drill) shows its letters.
   void Update(bool stopped, Cell expected, const ByteString& current_word);
 
  private:
   KeyboardChoice choice_ = KeyboardChoice::kNone;
   KeyboardModel* keyboard_ = nullptr;
   HandModel* hand_ = nullptr;
+  CodeLookup code_of_;
 };
 
 }  // namespace quillmoor

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/recording_surface.h"
+#include "platform/gbk.h"
 #include "skin/skin_catalogue.h"
 #include "typing/cells.h"
 
@@ -112,6 +113,22 @@ TEST_F(KeyboardHintTest, WubiKeyboardShowsTheCurrentWord) {
   hint_.Update(true, Cell(0, 'g'), Cells("gg"));
   EXPECT_TRUE(keyboard_->CodeKeys().empty());
   EXPECT_FALSE(surface_.Running(kCodeBlinkTimer));
+}
+
+TEST_F(KeyboardHintTest, ChineseMaterialShowsTheNextCharactersCode) {
+  const std::string xiao = Gbk("笑");
+  const std::string comma = Gbk("，");
+  for (KeyboardChoice choice : {KeyboardChoice::kWubi, KeyboardChoice::kWubiOrKey}) {
+    Use(choice, KeyboardLayout::kWubi, HandMode::kTwoHands);
+    hint_.SetCodeLookup([&](std::string_view c) { return c == xiao ? std::string("ttd") : std::string(); });
+    const ByteString word = Cells(Gbk("笑了").c_str());
+    hint_.Update(false, CellAt(word, 0), word);
+    EXPECT_EQ(keyboard_->CodeKeys(), (std::vector<int>{19, 19, 3}));
+    // A character without a code (punctuation) shows nothing.
+    const ByteString punct = Cells(comma.c_str());
+    hint_.Update(false, CellAt(punct, 0), punct);
+    EXPECT_TRUE(keyboard_->CodeKeys().empty());
+  }
 }
 
 TEST_F(KeyboardHintTest, ChoiceFourFallsBackToTheExpectedCell) {

@@ -170,16 +170,11 @@ bool RadicalsDrill::FilterKey(int key, bool system_key) {
       if (position_ >= total_ - 1) return true;
       TurnPage();
       return false;
-    case kDrillEscape:
-      return FilterKey(DrillKey::kEscape);
-    case kDrillF2:
-      return FilterKey(DrillKey::kF2);
-    case kDrillF4:
-      return FilterKey(DrillKey::kF4);
-    case kDrillF5:
-      return FilterKey(DrillKey::kF5);
-    case kDrillF10:
-      return FilterKey(DrillKey::kF10);
+    case kDrillEscape: return FilterKey(HostKey::kEscape);
+    case kDrillF2: return FilterKey(HostKey::kF2);
+    case kDrillF4: return FilterKey(HostKey::kF4);
+    case kDrillF5: return FilterKey(HostKey::kF5);
+    case kDrillF10: return FilterKey(HostKey::kF10);
     default:
       // Alt combinations are system keys, which are not counted.
       if (!system_key) {

@@ -47,8 +47,8 @@ int ClassroomState::SendReport(int command, const ReportRow& row) {
   return socket_.Send(command, ReportMessage(row));
 }
 
-void ClassroomState::SetAssignment(const AssignmentBlock& block, std::string text) {
-  server_assignment_ = block;
+void ClassroomState::SetAssignment(Assignment assignment, std::string text) {
+  server_assignment_ = std::move(assignment);
   server_text_ = std::move(text);
 }
 

@@ -55,10 +55,10 @@ class ClassroomState {
   ClientSocket& Socket() { return socket_; }
   const ClientSocket& Socket() const { return socket_; }
 
-  // The last assignment: its block and its material text (GBK).
-  const AssignmentBlock& ServerAssignment() const { return server_assignment_; }
+  // The last assignment, decoded where it arrived, and its material text (GBK).
+  const Assignment& ServerAssignment() const { return server_assignment_; }
   const std::string& ServerText() const { return server_text_; }
-  void SetAssignment(const AssignmentBlock& block, std::string text);
+  void SetAssignment(Assignment assignment, std::string text);
 
  private:
   mutable std::mutex lock_;
@@ -68,7 +68,7 @@ class ClassroomState {
   int control_state_ = kNoControl;
   int server_login_state_ = 0;
   ClientSocket socket_;
-  AssignmentBlock server_assignment_{};
+  Assignment server_assignment_;
   std::string server_text_;
 };
 

@@ -6,18 +6,6 @@
 namespace quillmoor {
 namespace {
 
-// The block's integer fields in block order, for the encoder and the decoder alike.
-constexpr std::pair<size_t, int Assignment::*> kAssignmentInts[] = {
-    {kAssignFid, &Assignment::FID},
-    {kAssignExerciseTime, &Assignment::ExerciseTime},
-    {kAssignContrastMode, &Assignment::ContrastMode},
-    {kAssignScrollMode, &Assignment::ScrollMode},
-    {kAssignPromptType, &Assignment::PromptType},
-    {kAssignShowKeyboard, &Assignment::ShowKeyboard},
-    {kAssignRandomMode, &Assignment::RandomMode},
-    {kAssignRepeatMode, &Assignment::RepeatMode},
-};
-
 constexpr int kReportCells = 6;
 
 int ReadLittleEndian(const AssignmentBlock& block, size_t offset) {
@@ -41,7 +29,10 @@ std::string CellText(const DataSet& set, int row, int column) {
 
 AssignmentBlock EncodeAssignment(const Assignment& assignment) {
   AssignmentBlock block{};
-  for (const auto& [offset, field] : kAssignmentInts) WriteLittleEndian(block, offset, assignment.*field);
+  WriteLittleEndian(block, kAssignFid, assignment.FID);
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    if (f.block_offset != 0) WriteLittleEndian(block, f.block_offset, assignment.exercise.*f.member);
+  }
   const size_t n = std::min(assignment.ImeName.size(), kAssignImeNameSize - 1);
   std::memcpy(block.data() + kAssignImeName, assignment.ImeName.data(), n);
   return block;
@@ -49,7 +40,10 @@ AssignmentBlock EncodeAssignment(const Assignment& assignment) {
 
 Assignment DecodeAssignment(const AssignmentBlock& block) {
   Assignment assignment;
-  for (const auto& [offset, field] : kAssignmentInts) assignment.*field = ReadLittleEndian(block, offset);
+  assignment.FID = ReadLittleEndian(block, kAssignFid);
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    if (f.block_offset != 0) assignment.exercise.*f.member = ReadLittleEndian(block, f.block_offset);
+  }
   const char* name = reinterpret_cast<const char*>(block.data() + kAssignImeName);
   assignment.ImeName.assign(name, strnlen(name, kAssignImeNameSize));
   return assignment;

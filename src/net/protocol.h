@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/data_set.h"
+#include "net/exercise_settings.h"
 
 // The classroom protocol, shared by the client in the program and the
 // teacher's server: every message is one data packet whose command code says
@@ -40,29 +41,17 @@ inline constexpr int kLoginAddressLimit = 19;
 // The assignment block: what the server has the client practise.
 inline constexpr size_t kAssignmentSize = 528;
 using AssignmentBlock = std::array<uint8_t, kAssignmentSize>;
-// Byte offsets of its fields: eight integers, then the input method's name.
+// Byte offsets of its fields: eight integers (the FID, then the exercise
+// settings at the offsets of their table), then the input method's name.
 inline constexpr size_t kAssignFid = 0;
-inline constexpr size_t kAssignExerciseTime = 4;
-inline constexpr size_t kAssignContrastMode = 8;
-inline constexpr size_t kAssignScrollMode = 12;
-inline constexpr size_t kAssignPromptType = 16;
-inline constexpr size_t kAssignShowKeyboard = 20;
-inline constexpr size_t kAssignRandomMode = 24;  // before RepeatMode
-inline constexpr size_t kAssignRepeatMode = 28;
 inline constexpr size_t kAssignImeName = 32;  // NUL-terminated within 496 bytes
 inline constexpr size_t kAssignImeNameSize = kAssignmentSize - kAssignImeName;
 
-// The block's fields. ExerciseTime in seconds; ImeName (GBK) describes the
-// system input method to switch to.
+// The block's fields. ImeName (GBK) describes the system input method to
+// switch to.
 struct Assignment {
   int FID = 0;
-  int ExerciseTime = 0;
-  int ContrastMode = 0;
-  int ScrollMode = 0;
-  int PromptType = 0;
-  int ShowKeyboard = 0;
-  int RandomMode = 0;
-  int RepeatMode = 0;
+  ExerciseSettings exercise;
   std::string ImeName;
   bool operator==(const Assignment&) const = default;
 };

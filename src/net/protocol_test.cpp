@@ -12,13 +12,13 @@ namespace {
 Assignment Sample() {
   Assignment a;
   a.FID = 2101;
-  a.ExerciseTime = 120;
-  a.ContrastMode = 1;
-  a.ScrollMode = 3;
-  a.PromptType = 1;
-  a.ShowKeyboard = 0;
-  a.RandomMode = 1;
-  a.RepeatMode = -1;
+  a.exercise.ExerciseTime = 120;
+  a.exercise.ContrastMode = 1;
+  a.exercise.ScrollMode = 3;
+  a.exercise.PromptType = 1;
+  a.exercise.ShowKeyboard = 0;
+  a.exercise.RandomMode = 1;
+  a.exercise.RepeatMode = -1;
   a.ImeName = "ime";
   return a;
 }
@@ -28,8 +28,8 @@ TEST(Protocol, TheAssignmentBlockKeepsItsLayout) {
   // Least significant byte first, RandomMode before RepeatMode, the name at 32.
   EXPECT_EQ(block[0], 2101 & 0xFF);
   EXPECT_EQ(block[1], 2101 >> 8);
-  EXPECT_EQ(block[kAssignRandomMode], 1);
-  EXPECT_EQ(block[kAssignRepeatMode + 3], 0xFF);
+  EXPECT_EQ(block[24], 1);
+  EXPECT_EQ(block[28 + 3], 0xFF);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data() + 32), 4), std::string("ime\0", 4));
   EXPECT_EQ(DecodeAssignment(block), Sample());
 

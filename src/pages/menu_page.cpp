@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPointer>
 
 #include "foundation/db_connection.h"
@@ -43,7 +44,25 @@ MenuPage::MenuPage(const SessionContext& session, const SkinCatalogue& skin, Pag
 
 void MenuPage::CreateMenuPage(int node_fid) {
   const FunctionRecord node = ReadNode(session_.database, node_fid);
-  BuildBackground(node.RootId);
+  root_ = node.RootId;
+  LayOut();
+  ShowNode(node_fid);
+}
+
+// The page follows its parent's size: a desktop panel or a compositor may
+// give the main window its final size after the page was made.
+void MenuPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!built_size_.isEmpty() && built_size_ != size()) {
+    LayOut();
+    update();
+  }
+}
+
+void MenuPage::LayOut() {
+  built_size_ = size();
+  BuildBackground(root_);
+  buttons_ = SkinButtonLayer(this, [this](int id) { ButtonCommand(id); });
   const int w = width();
   const int h = height();
   const Point ctrl = skin_.NamedPosition("WND_CTRL");
@@ -54,7 +73,6 @@ void MenuPage::CreateMenuPage(int node_fid) {
   for (int id : {0, 1, 2}) buttons_.Load(skin_, group, id, w - ctrl.x, ctrl.y);
   for (int id : {4, 5, 6, 7}) buttons_.Load(skin_, group, id, bar_origin_.x, bar_origin_.y);
   buttons_.Load(skin_, group, 8, 0, h + blank - sh - quit);
-  ShowNode(node_fid);
 }
 
 void MenuPage::BuildBackground(int kind) {

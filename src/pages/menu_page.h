@@ -49,8 +49,11 @@ class MenuPage : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Background and buttons for the page's current size.
+  void LayOut();
   void BuildBackground(int kind);
   void PostOpenFunction(int fid);
   void PaintItems(QPainter& painter, const QRect& area);
@@ -65,6 +68,8 @@ class MenuPage : public QWidget {
   Point bar_origin_;
   MenuModel model_;
   SkinButtonLayer buttons_;
+  int root_ = 0;  // the listed node's RootId: the highlight of the bar
+  QSize built_size_;
 };
 
 }  // namespace quillmoor

@@ -69,14 +69,16 @@ QImage BuildHostBottomStrip(const SkinCatalogue& skin, int width, int height, in
                      bar_origin);
 }
 
-QImage BuildReportPanel(const SkinCatalogue& skin, int width, int height, Point* place) {
+QImage BuildReportPanel(const SkinCatalogue& skin, int width, int height, Point* place, Size* background) {
   const FrameSizes f = GetFrameSizes(skin);
   const QImage title = SkinPicture(skin, "Quillmoor-成绩.bmp");
+  const QImage fill = SkinPicture(skin, "Quillmoor-成绩背景.bmp");
+  if (background != nullptr) *background = {fill.width(), fill.height()};
   const int panel_width = title.width();
   QImage panel = NewCanvas(panel_width, height - f.Nh);
   if (!panel.isNull()) {
     QPainter painter(&panel);
-    DrawStretched(painter, SkinPicture(skin, "Quillmoor-成绩背景.bmp"), MakeRect(0, 0, panel.width(), panel.height()));
+    DrawStretched(painter, fill, MakeRect(0, 0, panel.width(), panel.height()));
     DrawBitmap(painter, title, 0, 0, title.width(), title.height(), 0, 0, 0, 0, DrawMode::kCopy);
   }
   if (place != nullptr) *place = {width - skin.NamedPosition("LEFT_BLANK").x - panel_width, f.Nh};

@@ -36,6 +36,9 @@ QImage BuildHostBottomStrip(const SkinCatalogue& skin, int width, int height, in
 // The report panel: as wide as "Quillmoor-成绩.bmp" and height - Nh high, its
 // background stretched over it and the title copied at the top. *place: where
 // the page puts the panel, (width - LEFT_BLANK.x - panel width, Nh).
-QImage BuildReportPanel(const SkinCatalogue& skin, int width, int height, Point* place);
+// *background: the background picture's own size (empty when it is missing),
+// which with the panel's size says how far its parts moved (StretchRect).
+QImage BuildReportPanel(const SkinCatalogue& skin, int width, int height, Point* place,
+                        Size* background = nullptr);
 
 }  // namespace quillmoor

@@ -17,6 +17,27 @@ Rect PracticeRect(const Rect& client, const SkinCatalogue& skin) {
           client.bottom - f.Sh - space.y};
 }
 
+namespace {
+
+int StretchValue(int v, int from, int to) {
+  if (from <= 0) return v;
+  const long long scaled = 2LL * v * to + from;  // round half up, also below 0
+  const long long twice = 2LL * from;
+  return static_cast<int>(scaled >= 0 ? scaled / twice : -((-scaled + twice - 1) / twice));
+}
+
+}  // namespace
+
+Point StretchPoint(Point p, Size from, Size to) {
+  return {StretchValue(p.x, from.width, to.width), StretchValue(p.y, from.height, to.height)};
+}
+
+Rect StretchRect(const Rect& r, Size from, Size to) {
+  const Point a = StretchPoint({r.left, r.top}, from, to);
+  const Point b = StretchPoint({r.right, r.bottom}, from, to);
+  return {a.x, a.y, b.x, b.y};
+}
+
 TextLayoutRecord GetTextLayout(int skin_mode) {
   TextLayoutRecord r;
   const bool full = skin_mode == 2;

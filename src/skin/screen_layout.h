@@ -27,6 +27,16 @@ FrameSizes GetFrameSizes(const SkinCatalogue& skin);
 // and the margin AREA_SPACE.
 Rect PracticeRect(const Rect& client, const SkinCatalogue& skin);
 
+// Where a rectangle given in a picture's own coordinates lands when the
+// picture (`from`) is stretched over an area of size `to`: each edge moves by
+// the stretch of its axis, rounded to the nearest pixel. An empty `from`
+// leaves the rectangle as it is. Used to keep what a page draws over a
+// stretched picture (the figures of the report panel) on the parts of the
+// picture it belongs to, whatever the window's height.
+Rect StretchRect(const Rect& r, Size from, Size to);
+// The same for one point.
+Point StretchPoint(Point p, Size from, Size to);
+
 // Spacing values of the input area, in pixels, for one skin mode; the names
 // are those the input area reads. Backgrounds[k] is the layout background
 // picture (0..9, see LayoutBackgroundCount) of layout type k for k = 0..8, and

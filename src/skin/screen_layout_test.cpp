@@ -42,6 +42,29 @@ TEST(LayoutTables, TheSkinRecordIsTheInputAreasLayout) {
   EXPECT_GT(LayoutRows(1, 2), LayoutRows(1, 1)) << "the larger skin has more rows";
 }
 
+TEST(StretchRect, MovesWithThePictureAndRounds) {
+  // A 100 x 693 panel picture (the one drawn for a 768 high window) over
+  // shorter and taller panels.
+  const Size picture{100, 693};
+  struct Case {
+    Size panel;
+    Edges4 in, out;
+  } cases[] = {
+      {{100, 693}, {6, 146, 94, 170}, {6, 146, 94, 170}},   // no stretch
+      {{100, 663}, {6, 146, 94, 170}, {6, 140, 94, 163}},   // a 30 px panel at the foot
+      {{100, 1365}, {6, 146, 94, 170}, {6, 288, 94, 335}},  // 1440 high
+      {{100, 1365}, {6, 426, 94, 450}, {6, 839, 94, 886}},
+      {{200, 693}, {6, 146, 94, 170}, {12, 146, 188, 170}},  // across too
+      {{100, 1386}, {-3, -1, 0, 1}, {-3, -2, 0, 2}},         // rounds to the nearest, also below 0
+  };
+  for (const Case& c : cases) {
+    const Rect r{c.in[0], c.in[1], c.in[2], c.in[3]};
+    EXPECT_EQ(Edges(StretchRect(r, picture, c.panel)), c.out) << c.panel.width << "x" << c.panel.height;
+  }
+  // Without a picture nothing moves.
+  EXPECT_EQ(Edges(StretchRect({6, 146, 94, 170}, Size{}, {100, 1365})), (Edges4{6, 146, 94, 170}));
+}
+
 TEST(Highlight, MenuKindAndHostReduction) {
   EXPECT_EQ(HighlightPositionName(2), "ACTIVE_BUTTON_2");
   EXPECT_EQ(HighlightPositionName(3), "ACTIVE_BUTTON_1");

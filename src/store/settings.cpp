@@ -7,7 +7,6 @@
 namespace quillmoor {
 namespace {
 
-constexpr int kDefaultExerciseTime = 300;
 constexpr int kDefaultColour = 255;
 
 ProfileFile SettingsFile(const std::string& app_folder) {
@@ -38,12 +37,9 @@ Settings ReadSettings(const std::string& app_folder) {
   v.ConnectMode = file.GetInt(s, "ConnectMode", 0);
   // Without an address the server can only be learnt from its announcement.
   if (v.ServerIP.empty() && v.ConnectMode > 0) v.ConnectMode = 2;
-  v.ExerciseTime = file.GetInt(s, "ExerciseTime", kDefaultExerciseTime);
-  v.ContrastMode = file.GetInt(s, "ContrastMode", 0);
-  v.ScrollMode = file.GetInt(s, "ScrollMode", 0);
-  v.PromptType = file.GetInt(s, "PromptType", 0);
-  v.RandomMode = file.GetInt(s, "RandomMode", 0);
-  v.RepeatMode = file.GetInt(s, "RepeatMode", 0);
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    v.exercise.*f.member = f.ini_key.empty() ? f.ini_default : file.GetInt(s, f.ini_key, f.ini_default);
+  }
   for (const auto& [key, field] : kColourKeys) v.Colours.*field = file.GetInt(s, key, kDefaultColour);
   return v;
 }
@@ -51,12 +47,9 @@ Settings ReadSettings(const std::string& app_folder) {
 void WriteSettings(const std::string& app_folder, const Settings& settings) {
   ProfileFile file = SettingsFile(app_folder);
   const std::string_view s = kSettingsSection;
-  const std::pair<const char*, int> values[] = {
-      {"ContrastMode", settings.ContrastMode}, {"ScrollMode", settings.ScrollMode},
-      {"PromptType", settings.PromptType},     {"ExerciseTime", settings.ExerciseTime},
-      {"RandomMode", settings.RandomMode},     {"RepeatMode", settings.RepeatMode},
-  };
-  for (const auto& [key, value] : values) file.WriteInt(s, key, value);
+  for (const ExerciseSettingField& f : kExerciseSettingFields) {
+    if (!f.ini_key.empty()) file.WriteInt(s, f.ini_key, settings.exercise.*f.member);
+  }
   for (const auto& [key, field] : kColourKeys) file.WriteInt(s, key, settings.Colours.*field);
 }
 

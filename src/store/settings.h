@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/exercise_settings.h"
+
 namespace quillmoor {
 
 // The settings file's section and its name in the program folder.
@@ -22,16 +24,11 @@ struct TextColours {
   bool operator==(const TextColours&) const = default;
 };
 
-// The values of set.ini: the exercise defaults (seconds for the time), the
-// colours and where the database and the classroom server are. 0 everywhere
-// until the file is read. Texts are GBK.
+// The values of set.ini: the exercise defaults, the colours and where the
+// database and the classroom server are. 0 everywhere until the file is
+// read. Texts are GBK.
 struct Settings {
-  int ExerciseTime = 0;
-  int ContrastMode = 0;
-  int ScrollMode = 0;
-  int PromptType = 0;
-  int RepeatMode = 0;
-  int RandomMode = 0;
+  ExerciseSettings exercise;
   TextColours Colours;
 
   std::string ConnectionString;

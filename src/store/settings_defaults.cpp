@@ -1,5 +1,6 @@
 #include "store/settings_defaults.h"
 
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,6 +59,56 @@ bool AddMissingSettings(const std::string& gbk_path, const std::string& defaults
     }
     *added = true;
   }
+  return true;
+}
+
+namespace {
+
+// The record of taken values: "KEY=VALUE" lines.
+std::map<std::string, std::string> TakenValues(const std::string& record) {
+  std::map<std::string, std::string> values;
+  for (const auto& [key, value] : SectionKeys("[" + std::string(kSettingsSection) + "]\n" + record)) {
+    values[key] = value;
+  }
+  return values;
+}
+
+bool IsClassroomKey(const std::string& key) {
+  for (const char* k : kClassroomKeys) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ApplyCentralSettings(const std::string& gbk_path, const std::string& central_gbk, bool first_start,
+                          std::string* taken, std::string* error) {
+  std::map<std::string, std::string> record =
+      first_start ? std::map<std::string, std::string>{} : TakenValues(*taken);
+  ProfileFile profile(gbk_path);
+  for (const auto& [key, value] : SectionKeys(central_gbk)) {
+    const bool classroom = IsClassroomKey(key);
+    if (!first_start) {
+      if (!classroom) continue;
+      // A value the account set in its own settings stays: it differs from
+      // what was last taken from the central file.
+      const auto last = record.find(key);
+      const std::string now = profile.GetString(kSettingsSection, key, "");
+      if (last != record.end() && last->second != now) continue;
+      if (now == value) {
+        record[key] = value;
+        continue;
+      }
+    }
+    if (!profile.WriteString(kSettingsSection, key, value)) {
+      *error = "cannot write " + GbkToUtf8(key) + " to " + GbkToUtf8(gbk_path);
+      return false;
+    }
+    if (classroom) record[key] = value;
+  }
+  taken->clear();
+  for (const auto& [key, value] : record) *taken += key + "=" + value + "\r\n";
   return true;
 }
 

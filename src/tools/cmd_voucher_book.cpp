@@ -114,7 +114,8 @@ int RunVoucherBook(int argc, char** argv) {
       rest.push_back(arg);
     }
   }
-  if (folder.empty() || rest.size() != 2) return Bad("needs --folder DIR BOOKROW OUT.pdf");
+  if (folder.empty()) folder = DefaultProgramFolder();
+  if (folder.empty() || rest.size() != 2) return Bad("needs [--folder DIR] BOOKROW OUT.pdf");
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return Bad("no folder " + folder);
   const std::optional<int> row = WholeNumber(rest[0]);
@@ -146,9 +147,9 @@ int RunVoucherBook(int argc, char** argv) {
 }  // namespace
 
 const bool registered_voucher_book = RegisterCommand(
-    {"voucher-book", "--folder DIR BOOKROW OUT.pdf",
+    {"voucher-book", "[--folder DIR] BOOKROW OUT.pdf",
      "Print the voucher book of line BOOKROW (1 = first) of material/CP/info.txt as an A5 PDF: "
-     "a page per voucher page, five items each.",
+     "a page per voucher page, five items each. DIR is the program folder (default: the installed one).",
      RunVoucherBook});
 
 }  // namespace quillmoor::tool

@@ -31,6 +31,7 @@ std::string ParseDrillArgs(int argc, char** argv, DrillArgs* args) {
     if (equals == std::string::npos || equals == 0) return "--set needs FIELD=VALUE, not " + value;
     args->sets.emplace_back(value.substr(0, equals), value.substr(equals + 1));
   }
+  if (args->folder.empty()) args->folder = Utf8ToGbk(DefaultProgramFolder());
   if (args->folder.empty()) return "needs --folder DIR";
   return "";
 }
@@ -87,9 +88,7 @@ std::string RunDriverKey(DrillRun& drill, const std::string& name, const DriverK
     case DriverKey::Kind::kEnter:
       actions.enter();
       break;
-    case DriverKey::Kind::kF4:
-      drill.FilterKey(DrillKey::kF4);
-      break;
+    case DriverKey::Kind::kF4: drill.FilterKey(HostKey::kF4); break;
   }
   return "";
 }

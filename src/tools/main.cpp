@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/user_folder.h"
+#include "platform/app_folder.h"
 #include "tools/tool_command.h"
 
 namespace quillmoor::tool {
@@ -28,7 +30,13 @@ void PrintHelp(FILE* out) {
   std::fprintf(out, "  --help\n      Show this text.\n");
 }
 
+bool IsHelp(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "help") == 0;
+}
+
 }  // namespace
+
+std::string DefaultProgramFolder() { return ShippedFolder(ExecutableFolder()); }
 
 bool RegisterCommand(const Command& command) {
   Commands().push_back(command);
@@ -39,13 +47,18 @@ bool RegisterCommand(const Command& command) {
 
 int main(int argc, char** argv) {
   using namespace quillmoor::tool;
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-      std::strcmp(argv[1], "help") == 0) {
+  if (argc < 2 || IsHelp(argv[1])) {
     PrintHelp(stdout);
     return argc < 2 ? kBadInput : 0;
   }
   for (const Command& c : Commands()) {
-    if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 1, argv + 1);
+    if (std::strcmp(c.name, argv[1]) != 0) continue;
+    // "quillmoor-data COMMAND --help" answers for every command alike.
+    if (argc == 3 && IsHelp(argv[2])) {
+      std::printf("Usage: quillmoor-data %s %s\n  %s\n", c.name, c.usage, c.summary);
+      return 0;
+    }
+    return c.run(argc - 1, argv + 1);
   }
   std::fprintf(stderr, "quillmoor-data: unknown command '%s' (see quillmoor-data --help)\n", argv[1]);
   return kBadInput;

@@ -11,6 +11,8 @@
 // A command returns the process exit status: 0 success, 2 bad arguments or bad
 // input (after one clear line on stderr), never a crash or a partial output file.
 
+#include <string>
+
 namespace quillmoor::tool {
 
 using CommandFn = int (*)(int argc, char** argv);
@@ -23,6 +25,12 @@ struct Command {
 };
 
 bool RegisterCommand(const Command& command);
+
+// The program folder of the Quillmoor beside this tool (UTF-8, trailing '/'):
+// the tool's own folder in a build or an unpacked copy, the shipped folder
+// (<prefix>/share/quillmoor/) when installed. Commands that read a program
+// folder use it when no --folder is given.
+std::string DefaultProgramFolder();
 
 // Exit status for bad arguments or bad input.
 inline constexpr int kBadInput = 2;

@@ -96,8 +96,16 @@ async function showDatabase() {
   if (!status) return;
   const trouble = !status.reachable || status.waiting > 0;
   box.hidden = !trouble;
-  box.textContent = status.reachable ? `正在写入 ${status.waiting} 条成绩`
-    : `● 数据库无法连接，${status.waiting} 条成绩等待写入`;
+  if (status.unsaved > 0) {
+    // Neither the database nor the queue's file takes them: only this
+    // server's memory holds them until the disk has room.
+    box.textContent = `提示：成绩无法写入磁盘，${status.unsaved} 条只在内存中，请腾出磁盘空间`;
+  } else if (!status.reachable) {
+    box.textContent = `● 数据库无法连接，${status.waiting} 条成绩等待写入`;
+  } else {
+    box.textContent = status.writable ? `正在写入 ${status.waiting} 条成绩`
+      : `● 数据库拒绝写入，${status.waiting} 条成绩等待写入`;
+  }
 }
 
 document.addEventListener('catalogue', (event) => {

@@ -1,4 +1,4 @@
-#include "exercise/host_keys.h"
+#include "drills/host_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(HostKeys, WhatEachKeyDoesAndWhichCount) {
       {HostKey::kOther, true, kServerDriven, none},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DecideHostKey(c.key, c.alt, c.control), c.expected)
+    EXPECT_EQ(DecideHostKey(c.key, c.alt, c.control == kServerDriven), c.expected)
         << static_cast<int>(c.key) << " alt " << c.alt << " control " << c.control;
   }
 }

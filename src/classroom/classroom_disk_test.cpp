@@ -1,0 +1,125 @@
+// The server's record on a disk that fills up and on a file that is damaged.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "classroom/server_test_util.h"
+
+namespace quillmoor::classroom {
+namespace {
+
+// A small tmpfs of its own (mounting needs root, as on the project's CI),
+// which a filler file fills to the last byte and frees again.
+class TinyDisk {
+ public:
+  explicit TinyDisk(const char* size) {
+    if (::mount("tmpfs", folder_.Path().c_str(), "tmpfs", 0, size) == 0) mounted_ = true;
+  }
+  ~TinyDisk() {
+    if (mounted_) ::umount2(folder_.Path().c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  std::string Path() const { return folder_.Path(); }
+
+  void Fill() {
+    std::ofstream filler(Path() + "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) filler.flush();
+    // Whatever is left below a block too.
+    for (int i = 0; i < 4096 && filler.put('x'); ++i) filler.flush();
+  }
+  void Free() { std::filesystem::remove(Path() + "filler"); }
+
+ private:
+  TempFolder folder_;
+  bool mounted_ = false;
+};
+
+QJsonObject Database(const TestServer& s) {
+  return Http(s.http(), "GET", "/api/room").Json()["database"].toObject();
+}
+int Stored(const TestServer& s) {
+  return Http(s.http(), "GET", "/api/results").Json()["results"].toArray().size();
+}
+
+TEST(ClassroomDisk, ResultsSentWhileTheDiskIsFullAreAllStoredOnceItHasRoom) {
+  TinyDisk disk("size=3m");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  ServerTimings timings;
+  timings.flush_ms = 100;
+  TestServer s({}, timings, disk.Path() + "data");
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  amy.SendReport(kCmdResultReport, ReportRow{0, 229, 10, 1, 0, 60000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Stored(s) == 1; }, 5000));
+
+  disk.Fill();
+  constexpr int kSent = 40;
+  bool felt = false;
+  for (int i = 1; i <= kSent; ++i) {
+    amy.SendReport(kCmdResultReport, ReportRow{0, 229, 10 + i, 1, 0, 60000});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->ResultReports() == i + 1; }, 5000));
+    // Every result is stored or said to be waiting.
+    const QJsonObject database = Database(s);
+    const int waiting = database["waiting"].toInt();
+    EXPECT_EQ(Stored(s) + waiting, i + 1) << "after result " << i;
+    if (waiting > 0) {
+      felt = true;
+      EXPECT_FALSE(database["writable"].toBool());
+    }
+  }
+  ASSERT_TRUE(felt) << "the disk never refused a write";
+  EXPECT_GT(Database(s)["unsaved"].toInt(), 0);  // not even pending-results had room
+
+  disk.Free();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Database(s)["waiting"].toInt() == 0; }, 5000));
+  EXPECT_EQ(Stored(s), kSent + 1);  // each once
+  EXPECT_TRUE(Database(s)["writable"].toBool());
+  EXPECT_EQ(Database(s)["unsaved"].toInt(), 0);
+}
+
+QByteArray Digest(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                        : QByteArray();
+}
+
+TEST(ClassroomDisk, ADamagedRecordIsRefusedAndLeftAsItIs) {
+  TempFolder data;
+  {
+    LessonStore store;
+    std::string error;
+    ASSERT_TRUE(store.Open(data.Path(), false, "2026-12-18 09:00:00", &error)) << error;
+    for (int i = 0; i < 600; ++i)
+      store.SaveResult("learner" + std::to_string(i), ReportRow{0, 229, i, 1, 0, 60000},
+                       "2026-12-18 09:10:00");
+  }
+  const std::string file = data.Path() + "classroom.db";
+  std::filesystem::remove(file + "-wal");
+  std::filesystem::remove(file + "-shm");
+  const auto size = std::filesystem::file_size(file);
+  ASSERT_GT(size, 32768u);
+  {
+    std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+    bytes.seekp(static_cast<std::streamoff>(size / 2 - 4096));
+    std::mt19937 random(7);
+    for (int i = 0; i < 8192; ++i) bytes.put(static_cast<char>(random()));
+  }
+  const QByteArray before = Digest(file);
+
+  TestServer s({}, {}, data.Path());
+  EXPECT_FALSE(s.started);
+  EXPECT_NE(s.error.find("damaged"), std::string::npos) << s.error;
+  EXPECT_EQ(s.error.find('\n'), std::string::npos);
+  EXPECT_EQ(Digest(file), before);
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom
