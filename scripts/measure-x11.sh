@@ -38,6 +38,14 @@ peer=${PEER:-}
 [ -x "$program" ] || { echo "measure-x11: $program is not built" >&2; exit 2; }
 
 work=$(mktemp -d /tmp/quillmoor-measure-XXXXXX)
+# The program runs from a folder of its own whose database and settings are
+# copies, so the runs leave no score or setting in the build's program folder.
+folder=$work/folder
+mkdir -p "$folder"
+for entry in "$build"/Quillmoor/*; do ln -s "$(realpath "$entry")" "$folder/"; done
+rm -f "$folder/quillmoor.db" "$folder/set.ini"
+cp "$build/Quillmoor/quillmoor.db" "$build/Quillmoor/set.ini" "$folder/"
+run=("$program" --folder "$folder")
 display=:$((200 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -70,9 +78,9 @@ field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 launch_runs() {
   local runs=${1:-9}
   : >"$work/quillmoor.txt"; : >"$work/peer.txt"; : >"$work/bare.txt"
-  "$program" >/dev/null 2>&1 & local warm=$!; sleep 2; kill $warm; wait $warm 2>/dev/null || true
+  "${run[@]}" >/dev/null 2>&1 & local warm=$!; sleep 2; kill $warm; wait $warm 2>/dev/null || true
   for i in $(seq "$runs"); do
-    "$probe" launch -- "$program" 2>/dev/null >>"$work/quillmoor.txt" || true
+    "$probe" launch -- "${run[@]}" 2>/dev/null >>"$work/quillmoor.txt" || true
     if [ -n "$peer" ]; then HOME=$peer_home "$probe" launch -- "$peer" 2>/dev/null >>"$work/peer.txt" || true; fi
     if [ -x "$bare" ]; then "$probe" launch -- "$bare" 2>/dev/null >>"$work/bare.txt" || true; fi
   done
@@ -92,7 +100,7 @@ timing_runs() {
   local runs=${1:-9}
   : >"$work/steps.txt"; : >"$work/bare-steps.txt"
   for i in $(seq "$runs"); do
-    "$program" --startup-timing 2>&1 >/dev/null | sed -n 's/^ *\([0-9.]*\) ms  \(.*\)$/\2\t\1/p' >>"$work/steps.txt" || true
+    "${run[@]}" --startup-timing 2>&1 >/dev/null | sed -n 's/^ *\([0-9.]*\) ms  \(.*\)$/\2\t\1/p' >>"$work/steps.txt" || true
     if [ -x "$bare" ]; then
       "$bare" --startup-timing 2>&1 >/dev/null | sed -n 's/^ *\([0-9.]*\) ms  \(.*\)$/\2\t\1/p' >>"$work/bare-steps.txt" || true
     fi
@@ -112,7 +120,7 @@ text="When I first sat down at a keyboard, I typed with two fingers and looked a
 # With MEMORY=1, memory by mapping 3 s after the map and after the keys.
 quillmoor_keys() {
   local keys=$1 gap=${2:-40}
-  "$program" >/dev/null 2>&1 &
+  "${run[@]}" >/dev/null 2>&1 &
   local pid=$!
   wait_window 登录 || true
   if [ "${MEMORY:-}" = 1 ]; then sleep 3; "$smaps" "$pid" "quillmoor home page, 3 s after the map"; fi
