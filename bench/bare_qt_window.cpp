@@ -23,8 +23,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 void Step(SteadyClock::time_point start, const char* step) {
-  std::fprintf(stderr, "%8.1f ms  %s\n", std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(),
-               step);
+  std::fprintf(stderr, "%8.1f ms  %s\n",
+               std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(), step);
 }
 
 class FirstExpose : public QObject {

@@ -108,8 +108,9 @@ class BenchPractice {
     colours.TextErrorColor = 0x0000FF;
     app_.SetMainClientRect(Rect{0, 0, 1024, 768});
     for (const auto& [name, value] : params) {
-      app_.Database()->Execute("INSERT INTO [FunctionParams] ([FuncId],[ParamName],[ParamValue]) VALUES (111,?,?)",
-                               {Gbk(name), Gbk(value)});
+      app_.Database()->Execute(
+          "INSERT INTO [FunctionParams] ([FuncId],[ParamName],[ParamValue]) VALUES (111,?,?)",
+          {Gbk(name), Gbk(value)});
     }
     window_.resize(1024, 768);
     window_.show();
@@ -152,7 +153,9 @@ inline double KeyToRepaint(BenchPractice& practice) {
   QElapsedTimer t;
   t.start();
   TypeCell(practice.Page().Area().ExpectedCell());
-  for (int spin = 0; spin < 100 && TypedPaints(practice.Area()) == before; ++spin) QApplication::processEvents();
+  for (int spin = 0; spin < 100 && TypedPaints(practice.Area()) == before; ++spin) {
+    QApplication::processEvents();
+  }
   return static_cast<double>(t.nsecsElapsed()) / 1000.0;
 }
 

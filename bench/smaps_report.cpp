@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   while (std::getline(smaps, line)) {
     long kib = 0;
     // A mapping's header starts with its address range; its fields follow.
-    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+        line.find('-') < line.find(' ')) {
       current = &groups[GroupOf(line)];
     } else if (current == nullptr) {
       continue;
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::pair<std::string, Sizes>> rows(groups.begin(), groups.end());
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.pss > b.second.pss; });
+  std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.second.pss > b.second.pss; });
   std::printf("%s rss_kib=%ld pss_kib=%ld anon_kib=%ld\n", label.c_str(), total.rss, total.pss, total.anon);
   std::printf("  %8s %8s %8s  %s\n", "rss", "pss", "anon", "mapping");
   for (size_t i = 0; i < rows.size() && i < 24; ++i) {

@@ -127,8 +127,8 @@ int Launch(Display* display, int damage_event, double settle_ms, double rss_afte
   const double rss = RollupMib(pid, "Rss:");
   const double pss = RollupMib(pid, "Pss:");
   EndChild(pid);
-  std::printf("map_ms=%.1f first_painted_ms=%.1f painted_ms=%.1f rss_mib=%.1f pss_mib=%.1f\n", Ms(start, mapped),
-              Ms(start, first_window_change), Ms(start, last_change), rss, pss);
+  std::printf("map_ms=%.1f first_painted_ms=%.1f painted_ms=%.1f rss_mib=%.1f pss_mib=%.1f\n",
+              Ms(start, mapped), Ms(start, first_window_change), Ms(start, last_change), rss, pss);
   return 0;
 }
 

@@ -3,30 +3,30 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
-#include <QWindow>
-#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include "app/about_box.h"
 #include "app/app_state.h"
-#include "exercise/exercise_page.h"
-#include "exercise/practice_host.h"
 #include "app/settings_dialog.h"
 #include "app/supervision.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
+#include "exercise/exercise_page.h"
+#include "exercise/practice_host.h"
+#include "net/classroom.h"
 #include "pages/home_page.h"
 #include "pages/menu_page.h"
+#include "platform/gbk.h"
 #include "records/login_dialog.h"
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
-#include "net/classroom.h"
-#include "platform/gbk.h"
 #include "store/catalogue.h"
 
 namespace quillmoor {

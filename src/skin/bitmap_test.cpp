@@ -56,13 +56,16 @@ TEST(LoadBitmapFile, TrueColourPicturesAsQtReadsThem) {
     const int32_t negative = -h;
     std::memcpy(&b[22], &negative, 4);
     std::string pixels = b.substr(54);
-    for (int y = 0; y < h; ++y) pixels.replace(y * stride, stride, b.substr(54 + (h - 1 - y) * stride, stride));
+    for (int y = 0; y < h; ++y) {
+      pixels.replace(y * stride, stride, b.substr(54 + (h - 1 - y) * stride, stride));
+    }
     return b.substr(0, 54) + pixels;
   };
   for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {6, 2}, {7, 4}}) {
     const std::string bottom_up = BmpBytes(w, h, pattern);
     for (const std::string& bytes : {bottom_up, top_down(bottom_up, w, h)}) {
-      QImage expected = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP")
+      QImage expected = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                         static_cast<int>(bytes.size()), "BMP")
                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
