@@ -42,8 +42,9 @@ work=$(mktemp -d /tmp/quillmoor-measure-XXXXXX)
 # copies, so the runs leave no score or setting in the build's program folder.
 folder=$work/folder
 mkdir -p "$folder"
-for entry in "$build"/Quillmoor/*; do ln -s "$(realpath "$entry")" "$folder/"; done
-rm -f "$folder/quillmoor.db" "$folder/set.ini"
+for entry in "$build"/Quillmoor/*; do
+  case ${entry##*/} in quillmoor.db* | set.ini) ;; *) ln -s "$(realpath "$entry")" "$folder/" ;; esac
+done
 cp "$build/Quillmoor/quillmoor.db" "$build/Quillmoor/set.ini" "$folder/"
 run=("$program" --folder "$folder")
 display=:$((200 + RANDOM % 100))
