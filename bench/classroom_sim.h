@@ -91,7 +91,8 @@ class SimLearner {
 
  private:
   void Login() {
-    socket_.write(Packet(kCmdLogin, LoginRequest(std::to_string(10000 + index_), "L" + std::to_string(index_))));
+    socket_.write(
+        Packet(kCmdLogin, LoginRequest(std::to_string(10000 + index_), "L" + std::to_string(index_))));
   }
   void Send(int command) {
     const ReportRow row{1, 229, correct_, correct_ / 20, correct_ / 50, static_cast<int>(clock_.elapsed())};

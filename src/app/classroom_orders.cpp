@@ -67,10 +67,17 @@ void ClassroomOrders::LoginReply(int flag, const std::string& other_address) {
 }
 
 void ClassroomOrders::Control(int state) {
-  window_.WhenPagesMayChange([this, state] {
+  auto order = [this, state] {
     if (state == kServerDriven) window_.MaximiseMainWindow();
     SetControlState(app_, slots_, state);
-  });
+  };
+  // A repeated lock or a change between free and monitored practice keeps
+  // the page, so it needs no question closed.
+  if (ControlTransition(app_.Classroom().ControlState(), state).open_home) {
+    window_.WhenPagesMayChange(order);
+  } else {
+    window_.AfterWaitingOrders(order);
+  }
 }
 
 void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string& text) {
@@ -84,7 +91,7 @@ void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string
 }
 
 void ClassroomOrders::ReportRequest() {
-  window_.WhenPagesMayChange([this] { SendProgressReport(app_); });
+  window_.AfterWaitingOrders([this] { SendProgressReport(app_); });
 }
 
 void ClassroomOrders::Quit() {

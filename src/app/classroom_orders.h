@@ -16,7 +16,10 @@ class ClassroomWindow {
  public:
   virtual ~ClassroomWindow() = default;
   virtual void MaximiseMainWindow() = 0;
-  // The login dialog, modal (the one that exists is shown instead).
+  // The login dialog, modal (the one that exists is shown instead), opened
+  // once the order that asks for it has returned: its loop must not run
+  // inside the socket's read handler, which would leave the server's replies
+  // unread until it closed.
   virtual void ShowLoginDialog() = 0;
   // Ends the process at once with exit code 0, after handing what the socket
   // still holds to the system.
@@ -26,6 +29,10 @@ class ClassroomWindow {
   // page gone, after closing those and once their loops have ended. Orders
   // run in the order they were given.
   virtual void WhenPagesMayChange(std::function<void()> order) = 0;
+  // Runs an order that leaves the pages as they are (a report, a repeated
+  // lock) at once, closing no question; while other orders wait it joins
+  // them as WhenPagesMayChange.
+  virtual void AfterWaitingOrders(std::function<void()> order) = 0;
 };
 
 // One row of the table of allowed ControlState changes: whether the change is
@@ -55,7 +62,8 @@ void SaveRunningExercise(AppState& app);
 // request: a progress report. Quit: the running exercise saved, the program
 // ended. Log out: the running exercise saved, disconnected, the home page,
 // the login dialog. Every navigation first saves the running exercise. All
-// but the login and its reply wait, in order, until pages may change.
+// but the login and its reply wait, in order, until pages may change; a
+// report request and a control order that keeps the page close no question.
 class ClassroomOrders : public ServerOrders {
  public:
   ClassroomOrders(AppState& app, PageSlots& pages, Prompter& prompter, ClassroomWindow& window)

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
 #include <string>
 
 #include "app/classroom_orders.h"
@@ -20,6 +21,7 @@
 #include "net/test_classroom_server.h"
 #include "pages/home_page.h"
 #include "platform/fake_clock.h"
+#include "platform/qt_text.h"
 #include "records/login.h"
 #include "records/login_dialog.h"
 #include "store/catalogue.h"
@@ -230,6 +232,35 @@ TEST_F(ClassroomTest, QuitSavesTheRunningScoreFirst) {
   EXPECT_EQ(NextReport(kCmdResultReport).correct, 3);
 }
 
+TEST_F(ClassroomTest, ALockedLearnerEndsOnSigtermOrTheSessionsQuitAndKeepsTheRun) {
+  const std::pair<const char*, std::function<void()>> requests[] = {
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"session quit",
+       [] {
+         QEvent quit(QEvent::Quit);
+         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+       }},
+  };
+  for (const auto& [what, request] : requests) {
+    SCOPED_TRACE(what);
+    if (app.Classroom().ServerLoginState() != 2) LogIn(0);
+    OpenFunction(app, *window, ReadPageNode(*app.Database(), kHomePageFid), 0);
+    server.Send(kCmdControl, ControlMessage(kServerDriven));
+    Assignment a;
+    a.FID = 12;
+    Assign(a, "abcdef");
+    ASSERT_TRUE(
+        WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
+    Type("abc");
+    const int before = terminations;
+    request();
+    ASSERT_TRUE(WaitUntil([&] { return terminations == before + 1; }));
+    EXPECT_EQ(StoredScores(app), 3);
+    EXPECT_EQ(NextReport(kCmdResultReport).correct, 3);
+    app.Database()->Execute("DELETE FROM ScoreInfo");
+  }
+}
+
 TEST_F(ClassroomTest, LogOutShowsTheLoginDialog) {
   LogIn(0);
   OpenFunction(app, *window, ReadNode(*app.Database(), 111), 0);
@@ -243,6 +274,61 @@ TEST_F(ClassroomTest, LogOutShowsTheLoginDialog) {
   EXPECT_TRUE(server.WaitForClose());
   EXPECT_EQ(app.CurrentFunction().FID, 0);
   EXPECT_NE(window->ActiveHomePage(), nullptr);
+}
+
+TEST_F(ClassroomTest, AfterALogOutTheNextLoginCompletes) {
+  LogIn(0);
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ServerLoginState() == 2; }));
+  login_canceller.reset();
+  // The dialog's modal loop holds the test's thread: the server's side runs
+  // inside it.
+  std::string code, id;
+  QString shown_code, shown_name;
+  bool answered = false;
+  WhenShown<LoginDialog>([&](LoginDialog* dialog) {
+    shown_code = dialog->CodeEdit()->text();
+    shown_name = dialog->NameEdit()->text();
+    DataSet request;
+    // A refusal and then an acceptance are both heard while the dialog waits.
+    for (const int flag : {-5, 0}) {
+      dialog->LoginButton()->click();
+      if (!server.Accept() || !server.WaitFor(kCmdLogin, &request) || !ReadLoginRequest(request, &code, &id))
+        return;
+      server.Send(kCmdLogin, LoginReply(flag));
+      if (flag < 0 && !WaitUntil([&] { return dialog->LoginButton()->isEnabled(); })) return;
+    }
+    answered = true;
+  });
+  server.Send(kCmdLogOut, DataSet());
+  ASSERT_TRUE(WaitUntil([&] { return answered && LoginDialog::Current() == nullptr; }));
+  // The dialog showed the learner it logged in.
+  EXPECT_EQ(shown_code, FromGbk(code));
+  EXPECT_EQ(shown_name, FromGbk(id));
+  EXPECT_EQ(id, Gbk("学员"));
+  EXPECT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(app.Classroom().ServerLoginState(), 2);
+}
+
+TEST_F(ClassroomTest, AReportRequestLeavesAQuestionOpen) {
+  LogIn(0);
+  OpenFunction(app, *window, ReadNode(*app.Database(), 111), 0);
+  bool open_after_orders = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    QDialog question(window.get());
+    QTimer::singleShot(0, &question, [&] {
+      // A report request and a change to monitored practice keep the page.
+      server.Send(kCmdReportRequest, DataSet());
+      server.Send(kCmdControl, ControlMessage(kServerConnected));
+      NextReport();
+      WaitUntil([&] { return app.Classroom().ControlState() == kServerConnected; });
+      open_after_orders = question.isVisible();
+      question.accept();
+    });
+    question.exec();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return open_after_orders; }));
+  EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
+  EXPECT_EQ(app.CurrentFunction().FID, 111);
 }
 
 TEST_F(ClassroomTest, TheLoginDialogShowsTheConnectionUntilTheServerAccepts) {

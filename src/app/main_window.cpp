@@ -33,10 +33,13 @@ namespace quillmoor {
 
 MainWindow* MainWindow::current_ = nullptr;
 MainWindow::MainWindow(AppState& app, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), prompter_(prompter),
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      app_(app),
+      prompter_(prompter),
       terminate_([] { quillmoor::TerminateNow(); }),
       transport_(app.Classroom().Socket()),
-      orders_(app, *this, prompter, *this) {
+      orders_(app, *this, prompter, *this),
+      end_requests_([this] { EndOnRequest(); }) {
   current_ = this;
   base_loop_level_ = QThread::currentThread()->loopLevel();
   order_retry_.setSingleShot(true);
@@ -68,11 +71,18 @@ void MainWindow::MaximiseMainWindow() {
   raise();
 }
 
-void MainWindow::ShowLoginDialog() { quillmoor::ShowLoginDialog(app_, this); }
+void MainWindow::ShowLoginDialog() {
+  QTimer::singleShot(0, this, [this] { quillmoor::ShowLoginDialog(app_, this); });
+}
 
 void MainWindow::EndProgram() {
   transport_.Flush();
   terminate_();
+}
+
+void MainWindow::EndOnRequest() {
+  SaveRunningExercise(app_);
+  EndProgram();
 }
 
 bool MainWindow::PagesMayChange() const {
@@ -84,6 +94,14 @@ bool MainWindow::PagesMayChange() const {
 void MainWindow::WhenPagesMayChange(std::function<void()> order) {
   pending_orders_.push_back(std::move(order));
   if (pending_orders_.size() == 1) RunPendingOrders();
+}
+
+void MainWindow::AfterWaitingOrders(std::function<void()> order) {
+  if (pending_orders_.empty()) {
+    order();
+  } else {
+    WhenPagesMayChange(std::move(order));
+  }
 }
 
 void MainWindow::RunPendingOrders() {
@@ -103,7 +121,7 @@ void MainWindow::RunPendingOrders() {
     }
     std::function<void()> order = std::move(pending_orders_.front());
     pending_orders_.pop_front();
-    order();  // may open the login dialog and take further orders inside it
+    order();
   }
 }
 

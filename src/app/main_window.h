@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/classroom_orders.h"
+#include "app/end_requests.h"
+#include "app/navigation.h"
 #include "app/practice_factory.h"
 #include "net/discovery_listener.h"
 #include "net/tcp_transport.h"
 #include "pages/page_commands.h"
 #include "store/function_record.h"
-#include "app/navigation.h"
 
 namespace quillmoor {
 
@@ -68,7 +69,11 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void MaximiseMainWindow() override;
   void ShowLoginDialog() override;
   void EndProgram() override;
+  // SIGTERM or the session manager's quit: the running exercise is saved (and
+  // its result reported), then the program ends, locked or not.
+  void EndOnRequest();
   void WhenPagesMayChange(std::function<void()> order) override;
+  void AfterWaitingOrders(std::function<void()> order) override;
   TcpTransport& ClassroomTransport() { return transport_; }
 
   // An entry of the menu page's list: a folder is shown in place, a practice
@@ -132,6 +137,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   std::function<void()> terminate_;
   TcpTransport transport_;
   ClassroomOrders orders_;
+  EndRequests end_requests_;
   std::deque<std::function<void()>> pending_orders_;
   int base_loop_level_ = 0;  // event loops running below the window's own
   QTimer order_retry_;

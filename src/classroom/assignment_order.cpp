@@ -32,6 +32,21 @@ bool ReadFirstArticle(const std::string& folder, std::string* bytes) {
 
 }  // namespace
 
+std::string WithCrLfBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int MaterialCells(const AssignmentOrder& order) {
   Arrangement how;
   how.article = true;

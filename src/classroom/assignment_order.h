@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/protocol.h"
@@ -27,6 +28,11 @@ struct AssignmentOrder {
   bool has_text = false;
   std::string text;
 };
+
+// The text with every line break as CR LF, the break the learner's page
+// cuts paragraphs and drill items at: a browser's text box and a text file
+// written on Linux bring LF alone (GBK never has CR or LF inside a character).
+std::string WithCrLfBreaks(std::string_view text);
 
 // The cells of material the learner's page makes of the order's text: the
 // text repeated to the practice time when the order says so.

@@ -29,8 +29,8 @@ Finished Subcommand(const QStringList& args) {
 // Starts `serve` on loopback with its data in `data` and reads the learners'
 // and the API's ports from its first line; false when it did not start.
 bool StartServing(QProcess* server, const TempFolder& data, int* port, int* http) {
-  server->start(Program(), {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.1:0", "--data",
-                            QString::fromStdString(data.Path())});
+  server->start(Program(), {"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.1:0",
+                            "--data", QString::fromStdString(data.Path())});
   if (!server->waitForReadyRead(20000)) {
     ADD_FAILURE() << server->readAllStandardError().toStdString();
     return false;

@@ -53,6 +53,7 @@ TEST(ClassroomDisk, ResultsSentWhileTheDiskIsFullAreAllStoredOnceItHasRoom) {
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
   ServerTimings timings;
   timings.flush_ms = 100;
+  timings.reports = kUnthrottledReports;
   TestServer s({}, timings, disk.Path() + "data");
   ASSERT_TRUE(s.started) << s.error;
   RawLearner amy(s.port());

@@ -16,7 +16,10 @@ namespace {
 QString Text(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 // A field a spreadsheet shows as text, even one that begins like a formula.
-std::string SpreadsheetField(const std::string& text) {
+std::string SpreadsheetField(std::string text) {
+  // A NUL ends the text for many spreadsheet programs; names stored before
+  // logins were checked may hold one.
+  std::erase(text, '\0');
   const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
   return CsvField(formula ? "'" + text : text);
 }

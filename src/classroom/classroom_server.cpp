@@ -1,10 +1,10 @@
 #include "classroom/classroom_server.h"
 
+#include <sys/resource.h>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ long RaiseDescriptorLimit() {
 }
 
 ClassroomServer::ClassroomServer(ServeOptions options, ServerTimings timings)
-    : options_(std::move(options)), timings_(timings), room_(&roster_) {
+    : options_(std::move(options)), timings_(timings), room_(&roster_, timings.reports) {
   clock_.start();
 }
 
@@ -146,12 +146,26 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   if (learner == nullptr) return;
   ReportRow row;
   if (!ReadReportRow(set, &row)) return;
+  const bool result = command == kCmdResultReport;
+  const std::string who = GbkToUtf8(learner->login_id) + " (" + learner->address + ")";
+  if (!room_.TakeReport(id, result, NowMs())) {
+    log_.Say("reports of " + who + " come faster than the learner's program sends them; dropped", NowMs());
+    return;
+  }
   const std::string now = SystemClock().NowText();
+  if (const char* why = ImplausibleReport(row)) {
+    // Neither the room nor the results show it.
+    if (result) store_.SetAside(learner->login_id, row, now, why);
+    log_.Say(std::string(result ? "a result" : "a report") + " of " + who + " cannot be true (" + why + ")" +
+                 (result ? "; kept in implausible-results, not among the results" : "; not shown"),
+             NowMs());
+    return;
+  }
   learner->report = row;
   learner->has_report = true;
   learner->report_at = now;
   unsaved_.insert(learner->login_id);
-  if (command == kCmdResultReport) {
+  if (result) {
     const int saved = store_.SaveResult(learner->login_id, row, now);
     if (saved < 0) {
       log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +
@@ -159,8 +173,9 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
                    " are held in memory only until the disk has room (free some now)",
                NowMs());
     } else if (saved == 0 && !results_waiting_) {
-      log_.Say("results wait in pending-results: the " + store_.Engine()->Describe() + " does not take them now",
-               NowMs());
+      log_.Say(
+          "results wait in pending-results: the " + store_.Engine()->Describe() + " does not take them now",
+          NowMs());
     }
     results_waiting_ = saved < 1;
     ++result_reports_;
@@ -178,7 +193,8 @@ void ClassroomServer::FlushResults() {
     log_.Say("the " + std::to_string(waiting) + " results that waited are stored", NowMs());
     results_waiting_ = false;
   } else if (unsaved > 0 && store_.Unsaved() == 0) {
-    log_.Say("the " + std::to_string(unsaved) + " results held in memory are in pending-results now", NowMs());
+    log_.Say("the " + std::to_string(unsaved) + " results held in memory are in pending-results now",
+             NowMs());
   }
 }
 
@@ -256,6 +272,7 @@ ActionOutcome ClassroomServer::SendQuit(const std::vector<std::string>& login_id
 bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,
                              ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
+  order.text = WithCrLfBreaks(order.text);
   const DataSet packet = AssignmentMessage(order.block, order.text);
   const Assigned assigned{order.block.FID, MaterialCells(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {

@@ -13,8 +13,8 @@
 #include "classroom/classroom_options.h"
 #include "classroom/learner_link.h"
 #include "classroom/lesson_store.h"
-#include "classroom/roster.h"
 #include "classroom/room.h"
+#include "classroom/roster.h"
 #include "classroom/throttled_log.h"
 
 class QTcpServer;
@@ -43,6 +43,7 @@ struct ServerTimings {
   int announce_ms = 5000;
   int save_ms = 1000;  // progress is written at most this long after it arrived
   int flush_ms = 1000;  // queued results are tried again this often
+  ReportLimits reports;  // how often one connection may report
 };
 
 // Which learners an order reached.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QJsonArray>
 #include <QUdpSocket>
 
@@ -148,6 +150,11 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天来了"));
   EXPECT_FALSE(amy.WaitFor(kCmdControl, nullptr, 200));  // locked already
 
+  // A browser's text box sends LF alone; the learner cuts paragraphs at CR LF.
+  Http(s.http(), "POST", "/api/assign", R"({"fid":229,"text":"春天\n夏天\r\n秋天\r冬天\n\n"})");
+  ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+  EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天\r\n夏天\r\n秋天\r\n冬天\r\n\r\n"));
+
   const HttpAnswer bad = Http(s.http(), "POST", "/api/assign", R"({"fid":22})");  // a folder, no exercise
   EXPECT_EQ(bad.status, 422);
   EXPECT_FALSE(bad.Json()["error"].toString().isEmpty());
@@ -187,6 +194,40 @@ TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {
   EXPECT_FALSE(amy.Closed());
   Http(s.http(), "POST", "/api/lock", R"({"learners":["amy"]})");
   EXPECT_TRUE(amy.WaitFor(kCmdControl));
+}
+
+TEST(ClassroomServer, ResultsThatCannotBeTrueOrComeInAFloodAreKeptOut) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner liar(s.port()), amy(s.port());
+  ASSERT_EQ(liar.Login("9", "liar"), kLoginAccepted);
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  auto results = [&] { return Http(s.http(), "GET", "/api/results").Json()["results"].toArray(); };
+
+  liar.SendReport(kCmdResultReport, ReportRow{3, 229, 2147483647, 0, 0, 1000});  // a speed of billions
+  amy.SendReport(kCmdResultReport, ReportRow{3, 229, 200, 0, 0, 45000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return results().size() == 1; }, 5000));
+  EXPECT_EQ(results()[0].toObject()["login_id"].toString(), "amy");
+  std::ifstream aside(s.folder.Path() + "implausible-results");
+  std::string line;
+  ASSERT_TRUE(std::getline(aside, line));
+  EXPECT_NE(line.find("liar\t229\t2147483647"), std::string::npos) << line;
+  EXPECT_EQ(s.server->LearnerRoom().Find("liar")->has_report, false);  // nor shown in the room
+
+  // Three thousand at once from one connection: a few get through, as from
+  // a program catching up, and the rest are dropped.
+  QByteArray flood;
+  for (int i = 0; i < 3000; ++i) {
+    ByteString packet;
+    DataPacket::Write(ReportMessage(ReportRow{3, 229, 100 + i, 0, 0, 60000}), kCmdResultReport, &packet);
+    flood.append(packet.Data(), packet.Length());
+  }
+  liar.SendBytes(flood);
+  amy.SendReport(kCmdResultReport, ReportRow{3, 229, 300, 0, 0, 45000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return results().size() >= 3; }, 5000));
+  QTest::qWait(300);
+  EXPECT_LE(results().size(), 2 + static_cast<int>(ReportLimits().result_burst));
+  EXPECT_FALSE(liar.Closed());
 }
 
 TEST(ClassroomServer, HeartbeatsGoOutAndASilentLearnerIsGone) {

@@ -58,7 +58,8 @@ bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
   access_ = TeacherAccess(required, options_.password_record);
   auto* listener = new GuardedHttpListener(limits_);
   listener->setListenBacklogSize(kListenBacklog);
-  if (!listener->listen(QHostAddress(QString::fromStdString(address.host)), static_cast<quint16>(address.port))) {
+  if (!listener->listen(QHostAddress(QString::fromStdString(address.host)),
+                        static_cast<quint16>(address.port))) {
     *error = "cannot listen for the API on " + address.host + ":" + std::to_string(address.port) + ": " +
              listener->errorString().toStdString();
     delete listener;

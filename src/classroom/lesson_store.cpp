@@ -1,10 +1,13 @@
 #include "classroom/lesson_store.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "classroom/schema_migrations.h"
 #include "exercise/figures.h"
+#include "platform/gbk.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -32,6 +35,7 @@ bool LessonStore::Open(std::unique_ptr<SqlEngine> engine, const std::string& dat
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(data_dir.empty() ? "." : data_dir, ec);
   std::filesystem::create_directories(folder, ec);
+  folder_ = folder.string();
   const std::string queue_file = (folder / "pending-results").string();
   if (!queue_.Open(queue_file)) {
     *error = "cannot read the queue of results " + queue_file;
@@ -121,6 +125,18 @@ int LessonStore::SaveResult(const std::string& login_id, const ReportRow& row, c
   if (none_waiting) return on_disk ? 0 : -1;
   if (Flush() == 0) return 1;
   return on_disk ? 0 : -1;
+}
+
+bool LessonStore::SetAside(const std::string& login_id, const ReportRow& r, const std::string& at,
+                           const std::string& why) {
+  std::ofstream out(std::filesystem::path(folder_) / "implausible-results", std::ios::app | std::ios::binary);
+  // Tabs and line ends in a name would break the line.
+  std::string name = GbkToUtf8(login_id);
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  out << GbkToUtf8(at) << '\t' << lesson_ << '\t' << name << '\t' << r.fid << '\t' << r.correct << '\t'
+      << r.wrong << '\t' << r.backspace << '\t' << r.total_time << '\t' << why << '\n';
+  return static_cast<bool>(out.flush());
 }
 
 size_t LessonStore::Flush() {

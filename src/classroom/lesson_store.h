@@ -94,6 +94,12 @@ class LessonStore {
   // -1 when it waits in memory only (the disk is full): it is written once
   // the database or the file takes it, unless the server ends first.
   int SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at);
+  // A result report that cannot be true, kept apart from the results in
+  // "implausible-results" in the data folder (one line each, tab-separated,
+  // UTF-8) for the teacher to look at; never in the statistics. False when
+  // the file cannot be written.
+  bool SetAside(const std::string& login_id, const ReportRow& row, const std::string& at,
+                const std::string& why);
   // Writes what waits in the queue, oldest first, and what is held in memory
   // to the queue's file. The number still waiting.
   size_t Flush();
@@ -125,6 +131,7 @@ class LessonStore {
   bool FlushBatch(size_t count);
 
   std::unique_ptr<SqlEngine> engine_;
+  std::string folder_;  // the data folder
   ResultQueue queue_;
   LessonPlace place_;
   int lesson_ = 0;

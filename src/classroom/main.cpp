@@ -52,8 +52,9 @@ int Serve(const ServeOptions& options) {
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
               server.LearnerPort(), options.http.host.c_str(), api.Port(), server.Store().Lesson());
   if (descriptors > 0) {
-    std::printf("quillmoor-classroom: %ld open files allowed: room for %ld learners beside the teacher's page\n",
-                descriptors, std::max(0L, descriptors - kReservedDescriptors - HttpGuardLimits().max_connections));
+    std::printf(
+        "quillmoor-classroom: %ld open files allowed: room for %ld learners beside the teacher's page\n",
+        descriptors, std::max(0L, descriptors - kReservedDescriptors - HttpGuardLimits().max_connections));
   }
   std::printf("quillmoor-classroom: results go to the %s\n", server.Store().Engine()->Describe().c_str());
   std::printf("quillmoor-classroom: the teacher's page is http://%s:%d/%s\n", options.http.host.c_str(),

@@ -1,5 +1,7 @@
 #include "classroom/room.h"
 
+#include <algorithm>
+
 #include "classroom/roster.h"
 
 namespace quillmoor::classroom {
@@ -23,8 +25,40 @@ bool LoginFits(std::string_view login_code, std::string_view login_id) {
   return GbkCharacters(login_id) <= kMaxLoginNameChars && GbkCharacters(login_code) <= kMaxLoginCodeChars;
 }
 
+const char* ImplausibleReport(const ReportRow& r) {
+  if (r.correct < 0 || r.wrong < 0 || r.backspace < 0 || r.total_time < 0 || r.fid < 0) {
+    return "a figure below zero";
+  }
+  if (r.total_time > kMaxRunMs) return "a run longer than a day";
+  const int64_t keys = int64_t{r.correct} + r.wrong + r.backspace;
+  if (keys > kKeysAtStart + kMaxKeysPerSecond * r.total_time / 1000) return "more keys than its time allows";
+  return nullptr;
+}
+
+bool ReportBudget::Take(const ReportLimits& limits, bool result, int64_t now_ms) {
+  const double seconds = static_cast<double>(std::max<int64_t>(0, now_ms - at_ms)) / 1000.0;
+  at_ms = now_ms;
+  if (reports < 0) reports = limits.report_burst;
+  if (results < 0) results = limits.result_burst;
+  reports = std::min(limits.report_burst, reports + seconds * limits.reports_per_second);
+  results = std::min(limits.result_burst, results + seconds * limits.results_per_second);
+  if (reports < 1 || (result && results < 1)) return false;
+  reports -= 1;
+  if (result) results -= 1;
+  return true;
+}
+
 void Room::Connected(ConnectionId id, std::string address, int64_t now_ms) {
-  connections_[id] = Connection{std::move(address), now_ms, -1};
+  Connection connection;
+  connection.address = std::move(address);
+  connection.last_heard_ms = now_ms;
+  connection.budget.at_ms = now_ms;
+  connections_[id] = std::move(connection);
+}
+
+bool Room::TakeReport(ConnectionId id, bool result, int64_t now_ms) {
+  auto it = connections_.find(id);
+  return it != connections_.end() && it->second.budget.Take(limits_, result, now_ms);
 }
 
 void Room::Disconnected(ConnectionId id) {

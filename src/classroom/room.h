@@ -34,17 +34,45 @@ inline constexpr size_t kMaxLessonLearners = 5000;
 // True when the login fits the limits above.
 bool LoginFits(std::string_view login_code, std::string_view login_id);
 
+// What a report can hold: figures no run produces in its time. The fastest
+// typists reach about 15 keys a second; 30 leaves room for key repeat and
+// for the first second of a run. No exercise runs longer than a day.
+inline constexpr int64_t kMaxKeysPerSecond = 30;
+inline constexpr int64_t kKeysAtStart = 60;
+inline constexpr int64_t kMaxRunMs = 24LL * 3600 * 1000;
+// Why the report cannot be true, or null when it can.
+const char* ImplausibleReport(const ReportRow& row);
+
+// How often one connection may report. The learner's program answers the
+// server's report requests (every 2 s) and reports a result when a run ends;
+// a run takes seconds at least. Bursts cover a program that catches up after
+// a stall.
+struct ReportLimits {
+  double reports_per_second = 4;
+  double report_burst = 20;
+  double results_per_second = 0.2;
+  double result_burst = 5;
+};
+struct ReportBudget {
+  double reports = -1;  // -1: a full budget
+  double results = -1;
+  int64_t at_ms = 0;
+  // Takes one report (a result when `result`); false when the connection
+  // has used up its budget.
+  bool Take(const ReportLimits& limits, bool result, int64_t now_ms);
+};
+
 // One learner of the lesson: known from the first accepted login on, kept
 // while gone so that the teacher still sees the figures. Texts are GBK.
 struct Learner {
   std::string login_id;
   std::string login_code;
-  std::string address;        // of the last accepted login
+  std::string address;          // of the last accepted login
   ConnectionId connection = 0;  // 0: gone
-  ReportRow report;           // the latest progress or result report
+  ReportRow report;             // the latest progress or result report
   bool has_report = false;
-  std::string report_at;      // local time text of that report
-  int control = 0;            // the control state last ordered for this learner
+  std::string report_at;  // local time text of that report
+  int control = 0;        // the control state last ordered for this learner
 };
 
 struct LoginOutcome {
@@ -61,12 +89,14 @@ struct LoginOutcome {
 class Room {
  public:
   // `roster` may be null (every name allowed); not owned.
-  explicit Room(const Roster* roster) : roster_(roster) {}
+  explicit Room(const Roster* roster, ReportLimits limits = {}) : roster_(roster), limits_(limits) {}
 
   void Connected(ConnectionId id, std::string address, int64_t now_ms);
   // Ends the connection; its learner (if any) is gone from now on.
   void Disconnected(ConnectionId id);
   void Heard(ConnectionId id, int64_t now_ms);
+  // Whether the connection may report now (ReportLimits).
+  bool TakeReport(ConnectionId id, bool result, int64_t now_ms);
 
   // A login request on an open connection. Refused (-1) without a name, for
   // one over the limits, for a name the roster lacks or a new name in a full
@@ -89,7 +119,8 @@ class Room {
   // empty). Names the room has never seen go to *unknown.
   std::vector<Learner*> Select(const std::vector<std::string>& login_ids, std::vector<std::string>* unknown);
   // Known learners among `login_ids` whether connected or gone (all when empty).
-  std::vector<Learner*> SelectKnown(const std::vector<std::string>& login_ids, std::vector<std::string>* unknown);
+  std::vector<Learner*> SelectKnown(const std::vector<std::string>& login_ids,
+                                    std::vector<std::string>* unknown);
 
   // In order of their first login.
   const std::vector<Learner>& Learners() const { return learners_; }
@@ -102,11 +133,13 @@ class Room {
     std::string address;
     int64_t last_heard_ms = 0;
     int learner = -1;  // index into learners_, -1 before a login
+    ReportBudget budget;
   };
 
   Learner& LearnerNamed(std::string_view login_id);
 
   const Roster* roster_;
+  ReportLimits limits_;
   std::map<ConnectionId, Connection> connections_;
   std::vector<Learner> learners_;
   std::unordered_map<std::string, int> by_name_;

@@ -74,6 +74,44 @@ TEST(Room, RefusesLoginsOverTheDialogsLimitsAndBeyondAFullLesson) {
   EXPECT_EQ(full.Login(kMaxLessonLearners + 1, "", "n0").flag, kLoginAccepted);  // one it knows comes back
 }
 
+TEST(Room, TellsReportsThatCannotBeTrue) {
+  const struct {
+    ReportRow row;
+    bool plausible;
+  } cases[] = {
+      {{1, 229, 300, 10, 5, 60000}, true},
+      {{1, 229, 0, 0, 0, 0}, true},           // nothing typed yet
+      {{1, 229, 60, 0, 0, 0}, true},          // the first keys of a run
+      {{1, 229, 1800, 50, 10, 60000}, true},  // 30 keys a second and the start
+      {{1, 229, 1800, 50, 11, 60000}, false},
+      {{3, 229, 2147483647, 0, 0, 1000}, false},  // a speed of billions
+      {{1, 229, -1, 0, 0, 60000}, false},
+      {{1, 229, 10, 0, -5, 60000}, false},
+      {{1, 229, 10, 0, 0, -1}, false},
+      {{1, 229, 10, 0, 0, 90000000}, false},  // more than a day
+      {{1, 229, 2147483647, 2147483647, 2147483647, 2147483647}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ImplausibleReport(c.row) == nullptr, c.plausible)
+        << c.row.correct << " in " << c.row.total_time;
+  }
+}
+
+TEST(Room, LimitsHowOftenAConnectionReports) {
+  ReportLimits limits;
+  Room room(nullptr, limits);
+  room.Connected(1, "127.0.0.1", 0);
+  int results = 0, reports = 0;
+  for (int i = 0; i < 3000; ++i) results += room.TakeReport(1, true, 0) ? 1 : 0;  // 3000 at once
+  EXPECT_EQ(results, static_cast<int>(limits.result_burst));
+  for (int i = 0; i < 100; ++i) reports += room.TakeReport(1, false, 0) ? 1 : 0;
+  EXPECT_EQ(reports, static_cast<int>(limits.report_burst) - results);
+  // Given time, a learner's ordinary pace always gets through.
+  for (int64_t t = 10000; t < 70000; t += 2000) EXPECT_TRUE(room.TakeReport(1, false, t)) << t;
+  EXPECT_TRUE(room.TakeReport(1, true, 70000));
+  EXPECT_FALSE(room.TakeReport(2, false, 0));  // no such connection
+}
+
 TEST(Room, SelectsLearnersAndFindsSilentConnections) {
   Room room(nullptr);
   room.Connected(1, "127.0.0.1", 0);

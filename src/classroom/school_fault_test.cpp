@@ -23,6 +23,7 @@ TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
 
   ServerTimings timings;
   timings.flush_ms = 200;
+  timings.reports = kUnthrottledReports;
   std::vector<std::unique_ptr<TestServer>> rooms;
   for (const char* room : {"A", "B"}) {
     ServeOptions options;

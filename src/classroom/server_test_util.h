@@ -101,6 +101,9 @@ class RawLearner {
   bool closed_ = false;
 };
 
+// For tests that report far faster than a learner's program does.
+inline constexpr ReportLimits kUnthrottledReports{1e6, 1e6, 1e6, 1e6};
+
 // The state a control packet orders, or -1.
 inline int ControlValue(const DataSet& set) {
   int state = -1;

@@ -78,6 +78,9 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
   }
+  // The system input method switches the input context that has the
+  // keyboard: the row takes it first.
+  host_->FocusInputArea();
   SwitchServerInputMethod(false);
   return 0;
 }

@@ -78,11 +78,13 @@ class RecordingFramework : public InputMethodFramework {
     *entries = {{"pinyin", {"智能拼音"}}, {"wubi86", {"五笔86"}}};
     return true;
   }
-  std::string Current() override { return "pinyin"; }
+  std::string Current() override { return current; }
   bool Activate(const std::string& name) override {
     switched_->push_back(name);
+    current = name;
     return true;
   }
+  std::string current = "pinyin";
   bool IsKeyboardLayout(const std::string&) const override { return false; }
 
  private:
@@ -97,7 +99,9 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
   app.Classroom().SetAssignment(assignment, "abc");
   for (const bool asked : {false, true}) {
     std::vector<std::string> switched;
-    ServerInputMethod ime(std::make_unique<RecordingFramework>(&switched));
+    auto framework = std::make_unique<RecordingFramework>(&switched);
+    RecordingFramework* system = framework.get();
+    ServerInputMethod ime(std::move(framework));
     app.Classroom().SetControlState(kServerDriven);
     PageContext context = PageContextOf(app);
     context.input_method = &ime;
@@ -106,6 +110,7 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
     FunctionRecord f;
     f.FID = kFid;
     ASSERT_EQ(page->Build(f, [this](ExercisePage&) { return &host; }), 0);
+    system->current = "pinyin";  // the learner switches back
     Ticks(ServerInputMethod::kTicksPerCheck);
     const std::vector<std::string> expected = asked ? std::vector<std::string>{"wubi86", "wubi86"}
                                                     : std::vector<std::string>{};

@@ -51,7 +51,14 @@ void ClientSocket::OnConnected(bool ok) {
     return;
   }
   connected = 1;
+  // Whatever was sent while connecting (a progress report, a heartbeat) is
+  // stale by now and would stand in front of the login request, which must be
+  // the first packet the server sees on this connection.
+  send_backlog = ByteString();
   if (orders_ != nullptr) orders_->Connected();
+  // Bytes the socket did not take at once wait for the next writable
+  // notification; nothing may stay stranded if none comes.
+  OnWritable();
 }
 
 void ClientSocket::OnWritable() {

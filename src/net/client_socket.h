@@ -86,8 +86,10 @@ class ClientSocket {
   bool Tick();
 
   // Transport notifications.
-  // The connect attempt ended: on success connected := 1 and the orders hear
-  // Connected (the login request); a failure closes the socket.
+  // The connect attempt ended: on success connected := 1, what was queued
+  // while connecting is dropped, the orders hear Connected (the login request
+  // goes first) and the backlog is offered to the socket; a failure closes
+  // the socket.
   void OnConnected(bool ok);
   // Data arrived: silence counter 5, read everything there in pieces of up to
   // kReceivePiece bytes and handle every whole packet in order. A server that

@@ -52,6 +52,44 @@ TEST_F(ClientReceive, TheConnectOutcomeDecidesTheLogin) {
   EXPECT_EQ(transport.closes, closes + 1);
 }
 
+TEST_F(ClientReceive, TheLoginRequestIsTheFirstPacketOfANewConnection) {
+  // The login goes out from inside Connected, as the program sends it.
+  orders.after = [this](const std::string& line) {
+    if (line == "connected") socket.Send(kCmdLogin, DataSet());
+  };
+  for (const int take : {1 << 30, 30}) {
+    SCOPED_TRACE(take);
+    socket.Open("127.0.0.1", 1);
+    transport.sent.clear();
+    transport.take = -1;  // still connecting: the socket takes nothing
+    socket.Send(kCmdProgressReport, testing::CellSet({"stale"}));
+    socket.Tick();
+    transport.take = take;
+    socket.OnConnected(true);
+    // Whatever the socket did not take at once goes on the next writable.
+    transport.take = 1 << 30;
+    socket.OnWritable();
+    EXPECT_EQ(transport.sent, Packet(kCmdLogin));
+    EXPECT_EQ(socket.send_backlog.Length(), 0);
+    socket.Send(kCmdHeartbeat, DataSet());
+    EXPECT_EQ(transport.sent, Packet(kCmdLogin) + Packet(kCmdHeartbeat));
+  }
+}
+
+TEST_F(ClientReceive, TheBacklogLeftAtConnectDrainsWithoutAWritableNotice) {
+  orders.after = [this](const std::string& line) {
+    if (line == "connected") {
+      transport.take = 20;  // the login request goes part of the way
+      socket.Send(kCmdLogin, DataSet());
+      transport.take = 1 << 30;
+    }
+  };
+  socket.Open("127.0.0.1", 1);
+  transport.sent.clear();
+  socket.OnConnected(true);
+  EXPECT_EQ(transport.sent, Packet(kCmdLogin));
+}
+
 TEST_F(ClientReceive, PacketsAreHandledInOrderHoweverTheyArrive) {
   // Two packets in one read, then one split over three reads.
   Arrive(Packet(kCmdControl, {BigEndian(2)}) + Packet(kCmdReportRequest));

@@ -69,7 +69,9 @@ class Ibus : public InputMethodFramework {
   }
   bool Activate(const std::string& name) override {
     std::string out;
-    return run_({"ibus", "engine", name}, &out, 2000);
+    // The tool also fails when it could not set the engine's keyboard layout
+    // (no X display), though the engine is switched: what counts is the engine.
+    return run_({"ibus", "engine", name}, &out, 2000) || Current() == name;
   }
   bool IsKeyboardLayout(const std::string& name) const override { return name.rfind("xkb:", 0) == 0; }
 
@@ -210,30 +212,50 @@ std::vector<InputMethodEntry> ParseFcitxInputMethods(std::string_view reply) {
   return entries;
 }
 
-std::unique_ptr<InputMethodFramework> FindInputMethodFramework(InputMethodFramework::Runner runner) {
-  if (!FindOnPath("fcitx5-remote").empty() && !FindOnPath("gdbus").empty()) {
-    return std::make_unique<Fcitx5>(runner);
+bool SessionBusNameHasOwner(const std::string& name, const InputMethodFramework::Runner& run) {
+  // A question to the bus itself: it answers from its table of names and
+  // never starts the program a service file gives for the name.
+  std::string out;
+  if (!run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+            "--method", "org.freedesktop.DBus.NameHasOwner", name},
+           &out, 2000)) {
+    return false;
   }
-  if (!FindOnPath("ibus").empty()) return std::make_unique<Ibus>(runner);
+  return Trim(out) == "(true,)";
+}
+
+std::unique_ptr<InputMethodFramework> FindInputMethodFramework(InputMethodFramework::Runner runner) {
+  // Only the framework that runs is asked anything: a call to the other's
+  // name would have D-Bus start it, and the newcomer takes the keyboard over
+  // from the one in use.
+  if (SessionBusNameHasOwner(kFcitx5BusName, runner)) return std::make_unique<Fcitx5>(runner);
+  if (SessionBusNameHasOwner(kIbusBusName, runner)) return std::make_unique<Ibus>(runner);
   return nullptr;
 }
 
+ServerInputMethod::ServerInputMethod(Finder find) : find_(std::move(find)) {}
+
+void ServerInputMethod::Note(const std::string& line) { std::fprintf(stderr, "quillmoor: %s\n", line.c_str()); }
+
 bool ServerInputMethod::Switch(std::string_view wanted_gbk, bool on_tick) {
   if (wanted_gbk.empty()) return false;
+  const std::string wanted = GbkToUtf8(wanted_gbk);
+  if (!on_tick && find_) {
+    // Each assignment looks again which framework runs.
+    std::unique_ptr<InputMethodFramework> found = find_();
+    const std::string now = found != nullptr ? found->Name() : std::string();
+    const std::string before = framework_ != nullptr ? framework_->Name() : std::string();
+    if (now != before) listed_for_.clear();
+    framework_ = std::move(found);
+  }
   if (framework_ == nullptr) {
-    static bool noted = false;
-    if (!noted) {
-      noted = true;
-      std::fprintf(stderr,
-                   "quillmoor: neither fcitx5 nor ibus is installed; the input method the classroom server "
-                   "asks for cannot be switched on\n");
-    }
+    if (!on_tick) Note("no input method framework runs (neither fcitx5 nor ibus); \"" + wanted + "\" is not switched on");
     return false;
   }
   // Every question to the framework starts a program, which the ticks of a
-  // running exercise must not do twice a second.
-  if (on_tick && ++ticks_ % kTicksPerCheck != 0) return false;
-  const std::string wanted = GbkToUtf8(wanted_gbk);
+  // running exercise must not do twice a second. A switch that has not shown
+  // yet is looked at on every tick until it has.
+  if (on_tick && unconfirmed_ticks_ == 0 && ++ticks_ % kTicksPerCheck != 0) return false;
   if (wanted != listed_for_) {
     std::vector<InputMethodEntry> entries;
     if (!framework_->List(&entries)) return false;  // the input method stays as it is
@@ -247,17 +269,31 @@ bool ServerInputMethod::Switch(std::string_view wanted_gbk, bool on_tick) {
         break;
       }
     }
+    if (target_.empty()) Note(framework_->Name() + " has no input method called \"" + wanted + "\"");
   }
-  if (target_.empty()) return false;
+  if (target_.empty()) {
+    unconfirmed_ticks_ = 0;
+    return false;
+  }
+  const bool retry = on_tick && unconfirmed_ticks_ > 0;
+  if (retry) --unconfirmed_ticks_;
   if (on_tick) {
     const std::string current = framework_->Current();
-    if (current.empty() || current == target_ || framework_->IsKeyboardLayout(current)) return false;
+    if (current == target_) {
+      unconfirmed_ticks_ = 0;
+      return false;
+    }
+    if (!retry && (current.empty() || framework_->IsKeyboardLayout(current))) return false;
   }
-  return framework_->Activate(target_);
+  if (!framework_->Activate(target_)) return false;
+  // A framework switches the input context that has the keyboard; when none
+  // had it yet (the first window after login), the next ticks try again.
+  if (!on_tick) unconfirmed_ticks_ = framework_->Current() == target_ ? 0 : kTicksPerCheck;
+  return true;
 }
 
 ServerInputMethod& ProgramInputMethod() {
-  static ServerInputMethod program(FindInputMethodFramework());
+  static ServerInputMethod program([] { return FindInputMethodFramework(); });
   return program;
 }
 
