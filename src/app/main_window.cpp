@@ -163,7 +163,7 @@ void MainWindow::Initialise(const StepHook& hook) {
   // The code tables are read by the pages that need them (exercise_page.cpp).
   // The window shows without its icon first, since the learner sees the icon
   // only in the task bar.
-  setWindowIcon(AppIcon());
+  setWindowIcon(AppIcon(GbkToUtf8(app_.AppFolder())));
   done("icon");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
@@ -255,7 +255,7 @@ void MainWindow::RefitPractice() {
 void MainWindow::SupervisionTick() { SupervisionStep(app_); }
 
 void MainWindow::ShowAboutBox() {
-  AboutBox box(this);
+  AboutBox box(windowIcon(), this);
   box.exec();
 }
 
