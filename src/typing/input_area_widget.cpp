@@ -71,7 +71,9 @@ void InputAreaWidget::BuildRows(int layout_type, int rows) {
   typed_rows_.clear();
   if (layout_type != layout_type_ || background_.isNull()) {
     background_ = QImage();  // the old picture goes before the new one is drawn
-    if (look_.background && layout_type >= 0 && layout_type < kLayoutTypeCount) background_ = look_.background(layout_type);
+    if (look_.background && layout_type >= 0 && layout_type < kLayoutTypeCount) {
+      background_ = look_.background(layout_type);
+    }
   }
   layout_type_ = layout_type;
   const int rows_of_type = layout_type >= 0 && layout_type < kLayoutTypeCount
