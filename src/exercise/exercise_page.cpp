@@ -35,6 +35,7 @@ ExercisePage::ExercisePage(const PageContext& context, Clock& clock, Random& ran
   });
   session_.SetOnFinished([this] { OnMaterialFinished(); });
   session_.SetOnResultDone([this] { UpdateKeyboardHint(); });
+  session_.SetClock(&clock_);
 }
 
 ExercisePage::~ExercisePage() {
@@ -74,6 +75,12 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   if (config_.ime == InputMethodKind::kWubi) {
     session_.SetTranslator(host_->CreateInputMethod());
     CodeTables();  // waits for the tables' load
+    session_.MutableKeyStats().SetCodeLookup([this](const std::string& character) {
+      std::string code;
+      const CodeTable* tables = CodeTables();
+      if (tables == nullptr || tables->CodeOf(character, &code) <= 0) code.clear();
+      return code;
+    });
   }
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
@@ -286,6 +293,7 @@ void ExercisePage::SaveScore() {
   record.LoginId = context_.login.LoginId;
   record.Function = function_;
   record.Stats = Stats();
+  record.Keys = session_.KeyStats().Units();
   // A run that cannot be stored stays with the keeper and goes with the next
   // save; the learner hears of it once, and nothing claims it was saved.
   scores_.Save(context_.database, record);
