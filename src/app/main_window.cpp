@@ -167,8 +167,7 @@ void MainWindow::Initialise(const StepHook& hook) {
   done("icon");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
-  discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
-                   discovery_port_);
+  FollowConnectMode();
   done("discovery listener");
   supervision_timer_.start();
   done("supervision timer");
@@ -202,6 +201,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == kServerFoundEvent) {
     app_.Classroom().Connect();
+    FollowConnectMode();
     return true;
   }
   return QDialog::event(event);
@@ -252,7 +252,25 @@ void MainWindow::RefitPractice() {
       Qt::QueuedConnection);
 }
 
-void MainWindow::SupervisionTick() { SupervisionStep(app_); }
+void MainWindow::SupervisionTick() {
+  SupervisionStep(app_);
+  FollowConnectMode();
+}
+
+// Only ConnectMode 2 uses what the listener hears (an announced server), so
+// the UDP port is bound only in that mode: it starts when the settings choose
+// it and stops once a server was taken (mode 1) or another mode is set.
+void MainWindow::FollowConnectMode() {
+  const bool wanted = app_.Classroom().ConnectMode() == 2;
+  if (wanted && !discovery_.IsListening()) {
+    discovery_.Stop();
+    discovery_.Start(
+        app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
+        discovery_port_);
+  } else if (!wanted && discovery_.IsListening()) {
+    discovery_.Stop();
+  }
+}
 
 void MainWindow::ShowAboutBox() {
   AboutBox box(windowIcon(), this);
@@ -270,6 +288,7 @@ void MainWindow::OpenHomePage(const FunctionRecord&) {
   home_page_ = new HomePage(SessionContextOf(app_), ProgramSkin(), *this, this);
   home_page_->setGeometry(PageRect());
   home_page_->show();
+  home_page_->setFocus();
 }
 
 void MainWindow::OpenMenuPage(int kind) {

@@ -154,6 +154,9 @@ void PracticeHost::ShowResult(const ExerciseStats& stats) {
       stats, this, [this] { FocusInputArea(); }, weakest);
   Centre(result_dialog_);
   result_dialog_->show();
+  // Without a window manager nothing else gives the new window the keyboard.
+  result_dialog_->raise();
+  result_dialog_->activateWindow();
 }
 
 void PracticeHost::DestroyResultDialog() { Drop(&result_dialog_); }
