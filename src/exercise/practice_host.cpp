@@ -226,6 +226,15 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
                              .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
     p.drawText(analysis_rect, Qt::AlignLeft | Qt::AlignTop, text);
   }
+  const std::string& note = page_.AutoTypedNote();
+  if (!note.empty() && !page_.Config().analysis && dirty.intersects(analysis_rect)) {
+    p.save();
+    p.setFont(PointFont("宋体", 10, *this));
+    p.setPen(QColor(160, 0, 0));
+    p.drawText(analysis_rect.adjusted(-4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               FromGbk(note));
+    p.restore();
+  }
 }
 
 void PracticeHost::mouseMoveEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }
