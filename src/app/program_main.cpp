@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   QtScreenControl screen;
   if (!g_app.Init(screen, prompter, hook)) TerminateNow();
   // A program folder that leaves the pages empty is said, and the program ends.
-  if (!ReportStartupProblem(g_app, prompter)) TerminateNow();
+  if (!ReportStartupProblem(g_app, prompter)) TerminateFailed();
   if (classroom != nullptr) g_app.Classroom().SetServer(1, server_host, server_port);
   prompter.SetParent(&window);
   if (timing) {
