@@ -81,8 +81,8 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
     }
   });
   const std::vector<std::string> expected = {
-      "client rect",  "screen pictures", "home page",          "shown",
-      "code tables started", "icon",   "login dialog",       "discovery listener", "supervision timer"};
+      "client rect", "screen pictures", "home page",          "shown",
+      "icon",        "login dialog",    "discovery listener", "supervision timer"};
   EXPECT_EQ(steps, expected);
   EXPECT_TRUE(home_before_shown);
   EXPECT_TRUE(shown_before_login);

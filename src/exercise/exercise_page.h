@@ -13,6 +13,7 @@
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/exercise_stats.h"
+#include "exercise/figures.h"
 #include "exercise/function_config.h"
 #include "exercise/keystroke_rules.h"
 #include "exercise/material_source.h"
@@ -47,8 +48,9 @@ inline constexpr int kApplyScroll = 4;
 // while a page exists), the settings file's values, the classroom, the
 // current user, the program folder (GBK, trailing separator), the function
 // the catalogue has opened and the Wubi tables for the article analysis and
-// the input method (none: no analysis). The tables may still be loading when
-// a page opens: whoever reads them first waits for them (CodeTables()).
+// the input method (none: no analysis). The tables are read from the program
+// folder when the first page that uses them opens, in the background while it
+// is built; whoever reads them first waits for them (CodeTables()).
 // Everything here but `start` outlives the page; `start` is what the page
 // starts from, taken when the page is made.
 struct PageContext {
@@ -58,7 +60,7 @@ struct PageContext {
   const LoginIdentity& login;
   const std::string& app_folder;
   const FunctionRecord& current_function;
-  const CodeTableLoader* code_tables = nullptr;
+  CodeTableLoader* code_tables = nullptr;
   // Switches the system input method the classroom server names; null: none.
   ServerInputMethod* input_method = nullptr;
   // The drills' initial settings blocks (none: the initial values).
@@ -179,6 +181,8 @@ class ExercisePage {
   int& Shuffle() { return shuffle_; }
   // The layout type "对照模式" or ContrastMode gives.
   int LayoutType() const;
+  // How the host shows this function's figures.
+  PanelStyle FiguresStyle() const;
   // Compare mode from a prompt type: 1 only for 提示 in a function that notifies.
   bool CompareModeFor(int prompt_type) const;
 

@@ -264,6 +264,29 @@ TEST_F(PageTest, DrillRunsKeepTheDrillsTimeAndTheHooksKeys) {
   EXPECT_EQ((std::vector<int>(v, v + 4)), (std::vector<int>{23000, 3, 1, 2}));
 }
 
+TEST_F(PageTest, FiguresCountWhatTheFunctionCounts) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> params;
+    SpeedUnit unit;
+    bool progress;
+  } cases[] = {
+      {{{"语料模式", "浏览"}}, SpeedUnit::kCharacters, true},
+      {{{"扩展模式", "传票"}}, SpeedUnit::kAnswers, true},
+      {{{"扩展模式", "票据"}}, SpeedUnit::kAnswers, true},
+      {{{"扩展模式", "单词"}}, SpeedUnit::kWords, true},
+      {{{"通知模式", "不通知"}, {"对照模式", "7"}}, SpeedUnit::kCharacters, false},  // free input
+      {{{"对照模式", "4"}}, SpeedUnit::kCharacters, true},  // the typed rows show the material
+  };
+  for (const auto& c : cases) {
+    page.reset();
+    Db().Execute("DELETE FROM [FunctionParams]");
+    Params(c.params);
+    const PanelStyle style = Build().FiguresStyle();
+    EXPECT_EQ(style.unit, c.unit) << c.params[0].second;
+    EXPECT_EQ(style.progress, c.progress) << c.params[0].second;
+  }
+}
+
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
   app.UserSettings().exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");
@@ -643,11 +666,23 @@ TEST_F(PageTest, AnalysisStartedWhileTheTablesLoadWaitsForThem) {
   EXPECT_EQ(p.Analysis(), (std::array<int32_t, 6>{4, 3, 1, 1, 0, 1}));
 }
 
+// The tables are read by the first page that uses them, not before: a page
+// without the analysis leaves them unread.
+TEST_F(PageTest, OnlyAPageUsingTheTablesReadsThem) {
+  files.Write("material/mb_j1.dat", TablePacket({{Gbk("工"), "a"}}, "Text", "Code"));
+  BuildArticle("工a", {});
+  EXPECT_EQ(app.CodeTables().LoadTimes().start, std::chrono::steady_clock::time_point{});
+  page.reset();
+  Db().Execute("DELETE FROM [FunctionParams]");
+  ExercisePage& p = BuildArticle("工a", {{"文章分析", "分析"}});
+  EXPECT_TRUE(app.CodeTables().Loaded());
+  EXPECT_EQ(p.Analysis()[2], 1);  // 工 has a one-letter code
+}
+
 TEST_F(PageTest, WubiKeyboardShowsTheCodeOfTheNextCharacter) {
   files.Write("material/mb_j3.dat", TablePacket({{Gbk("笑"), "ttd"}}, "Text", "Code"));
   files.Write("material/mb2.dat", TablePacket({{Gbk("笑"), "ttdu"}, {Gbk("人"), "wwww"}}, "Text", "Code"));
-  app.CodeTables().LoadNow(app.AppFolder());
-  BuildArticle("笑人", {{"键盘", "2"}});
+  BuildArticle("笑人", {{"键盘", "2"}});  // the page reads the tables itself
   EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{19, 19, 3}));
   Type("笑");
   EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{22, 22, 22, 22}));

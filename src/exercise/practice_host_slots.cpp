@@ -38,9 +38,9 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   for (size_t t = 0; t < rows.size(); ++t) look.rows_of_type[t] = rows[t];
   look.gray = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
   look.white = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-1.bmp")));
-  for (size_t t = 0; t < look.backgrounds.size(); ++t) {
-    look.backgrounds[t] = ProgramScreenPictures().Background(record.Backgrounds[t]);
-  }
+  look.background = [pictures = record.Backgrounds](int type) {
+    return ProgramScreenPictures().Background(pictures[static_cast<size_t>(type)]);
+  };
 
   const Rect client{0, 0, width(), height()};
   const Rect practice = PracticeRect(client, skin_);
@@ -87,7 +87,7 @@ void PracticeHost::ReceiveStats(const ExerciseStats& stats) {
 }
 
 void PracticeHost::RepaintFigures() {
-  const std::array<std::string, 6> texts = PanelTexts(stats_);
+  const std::array<std::string, 6> texts = PanelTexts(stats_, page_.FiguresStyle());
   for (size_t k = 0; k < 6; ++k) {
     if (texts[k] == shown_figures_[k]) continue;
     shown_figures_[k] = texts[k];
@@ -151,7 +151,7 @@ void PracticeHost::ShowResult(const ExerciseStats& stats) {
   const std::string weakest =
       units.empty() ? std::string() : WeakestLine(units, TargetsOf(page_.Context().settings));
   result_dialog_ = new ResultDialog(
-      stats, this, [this] { FocusInputArea(); }, weakest);
+      stats, this, [this] { FocusInputArea(); }, weakest, page_.FiguresStyle().unit);
   Centre(result_dialog_);
   result_dialog_->show();
   // Without a window manager nothing else gives the new window the keyboard.
