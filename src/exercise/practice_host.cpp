@@ -139,6 +139,8 @@ void PracticeHost::ComposeBackground() {
   p.setPen(Qt::black);
   p.drawText(ToQRect(middle_piece), Qt::AlignCenter | Qt::TextSingleLine,
              FromGbk(page_.Function().ShortName));
+  p.end();
+  background_ = OpaquePicture(background_);  // composed over white
 }
 
 void PracticeHost::LoadButtons() {
