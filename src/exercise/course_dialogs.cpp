@@ -72,7 +72,9 @@ SelectArticleDialog::SelectArticleDialog(ExercisePage& page, Prompter& prompter,
   auto* grid = new QGridLayout(this);
   list_ = new QTreeWidget(this);
   list_->setColumnCount(2);
-  list_->setHeaderLabels({QStringLiteral("文件名称"), QStringLiteral("路径")});
+  list_->setHeaderLabels({QStringLiteral("文章"), QStringLiteral("路径")});
+  // Every article comes from the one folder: its path said on each row says nothing.
+  list_->setColumnHidden(1, true);
   list_->setRootIsDecorated(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->header()->resizeSection(0, 200);
@@ -82,7 +84,7 @@ SelectArticleDialog::SelectArticleDialog(ExercisePage& page, Prompter& prompter,
   if (!EndsWithSeparator(shown_folder)) shown_folder += '\\';
   for (const FolderEntry& entry : ListFolder(shown_folder)) {
     if (entry.is_folder) continue;
-    auto* item = new QTreeWidgetItem({FromGbk(entry.name), FromGbk(ShownPath(shown_folder))});
+    auto* item = new QTreeWidgetItem({FromGbk(ArticleTitle(entry.name)), FromGbk(ShownPath(shown_folder))});
     item->setData(0, Qt::UserRole, QByteArray::fromStdString(entry.name));
     item->setData(1, Qt::UserRole, QByteArray::fromStdString(shown_folder));
     list_->insertTopLevelItem(0, item);

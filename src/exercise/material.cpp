@@ -176,4 +176,23 @@ ByteString ArrangeCells(const ByteString& cells, const Arrangement& how, Random&
   return ByteString(out);
 }
 
+std::string ArticleTitle(const std::string& file_name) {
+  std::string title = file_name;
+  if (title.size() > 4) {
+    std::string ending = title.substr(title.size() - 4);
+    for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (ending == ".txt") title.resize(title.size() - 4);
+  }
+  // A GBK trail byte may be 0x5F, the underscore: a two-byte character is
+  // stepped over whole.
+  for (size_t i = 0; i < title.size(); ++i) {
+    if (static_cast<unsigned char>(title[i]) >= 0x80) {
+      ++i;
+    } else if (title[i] == '_') {
+      title[i] = ' ';
+    }
+  }
+  return title;
+}
+
 }  // namespace quillmoor

@@ -26,6 +26,10 @@ bool MaterialFileText(const std::string& bytes, std::string* text);
 // other value stands as it is.
 std::string MaterialSeparator(const std::string& value);
 
+// An article file's title as the article list shows it (GBK): the name
+// without ".txt" (any case), its underscores as spaces.
+std::string ArticleTitle(const std::string& file_name);
+
 // "从文件生成": lines of `file` (split at CR LF; the text after the last CR LF
 // is appended to every drawn line) drawn with `random` until more than 9999
 // bytes are drawn (at most 10000 lines), the separator after every

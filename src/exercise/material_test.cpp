@@ -11,6 +11,18 @@
 namespace quillmoor {
 namespace {
 
+TEST(MaterialTest, ArticleTitlesWithoutUnderscoresAndTxt) {
+  const struct {
+    const char* file;
+    const char* title;
+  } cases[] = {{"Learning_to_Type.txt", "Learning to Type"},
+               {"NOTES.TXT", "NOTES"},
+               {".txt", ".txt"},
+               {"春_晓.txt", "春 晓"},
+               {"readme", "readme"}};
+  for (const auto& c : cases) EXPECT_EQ(GbkToUtf8(ArticleTitle(Gbk(c.file))), c.title) << c.file;
+}
+
 TEST(MaterialTest, GeneratedLinesWithSeparatorEveryIntervalAndFinalSpace) {
   Random random(42);
   const std::string text = GenerateFromLines("a\r\nb\r\n", " ", 2, random);

@@ -420,7 +420,8 @@ TEST_F(HostTest, SelectArticleListsTheFolderAndReportsMistakes) {
   auto* dialog = dynamic_cast<SelectArticleDialog*>(Host().ShownCourseDialog());
   ASSERT_NE(dialog, nullptr);
   ASSERT_EQ(dialog->List()->topLevelItemCount(), 2);
-  EXPECT_EQ(dialog->List()->topLevelItem(0)->text(0), QStringLiteral("two.txt"));
+  EXPECT_EQ(dialog->List()->topLevelItem(0)->text(0), QStringLiteral("two"));  // a title, not a file name
+  EXPECT_TRUE(dialog->List()->isColumnHidden(1));
   dialog->accept();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "请选择一个素材");
   dialog->OtherBox()->setChecked(true);
