@@ -155,6 +155,23 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天\r\n夏天\r\n秋天\r\n冬天\r\n\r\n"));
 
+  // The drills that make their own exercises take no text; the radicals drill
+  // says in Chinese what it needs.
+  for (const int drill : {141, 142, 131}) {
+    const QString body = QString(R"({"fid":%1,"learners":["amy"]})").arg(drill);
+    ASSERT_EQ(Http(s.http(), "POST", "/api/assign", body.toUtf8()).status, 200) << drill;
+    ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+    ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
+    EXPECT_EQ(DecodeAssignment(block).FID, drill);
+    EXPECT_EQ(text, "") << drill;
+    EXPECT_FALSE(
+        Http(s.http(), "GET", QString("/api/material?fid=%1").arg(drill)).Json()["needs_text"].toBool());
+  }
+  EXPECT_TRUE(Http(s.http(), "GET", "/api/material?fid=229").Json()["needs_text"].toBool());
+  const HttpAnswer radicals = Http(s.http(), "POST", "/api/assign", R"({"fid":201})");
+  EXPECT_EQ(radicals.status, 422);
+  EXPECT_TRUE(radicals.Json()["error"].toString().startsWith("五笔字根练习")) << radicals.body.toStdString();
+
   const HttpAnswer bad = Http(s.http(), "POST", "/api/assign", R"({"fid":22})");  // a folder, no exercise
   EXPECT_EQ(bad.status, 422);
   EXPECT_FALSE(bad.Json()["error"].toString().isEmpty());
@@ -456,6 +473,53 @@ TEST(ClassroomServer, BadRequestsGetAJsonError) {
   }
   const std::string long_ime = "{\"fid\":229,\"ime\":\"" + std::string(496, 'x') + "\"}";
   EXPECT_EQ(Http(s.http(), "POST", "/api/assign", QByteArray::fromStdString(long_ime)).status, 400);
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom
+
+namespace quillmoor::classroom {
+namespace {
+
+// Our own server asks for a run's keystroke statistics with each result and
+// answers them per learner and for the class; an unknown learner is 404.
+TEST(ClassroomServer, KeyStatisticsFollowEachResultAndAnswerPerLearnerAndClass) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+  amy.Drop();
+  amy.SendReport(kCmdResultReport, ReportRow{3, 19, 200, 10, 0, 45000});
+  ASSERT_TRUE(amy.WaitFor(kCmdKeyStatsRequest)) << "asked with the result";
+
+  auto row = [](int kind, const std::string& unit, int attempts, int errors, int ms) {
+    return KeyStatRow{kind, unit, attempts, errors, 0, ms * attempts, attempts, "", ""};
+  };
+  std::vector<KeyStatRow> rows = {row(0, "r", 20, 8, 200), row(0, "a", 20, 0, 200),
+                                  row(1, Gbk("雨"), 6, 3, 2500), row(0, "", 5, 1, 200),
+                                  row(0, "t", 3, 9, 200)};  // the last two are no rows
+  amy.Send(kCmdKeyStatsReport, KeyStatsMessage(7, 19, rows));
+  QJsonObject keys;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        keys = Http(s.http(), "GET", "/api/learners/张三/keys").Json();
+        return keys["runs"].toInt() == 1;
+      },
+      5000));
+  ASSERT_EQ(keys["keys"].toArray().size(), 2);
+  EXPECT_EQ(keys["keys"].toArray()[0].toObject()["unit"].toString(), "r");
+  EXPECT_DOUBLE_EQ(keys["keys"].toArray()[0].toObject()["error_rate"].toDouble(), 0.4);
+  EXPECT_EQ(keys["characters"].toArray()[0].toObject()["unit"].toString(), QStringLiteral("雨"));
+
+  amy.Send(kCmdKeyStatsReport, KeyStatsMessage(7, 19, {row(0, "r", 20, 2, 200)}));  // the same run again
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Http(s.http(), "GET", "/api/keys").Json()["keys"].toArray()[0].toObject()["errors"].toInt() ==
+               2;
+      },
+      5000))
+      << "a run sent again replaces itself";
+  EXPECT_EQ(Http(s.http(), "GET", "/api/learners/nobody/keys").status, 404);
 }
 
 }  // namespace

@@ -148,8 +148,10 @@ void HttpApi::AddRoutes() {
     std::string error;
     if (!ok) return Error(Status::BadRequest, "fid must be a number");
     if (!server_->LessonCatalogue().Complete(&order, &error)) return Error(Status::NotFound, error);
-    return QHttpServerResponse(QJsonObject{{"fid", order.block.FID},
-                                           {"text", QString::fromStdString(GbkToUtf8(order.text))}});
+    return QHttpServerResponse(
+        QJsonObject{{"fid", order.block.FID},
+                    {"text", QString::fromStdString(GbkToUtf8(order.text))},
+                    {"needs_text", server_->LessonCatalogue().NeedsText(order.block.FID)}});
   });
   http_.route("/api/learners/id/<arg>/history", [this](const QString& id, const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");
@@ -158,6 +160,24 @@ void HttpApi::AddRoutes() {
     if (learner == nullptr) return Error(Status::NotFound, "no learner with the id " + id.toStdString());
     return QHttpServerResponse(
         ResultsJson(server_->Store().Lesson(), server_->Store().History(learner->login_id)));
+  });
+  // Keystroke statistics: every key the learner's program reported (so a
+  // heat map has all of them) and the twenty weakest characters; the class's
+  // ten weakest of each.
+  http_.route("/api/learners/<arg>/keys", [this](const QString& name, const QHttpServerRequest& request) {
+    if (request.method() != Method::Get) return WrongMethod("GET");
+    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+    const std::string login_id = Utf8ToGbk(name.toStdString());
+    if (server_->LearnerRoom().Find(login_id) == nullptr && server_->KeyStatsRuns(login_id) == 0) {
+      return Error(Status::NotFound, "no learner " + name.toStdString());
+    }
+    QJsonObject answer = KeyStatsJson(server_->KeyStatsOf(login_id), server_->KeyStatsRuns(login_id), 100);
+    answer["login_id"] = name;
+    return QHttpServerResponse(answer);
+  });
+  get("/api/keys", [this](const auto&) {
+    return QHttpServerResponse(
+        KeyStatsJson(server_->KeyStatsOf(std::string()), server_->KeyStatsRuns(std::string()), 10));
   });
   http_.route("/api/learners/<arg>/history", [this](const QString& name, const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");

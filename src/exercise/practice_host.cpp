@@ -139,6 +139,8 @@ void PracticeHost::ComposeBackground() {
   p.setPen(Qt::black);
   p.drawText(ToQRect(middle_piece), Qt::AlignCenter | Qt::TextSingleLine,
              FromGbk(page_.Function().ShortName));
+  p.end();
+  background_ = OpaquePicture(background_);  // composed over white
 }
 
 void PracticeHost::LoadButtons() {
@@ -234,6 +236,15 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
     const QString text = QStringLiteral("总字数：%1\n汉字数：%2\n一级简码：%3\n二级简码：%4\n三级简码：%5\n四码：%6")
                              .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
     p.drawText(analysis_rect, Qt::AlignLeft | Qt::AlignTop, text);
+  }
+  const std::string& note = page_.AutoTypedNote();
+  if (!note.empty() && !page_.Config().analysis && dirty.intersects(analysis_rect)) {
+    p.save();
+    p.setFont(PointFont("宋体", 10, *this));
+    p.setPen(QColor(160, 0, 0));
+    p.drawText(analysis_rect.adjusted(-4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               FromGbk(note));
+    p.restore();
   }
 }
 
