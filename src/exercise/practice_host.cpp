@@ -169,6 +169,15 @@ void PracticeHost::PlaceReportRects() {
     const Rect r = PanelRect(skin_, "REPORT_POS" + n + "_1", "REPORT_POS" + n + "_2");
     stats_rects_[static_cast<size_t>(k)] = ToPageRect(StretchRect(r, report_picture_, report_panel_), report_origin_);
   }
+  // The figures as screen readers hear them: named by their label, the
+  // figure as the value (the panel's picture holds the labels as pixels).
+  static const char* const kFigureNames[6] = {"速度", "正确率", "正确字数", "错误字数", "用时", "进度"};
+  for (size_t k = 0; k < 6; ++k) {
+    if (figure_labels_[k] == nullptr) {
+      figure_labels_[k] = new PageFigure(this, QString::fromUtf8(kFigureNames[k]));
+    }
+    figure_labels_[k]->setGeometry(stats_rects_[k]);
+  }
   const Rect pause = PanelRect(skin_, "PAUSE_POS_1", "PAUSE_POS_2");
   const Point at = StretchPoint({pause.left, pause.top}, report_picture_, report_panel_);
   pause_rect_ = ToPageRect(MakeRect(at.x, at.y, pause.Width(), pause.Height()), report_origin_);
