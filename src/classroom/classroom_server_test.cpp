@@ -137,7 +137,15 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   AssignmentBlock block;
   std::string text;
   ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
-  const Assignment expected{229, 120, 5, 1, 2, 0, 1, 0, Gbk("五笔")};
+  const Assignment expected{.FID = 229,
+                            .exercise = {.ExerciseTime = 120,
+                                         .ContrastMode = 5,
+                                         .ScrollMode = 1,
+                                         .PromptType = 2,
+                                         .ShowKeyboard = 0,
+                                         .RandomMode = 1,
+                                         .RepeatMode = 0},
+                            .ImeName = Gbk("五笔")};
   EXPECT_EQ(DecodeAssignment(block), expected);
   // No text given: the function's own material, the first article of its folder.
   std::string article;
