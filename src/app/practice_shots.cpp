@@ -146,6 +146,25 @@ TEST_F(ShotTest, WubiStripWithCandidates) {
   }
 }
 
+// The adaptive practice: its focus beside the name, a lesson typed with two
+// keys wrong, and the result with the run's weakest keys.
+TEST_F(ShotTest, AdaptivePractice) {
+  files.Write("material/words.txt", "tea ten net note tone eat ate tie toe one into nation notion tint\r\n");
+  Params({{"语料模式", "智能生成"},
+          {"语料位置", "material\\words.txt"},
+          {"对照模式", "3"},
+          {"键盘", "1"},
+          {"功能按钮", "设置"}});
+  Open("智能练习");
+  const ByteString cells = Page().Area().Material();
+  for (int i = 0; i < CellCount(cells); ++i) {
+    const char c = static_cast<char>(CellAt(cells, i).Second());
+    if (i == 60) Save("adaptive_english");
+    QTest::keyClick(KeyTarget(), c == 'e' ? 'w' : c == 't' ? 'r' : c);
+  }
+  Save("adaptive_result");
+}
+
 TEST_F(ShotTest, PausedExerciseAndResult) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
   Open("英文文章");
