@@ -7,8 +7,8 @@
 
 #include "classroom/classroom_server.h"
 #include "exercise/figures.h"
+#include "foundation/csv_field.h"
 #include "platform/gbk.h"
-#include "records/score_export.h"
 
 namespace quillmoor::classroom {
 namespace {

@@ -12,7 +12,6 @@
 #include "exercise/figures.h"
 #include "foundation/data_set.h"
 #include "net/protocol.h"
-#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
