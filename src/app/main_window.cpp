@@ -282,6 +282,7 @@ void MainWindow::OpenHomePage(const FunctionRecord&) {
   home_page_ = new HomePage(SessionContextOf(app_), ProgramSkin(), *this, this);
   home_page_->setGeometry(PageRect());
   home_page_->show();
+  home_page_->setFocus();
 }
 
 void MainWindow::OpenMenuPage(int kind) {

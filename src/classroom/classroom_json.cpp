@@ -38,6 +38,7 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
   const ReportRow& r = l.report;
   const double progress = server.ProgressOf(l);
   return QJsonObject{
+      {"id", l.id},
       {"login_code", Text(l.login_code)},
       {"login_id", Text(l.login_id)},
       {"address", QString::fromStdString(l.address)},
@@ -71,8 +72,21 @@ bool BodyObject(const QByteArray& body, QJsonObject* object, std::string* error)
   return true;
 }
 
-bool ReadLearners(const QJsonObject& object, std::vector<std::string>* login_ids, std::string* error) {
-  login_ids->clear();
+bool ReadLearners(const QJsonObject& object, LearnerChoice* choice, std::string* error) {
+  *choice = LearnerChoice();
+  if (object.contains("ids")) {
+    bool ok = object.value("ids").isArray();
+    for (const QJsonValue& v : object.value("ids").toArray()) {
+      const double d = v.toDouble(-1);
+      ok = ok && v.isDouble() && d >= 1 && d <= 0x7FFFFFFF && d == std::floor(d);
+      if (ok) choice->ids.push_back(static_cast<int>(d));
+    }
+    if (!ok) {
+      *error = "\"ids\" must be an array of the room's learner ids";
+      return false;
+    }
+  }
+  std::vector<std::string>* login_ids = &choice->login_ids;
   if (!object.contains("learners")) return true;
   if (!object.value("learners").isArray()) {
     *error = "\"learners\" must be an array of login ids";
@@ -224,15 +238,15 @@ QJsonObject ErrorJson(const std::string& message) {
   return QJsonObject{{"error", QString::fromStdString(message)}};
 }
 
-bool ParseLearners(const QByteArray& body, std::vector<std::string>* login_ids, std::string* error) {
+bool ParseLearners(const QByteArray& body, LearnerChoice* choice, std::string* error) {
   QJsonObject object;
-  return BodyObject(body, &object, error) && ReadLearners(object, login_ids, error);
+  return BodyObject(body, &object, error) && ReadLearners(object, choice, error);
 }
 
-bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, std::vector<std::string>* login_ids,
+bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, LearnerChoice* choice,
                      std::string* error) {
   QJsonObject object;
-  if (!BodyObject(body, &object, error) || !ReadLearners(object, login_ids, error)) return false;
+  if (!BodyObject(body, &object, error) || !ReadLearners(object, choice, error)) return false;
   if (!object.contains("fid")) {
     *error = "\"fid\" is missing";
     return false;

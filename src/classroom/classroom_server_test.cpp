@@ -342,6 +342,39 @@ TEST(ClassroomServer, ResultsThatCannotBeTrueOrComeInAFloodAreKeptOut) {
   EXPECT_FALSE(liar.Closed());
 }
 
+TEST(ClassroomServer, LearnersWhoseNamesAreNoTextAreReachedByTheirIds) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  // Two names that are not GBK: both read as "\uFFFD" in the page.
+  RawLearner first(s.port()), second(s.port());
+  ASSERT_EQ(first.Login("1", "\x80"), kLoginAccepted);
+  ASSERT_EQ(second.Login("2", "\xff"), kLoginAccepted);
+  const int id = s.server->LearnerRoom().Find("\x80")->id;
+  EXPECT_EQ(RoomEntry(s, QString::fromUtf8("\uFFFD"))["id"].toInt() > 0, true);
+
+  const QJsonObject locked =
+      Http(s.http(), "POST", "/api/lock", QByteArray("{\"ids\":[") + QByteArray::number(id) + ",99]}").Json();
+  EXPECT_EQ(locked["sent"].toArray().size(), 1);
+  EXPECT_EQ(locked["unknown"].toArray(), QJsonArray{"#99"});
+  RawLearner::Packet control;
+  ASSERT_TRUE(first.WaitFor(kCmdControl, &control));
+  EXPECT_EQ(ControlValue(*control.set), 2);
+  EXPECT_FALSE(second.WaitFor(kCmdControl, nullptr, 200));
+
+  // Only ids the room lacks: nobody, not everybody.
+  const QJsonObject nobody = Http(s.http(), "POST", "/api/quit", R"({"ids":[42]})").Json();
+  EXPECT_TRUE(nobody["sent"].toArray().isEmpty());
+  EXPECT_FALSE(second.WaitFor(kCmdQuit, nullptr, 200));
+
+  first.SendReport(kCmdResultReport, ReportRow{3, 229, 100, 0, 0, 60000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->ResultReports() == 1; }, 5000));
+  const HttpAnswer history = Http(s.http(), "GET", QString("/api/learners/id/%1/history").arg(id));
+  EXPECT_EQ(history.status, 200);
+  EXPECT_EQ(history.Json()["results"].toArray().size(), 1);
+  EXPECT_EQ(Http(s.http(), "GET", "/api/learners/id/99/history").status, 404);
+  EXPECT_EQ(Http(s.http(), "POST", "/api/lock", R"({"ids":["x"]})").status, 400);
+}
+
 TEST(ClassroomServer, HeartbeatsGoOutAndASilentLearnerIsGone) {
   ServerTimings timings;
   timings.heartbeat_ms = 100;

@@ -191,7 +191,7 @@ class OpenRoom(unittest.TestCase):
 
         # The learner's history chart draws from the history of that learner.
         from selenium.webdriver.support.ui import Select
-        Select(d.find_element("id", "history-learner")).select_by_value("张三")
+        Select(d.find_element("id", "history-learner")).select_by_visible_text("张三")
         h.wait_until(lambda: d.execute_script(
             "return charts.history && charts.history.data.datasets[0].data.length === 1"), what="the history")
 

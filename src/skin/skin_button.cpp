@@ -63,11 +63,48 @@ SkinButtonLayer::SkinButtonLayer(QWidget* page, CommandHandler on_command)
   }
 }
 
+SkinButtonLayer::~SkinButtonLayer() {
+  for (QPointer<PageKey>& key : keys_) delete key.data();
+}
+
+SkinButtonLayer::SkinButtonLayer(SkinButtonLayer&& other) noexcept
+    : page_(other.page_),
+      on_command_(std::move(other.on_command_)),
+      panel_(std::move(other.panel_)),
+      buttons_(std::move(other.buttons_)),
+      keys_(std::move(other.keys_)) {
+  other.keys_.clear();
+}
+
+SkinButtonLayer& SkinButtonLayer::operator=(SkinButtonLayer&& other) noexcept {
+  if (this == &other) return *this;
+  for (QPointer<PageKey>& key : keys_) delete key.data();
+  page_ = other.page_;
+  on_command_ = std::move(other.on_command_);
+  panel_ = std::move(other.panel_);
+  buttons_ = std::move(other.buttons_);
+  keys_ = std::move(other.keys_);
+  other.keys_.clear();
+  return *this;
+}
+
 void SkinButtonLayer::Load(const SkinCatalogue& skin, int group, int id, int dx, int dy) {
   SkinButton button;
   LoadSkinButton(&button, skin, group, id, dx, dy);
+  PageKey* key = nullptr;
+  const std::string_view name = SkinButtonName(button.face.id);
+  if (page_ != nullptr && !name.empty()) {
+    key = new PageKey(page_, PageKey::Kind::kButton,
+                      QString::fromUtf8(name.data(), static_cast<int>(name.size())),
+                      [handler = on_command_, command = button.face.id] {
+                        if (handler) handler(command);
+                      });
+    key->setGeometry(ToQRect(button.face.hit));
+    key->setVisible(button.face.visible != 0);
+  }
   panel_.Add(button.face);
   buttons_.push_back(std::move(button));
+  keys_.push_back(key);
 }
 
 void SkinButtonLayer::SetVisible(int id, bool visible) {
@@ -77,6 +114,7 @@ void SkinButtonLayer::SetVisible(int id, bool visible) {
     faces[i].visible = visible ? 1 : 0;
     if (!visible) faces[i].state = kButtonNormal;
     buttons_[i].face = faces[i];
+    if (keys_[i] != nullptr) keys_[i]->setVisible(visible);
   }
 }
 

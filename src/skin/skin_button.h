@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "skin/bitmap.h"
 #include "skin/button_panel.h"
+#include "skin/page_key.h"
 
 class QMouseEvent;
 class QPainter;
@@ -50,9 +52,16 @@ class SkinButtonLayer {
   using CommandHandler = std::function<void(int id)>;
 
   SkinButtonLayer(QWidget* page, CommandHandler on_command);
+  ~SkinButtonLayer();
+  SkinButtonLayer(SkinButtonLayer&& other) noexcept;
+  SkinButtonLayer& operator=(SkinButtonLayer&& other) noexcept;
+  SkinButtonLayer(const SkinButtonLayer&) = delete;
+  SkinButtonLayer& operator=(const SkinButtonLayer&) = delete;
 
   // Appends button `id` (see LoadSkinButton); a button that is not in the skin
   // keeps its place with id -1 and no pictures, so it is never hit or drawn.
+  // A named button (SkinButtonName) also gets a PageKey over its place, for
+  // the keyboard and screen readers; it is shown and hidden with the button.
   void Load(const SkinCatalogue& skin, int group, int id, int dx, int dy);
 
   // Shows or hides every button with this id (a hidden one is neither drawn
@@ -76,6 +85,8 @@ class SkinButtonLayer {
 
   int Count() const { return static_cast<int>(buttons_.size()); }
   const SkinButton& Button(int index) const { return buttons_[static_cast<size_t>(index)]; }
+  // The button's key, null for an unnamed or missing one.
+  PageKey* Key(int index) const { return keys_[static_cast<size_t>(index)]; }
 
  private:
   void Apply(const ButtonReaction& reaction);
@@ -84,6 +95,7 @@ class SkinButtonLayer {
   CommandHandler on_command_;
   ButtonPanel panel_;  // the faces; buttons_ holds the pictures in the same order
   std::vector<SkinButton> buttons_;
+  std::vector<QPointer<PageKey>> keys_;  // children of the page, deleted with the layer
 };
 
 }  // namespace quillmoor
