@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "classroom/classroom_server.h"
+#include "classroom/spreadsheet_csv.h"
 #include "exercise/figures.h"
 #include "foundation/csv_field.h"
 #include "platform/gbk.h"
@@ -14,15 +15,6 @@ namespace quillmoor::classroom {
 namespace {
 
 QString Text(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
-
-// A field a spreadsheet shows as text, even one that begins like a formula.
-std::string SpreadsheetField(std::string text) {
-  // A NUL ends the text for many spreadsheet programs; names stored before
-  // logins were checked may hold one.
-  std::erase(text, '\0');
-  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  return CsvField(formula ? "'" + text : text);
-}
 
 double Round2(double value) { return std::round(value * 100.0) / 100.0; }
 
@@ -175,13 +167,16 @@ QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes) {
 }
 
 QByteArray ResultsCsv(const std::vector<ResultRecord>& results) {
-  std::string csv = "\xEF\xBB\xBFlogin_id,fid,correct,wrong,backspace,time_ms,speed,accuracy,at,room,class\r\n";
+  std::string csv = std::string(kUtf8Bom) +
+                    "考号,姓名,功能号,正确,错误,退格,用时（毫秒）,速度,正确率,时间,课次,机房,班级,中断\r\n";
   char figures[160];
   for (const ResultRecord& r : results) {
     std::snprintf(figures, sizeof figures, ",%d,%d,%d,%d,%d,%.2f,%.2f,", r.fid, r.correct, r.wrong, r.backspace,
                   r.time_ms, r.speed, r.accuracy);
-    csv += SpreadsheetField(GbkToUtf8(r.login_id)) + figures + SpreadsheetField(GbkToUtf8(r.at)) + "," +
-           SpreadsheetField(GbkToUtf8(r.room)) + "," + SpreadsheetField(GbkToUtf8(r.class_name)) + "\r\n";
+    csv += SpreadsheetField(GbkToUtf8(r.login_code)) + "," + SpreadsheetField(GbkToUtf8(r.login_id)) +
+           figures + SpreadsheetField(GbkToUtf8(r.at)) + "," + std::to_string(r.lesson) + "," +
+           SpreadsheetField(GbkToUtf8(r.room)) + "," + SpreadsheetField(GbkToUtf8(r.class_name)) + "," +
+           (r.Interrupted() ? "是" : "") + "\r\n";
   }
   return QByteArray::fromStdString(csv);
 }

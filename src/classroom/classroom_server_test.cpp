@@ -81,7 +81,7 @@ TEST(ClassroomServer, RequestsReportsAndServesWhatItStored) {
 
   const HttpAnswer csv = Http(s.http(), "GET", "/api/results.csv");
   EXPECT_EQ(csv.status, 200);
-  EXPECT_TRUE(csv.body.contains("\r\n张三,229,200,0,0,45000,266.67,100.00,")) << csv.body.toStdString();
+  EXPECT_TRUE(csv.body.contains("\r\n1001,张三,229,200,0,0,45000,266.67,100.00,")) << csv.body.toStdString();
   const HttpAnswer history = Http(s.http(), "GET", "/api/learners/%E5%BC%A0%E4%B8%89/history");
   EXPECT_EQ(history.status, 200);
   EXPECT_EQ(history.Json()["results"].toArray().size(), 1);

@@ -129,6 +129,16 @@ void HttpApi::AddRoutes() {
                                                   QByteArray::number(server_->Store().Lesson()) + ".csv\"");
     return response;
   });
+  // This room's class over a term (from, to: YYYY-MM-DD).
+  get("/api/gradebook.csv", [this](const QHttpServerRequest& request) {
+    ResultFilter filter;
+    std::string error;
+    if (!ParseResultFilter(QUrlQuery(request.url()), &filter, &error))
+      return Error(Status::BadRequest, error);
+    filter.room = server_->Store().Place().room;
+    filter.class_name = server_->Store().Place().class_name;
+    return GradebookAnswer(server_->Store().Results(filter));
+  });
   get("/api/catalogue",
       [this](const auto&) { return QHttpServerResponse(CatalogueJson(server_->LessonCatalogue().Nodes())); });
   get("/api/material", [this](const QHttpServerRequest& request) {

@@ -11,6 +11,7 @@
 #include "classroom/classroom_options.h"
 #include "classroom/classroom_server.h"
 #include "classroom/http_guard.h"
+#include "classroom/lesson_store.h"
 #include "classroom/live_feed.h"
 #include "classroom/web_access.h"
 
@@ -64,6 +65,8 @@ class HttpApi {
   QHttpServerResponse SignInOutcome(const QString& ticket);
   void AddLiveRoute();
   void AddSchoolRoutes();  // school_api.cpp
+  // The gradebook of these results, as a CSV download.
+  QHttpServerResponse GradebookAnswer(const std::vector<ResultRecord>& results) const;
   void AddNotFoundRoute();
   void OnWebSocket();
   // The answer that refuses the request, or none when it may go on.
