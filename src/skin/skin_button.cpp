@@ -13,18 +13,29 @@
 
 namespace quillmoor {
 
+const QImage& SkinButton::Picture(size_t state) const {
+  if (!read_[state]) {
+    read_[state] = true;
+    pictures_[state] = LoadBitmapFile(paths[state], key);
+  }
+  return pictures_[state];
+}
+
 int LoadSkinButton(SkinButton* button, const SkinCatalogue& skin, int group, int id, int dx, int dy) {
   ButtonFace face = button->face;
   std::array<std::string, 3> paths;
   if (LoadButtonFace(skin, group, id, dx, dy, &face, &paths) < 0) return -1;
+  const QRgb key = button->key;
+  *button = SkinButton{};
   button->face = face;
-  for (size_t i = 0; i < 3; ++i) button->pictures[i] = LoadBitmapFile(paths[i], button->key);
+  button->paths = std::move(paths);
+  button->key = key;
   return 1;
 }
 
 void DrawSkinButton(QPainter& painter, const SkinButton& button) {
   if (button.face.visible == 0) return;
-  const QImage& picture = button.pictures[static_cast<size_t>(button.face.PictureIndex())];
+  const QImage& picture = button.Picture(static_cast<size_t>(button.face.PictureIndex()));
   const Rect& r = button.face.PictureRect();
   DrawBitmap(painter, picture, r.left, r.top, r.Width(), r.Height(), 0, 0, 0, 0, DrawMode::kTransparent);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "skin/bitmap.h"
@@ -23,16 +24,26 @@ class SkinCatalogue;
 
 // A three-state picture button of the skin: its face (state, rectangles, id,
 // visibility) and the pictures of its normal, hover and pressed states, which
-// it owns.
+// it owns. A state's picture is read from its file the first time the button
+// is drawn in that state (most buttons are never hovered or pressed).
 struct SkinButton {
   ButtonFace face;
-  std::array<QImage, 3> pictures;
+  std::array<std::string, 3> paths;  // program paths (GBK)
   QRgb key = kKeyColour;
+
+  // The picture of state i (0 normal, 1 hover, 2 pressed), read now if it
+  // has not been; null when its file cannot be loaded.
+  const QImage& Picture(size_t state) const;
+
+ private:
+  mutable std::array<QImage, 3> pictures_;
+  mutable std::array<bool, 3> read_{};
 };
 
 // Fills *button with the row of `id` in `group` (or the default group),
-// rectangles moved by (dx, dy), pictures loaded from the skin folder (a
-// picture that cannot be loaded stays null). 1, or -1 with the button unchanged.
+// rectangles moved by (dx, dy), its pictures to be read from the skin folder
+// (a picture that cannot be loaded stays null). 1, or -1 with the button
+// unchanged.
 int LoadSkinButton(SkinButton* button, const SkinCatalogue& skin, int group, int id, int dx, int dy);
 
 // When visible, draws the picture of the button's state into that state's
