@@ -77,6 +77,7 @@ class ClassroomOrders : public ServerOrders {
   void ReportRequest() override;
   void Quit() override;
   void LogOut() override;
+  void KeyStatsRequest() override;
   void Collect() override;
 
  private:

@@ -33,6 +33,7 @@ void DispatchServerCommand(int command, const DataSet& set, ServerOrders& orders
     case kCmdLogOut:
       orders.LogOut();
       break;
+    case kCmdKeyStatsRequest: orders.KeyStatsRequest(); break;
     case kCmdCollect: orders.Collect(); break;
     default:
       break;

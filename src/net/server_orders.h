@@ -33,6 +33,8 @@ class ServerOrders {
   // The teacher collects the work: the running exercise ends as if the
   // learner had stopped it, which saves it and reports its result.
   virtual void Collect() = 0;
+  // Our own server asks for the last run's keystroke statistics.
+  virtual void KeyStatsRequest() {}
 };
 
 }  // namespace quillmoor
