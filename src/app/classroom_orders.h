@@ -76,6 +76,8 @@ class ClassroomOrders : public ServerOrders {
   void ReportRequest() override;
   void Quit() override;
   void LogOut() override;
+  void AcknowledgesResults() override;
+  void ResultStored(const ReportRow& row) override;
 
  private:
   AppState& app_;

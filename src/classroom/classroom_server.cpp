@@ -48,6 +48,9 @@ bool ClassroomServer::Start(std::string* error) {
     return false;
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
+  for (const ResultRecord& r : store_.LessonResults()) {
+    stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
+  }
   // Without a catalogue the server still runs; assignments then bring their text.
   catalogue_.Open(options_.folder.empty() ? ShippedFolder(ExecutableFolder()) : options_.folder, &catalogue_problem_);
 
@@ -131,6 +134,9 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   store_.RecordLogin(code, name, address ? *address : std::string(), outcome.flag, SystemClock().NowText());
   link->Send(kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
   if (outcome.flag < 0) return;
+  // This server acknowledges every result it stores (a packet other
+  // programs ignore), so the learner's program sends again what it lost.
+  link->Send(kCmdResultStored, DataSet());
   if (LearnerLink* old = LinkOf(outcome.replaced)) old->Close();
   Learner* learner = room_.LearnerOn(id);
   unsaved_.insert(learner->login_id);
@@ -155,7 +161,10 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   const std::string now = SystemClock().NowText();
   if (const char* why = ImplausibleReport(row)) {
     // Neither the room nor the results show it.
-    if (result) store_.SetAside(learner->login_id, row, now, why);
+    if (result) {
+      store_.SetAside(learner->login_id, row, now, why);
+      AcknowledgeResult(id, row);
+    }
     log_.Say(std::string(result ? "a result" : "a report") + " of " + who + " cannot be true (" + why + ")" +
                  (result ? "; kept in implausible-results, not among the results" : "; not shown"),
              NowMs());
@@ -165,6 +174,12 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   learner->has_report = true;
   learner->report_at = now;
   unsaved_.insert(learner->login_id);
+  const ResultFigures figures{row.fid, row.correct, row.wrong, row.backspace, row.total_time};
+  if (result && !stored_results_[learner->login_id].insert(figures).second) {
+    AcknowledgeResult(id, row);  // sent again after a lost connection: kept once
+    emit roomChanged();
+    return;
+  }
   if (result) {
     const int saved = store_.SaveResult(learner->login_id, row, now);
     if (saved < 0) {
@@ -180,6 +195,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     results_waiting_ = saved < 1;
     ++result_reports_;
     SaveProgress();
+    AcknowledgeResult(id, row);
   }
   emit roomChanged();
 }
@@ -196,6 +212,10 @@ void ClassroomServer::FlushResults() {
     log_.Say("the " + std::to_string(unsaved) + " results held in memory are in pending-results now",
              NowMs());
   }
+}
+
+void ClassroomServer::AcknowledgeResult(ConnectionId id, const ReportRow& row) {
+  if (LearnerLink* link = LinkOf(id)) link->Send(kCmdResultStored, ReportMessage(row));
 }
 
 void ClassroomServer::SendToAll(int command, bool logged_in_only) {

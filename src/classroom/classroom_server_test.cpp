@@ -119,6 +119,30 @@ TEST(ClassroomServer, OrdersReachTheChosenLearners) {
   EXPECT_FALSE(bob.WaitFor(kCmdQuit, nullptr, 200));
 }
 
+TEST(ClassroomServer, AResultSentAgainAfterALostConnectionIsKeptOnce) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  const ReportRow run{3, 229, 200, 4, 0, 45000};
+  RawLearner::Packet ack;
+  for (int connection = 0; connection < 2; ++connection) {
+    RawLearner amy(s.port());
+    ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+    // Right after the login: this server acknowledges results.
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
+    EXPECT_EQ(ack.set->RowCount(), 0);
+    amy.SendReport(kCmdResultReport, run);
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
+    ReportRow stored;
+    ASSERT_TRUE(ReadReportRow(*ack.set, &stored));
+    EXPECT_EQ(stored, run);
+  }
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+  amy.SendReport(kCmdResultReport, ReportRow{3, 229, 200, 4, 0, 45001});  // another run
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Http(s.http(), "GET", "/api/results").Json()["results"].toArray().size() == 2; }, 5000));
+}
+
 TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   TestServer s;
   ASSERT_TRUE(s.started) << s.error;

@@ -24,6 +24,10 @@ inline constexpr int kCmdReportRequest = 0x01010003;   // to the client: send a 
 inline constexpr int kCmdProgressReport = 0x01010003;  // to the server: a report row
 inline constexpr int kCmdResultReport = 0x01010004;    // to the server: a report row at a stop
 inline constexpr int kCmdNoAction = 0x01010005;        // to the client: ignored
+// Our server's use of the packet a client ignores: without rows right after an
+// accepted login, it says the server acknowledges results; with a report row,
+// that it has stored that result.
+inline constexpr int kCmdResultStored = kCmdNoAction;
 inline constexpr int kCmdQuit = 0x01010006;            // to the client: end the program
 inline constexpr int kCmdLogOut = 0x01010007;          // to the client: log out
 

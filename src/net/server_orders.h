@@ -30,6 +30,10 @@ class ServerOrders {
   virtual void ReportRequest() = 0;
   virtual void Quit() = 0;
   virtual void LogOut() = 0;
+  // Our own server acknowledges results: on this connection (no row) and for
+  // one stored result (its row). Other servers never send these.
+  virtual void AcknowledgesResults() {}
+  virtual void ResultStored(const ReportRow& /*row*/) {}
 };
 
 }  // namespace quillmoor
