@@ -173,9 +173,9 @@ void MainWindow::Initialise(const StepHook& hook) {
   // they wait for the load if they come before it has finished.
   StartCodeTables(app_);
   done("code tables started");
-  // Drawing the icon loads a font of its own; the window shows without it
-  // first, since the learner sees the icon only in the task bar.
-  setWindowIcon(AppIcon());
+  // The window shows without its icon first, since the learner sees the icon
+  // only in the task bar.
+  setWindowIcon(AppIcon(GbkToUtf8(app_.AppFolder())));
   done("icon");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
@@ -267,7 +267,7 @@ void MainWindow::RefitPractice() {
 void MainWindow::SupervisionTick() { SupervisionStep(app_); }
 
 void MainWindow::ShowAboutBox() {
-  AboutBox box(this);
+  AboutBox box(windowIcon(), this);
   box.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -179,13 +180,16 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   EXPECT_EQ(SettingsDialog::Current(), nullptr);
   EXPECT_FALSE(window->isMinimized());
 
-  QString about_title;
+  QString about_title, about_text;
   WhenShown<AboutBox>([&](AboutBox* box) {
     about_title = box->windowTitle();
+    for (const QLabel* label : box->findChildren<QLabel*>()) about_text += label->text();
     box->accept();
   });
   Command(window->ActiveHomePage(), 0);  // the about box still works
   EXPECT_EQ(about_title, QString("关于 Quillmoor"));
+  EXPECT_TRUE(about_text.contains(QStringLiteral("版本 " QUILLMOOR_VERSION))) << about_text.toStdString();
+  EXPECT_TRUE(about_text.contains(QStringLiteral("GNU 通用公共许可证第 3 版"))) << about_text.toStdString();
 
   // The connection is lost and the user is on the home page: the next tick
   // lifts the restrictions.

@@ -224,7 +224,7 @@ class LanBoundRoom(unittest.TestCase):
         self.assertEqual(websocket_handshake(s, s.url)[0], 0x8, "a close frame, no room")
 
     def sign_in(self):
-        status, headers, body = self.server.request("POST", "/api/session", {"password": "jiaoshi-2026"})
+        status, headers, body = self.server.sign_in("jiaoshi-2026")
         self.assertEqual(status, 200)
         cookie = headers["Set-Cookie"]
         return cookie.split(";")[0], json.loads(body)["csrf"], cookie
@@ -256,12 +256,21 @@ class LanBoundRoom(unittest.TestCase):
                                                            len(body), body))
             answer = conn.recv(65536).decode()
             conn.close()
-            return int(answer.split()[1])
+            status = int(answer.split()[1])
+            while status == 202:
+                time.sleep(0.05)
+                ticket = json.loads(answer[answer.index("\r\n\r\n") + 4:])["checking"]
+                status, _, body = self.server.request("GET", "/api/session?attempt=" + ticket)
+                answer = "\r\n\r\n" + body.decode()
+            return status
         self.assertEqual(attempt("wrong"), 401)
-        self.assertEqual(attempt("jiaoshi-2026"), 429, "even the right password waits its turn")
+        # Someone guessing from the teacher's own address: the tries within the
+        # wait share a small budget, and the right password still gets in.
+        statuses = [attempt("wrong again") for _ in range(6)]
+        self.assertIn(429, statuses)
+        self.assertNotIn(200, statuses)
         time.sleep(1.1)
-        self.assertEqual(attempt("wrong again"), 401)
-        self.assertEqual(attempt("wrong again"), 429)
+        self.assertEqual(attempt("jiaoshi-2026"), 200, "the right password is checked")
 
     def test_the_page_signs_in_and_goes_live(self):
         d = h.start_browser()

@@ -15,6 +15,7 @@ import tempfile
 import threading
 import time
 import urllib.error
+import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
@@ -88,6 +89,16 @@ class Server:
                 return answer.status, answer.headers, answer.read()
         except urllib.error.HTTPError as error:
             return error.code, error.headers, error.read()
+
+    def sign_in(self, password):
+        """(status, headers, body) of a sign-in: the server checks the password on a
+        worker, and its outcome is asked for with the ticket it gives."""
+        status, headers, body = self.request("POST", "/api/session", {"password": password})
+        while status == 202:
+            time.sleep(0.05)
+            ticket = urllib.parse.quote(json.loads(body)["checking"])
+            status, headers, body = self.request("GET", "/api/session?attempt=" + ticket)
+        return status, headers, body
 
     def json(self, path):
         return json.loads(self.request("GET", path)[2])

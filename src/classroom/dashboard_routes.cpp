@@ -6,6 +6,7 @@
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 #include "classroom/classroom_json.h"
@@ -72,6 +73,9 @@ void HttpApi::AddSessionRoutes() {
     }
     const QByteArray cookie = HeaderOf(request, "Cookie");
     const std::string token = CookieValue(cookie.toStdString(), kSessionCookie);
+    if (request.method() == Method::Get && QUrlQuery(request.url()).hasQueryItem("attempt")) {
+      return SignInOutcome(QUrlQuery(request.url()).queryItemValue("attempt"));
+    }
     if (request.method() == Method::Get) {
       const TeacherSession* session = access_.Required() ? SessionOf(request) : nullptr;
       return QHttpServerResponse(
@@ -94,27 +98,40 @@ void HttpApi::AddSessionRoutes() {
 
 QHttpServerResponse HttpApi::SignIn(const QHttpServerRequest& request) {
   const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
-  TeacherSession session;
+  std::string ticket;
   int retry_after = 0;
-  switch (access_.Login(request.remoteAddress().toString().toStdString(),
-                        body.value("password").toString().toStdString(), clock_.elapsed(), &session,
-                        &retry_after)) {
+  if (access_.Begin(request.remoteAddress().toString().toStdString(), clock_.elapsed(), &ticket,
+                    &retry_after) == TeacherAccess::SignIn::kTooSoon) {
+    QHttpServerResponse response(
+        QJsonObject{{"error", "too many wrong passwords: wait"}, {"retry_after", retry_after}},
+        Status::TooManyRequests);
+    response.setHeader("Retry-After", QByteArray::number(retry_after));
+    return response;
+  }
+  // A check takes a quarter of a second: on a worker, while the loop goes
+  // on serving learners.
+  checks_.start(
+      [this, ticket, password = body.value("password").toString().toStdString(), record = access_.Record()] {
+        const bool right = !record.empty() && VerifyPassword(password, record);
+        QMetaObject::invokeMethod(
+            &feed_, [this, ticket, right] { access_.Finish(ticket, right, clock_.elapsed()); },
+            Qt::QueuedConnection);
+      });
+  return QHttpServerResponse(QJsonObject{{"checking", QString::fromStdString(ticket)}}, Status::Accepted);
+}
+
+QHttpServerResponse HttpApi::SignInOutcome(const QString& ticket) {
+  TeacherSession session;
+  switch (access_.Collect(ticket.toStdString(), clock_.elapsed(), &session)) {
     case TeacherAccess::SignIn::kOk: {
       QHttpServerResponse response(QJsonObject{{"signed_in", true}, {"csrf", QString::fromStdString(session.csrf)}});
       response.setHeader("Set-Cookie", SessionCookie(session.token, TeacherAccess::kSessionMs / 1000));
       return response;
     }
-    case TeacherAccess::SignIn::kWrong:
-      return QHttpServerResponse(ErrorJson("wrong password"), Status::Unauthorized);
-    case TeacherAccess::SignIn::kTooSoon: {
-      QHttpServerResponse response(
-          QJsonObject{{"error", "too many wrong passwords: wait"}, {"retry_after", retry_after}},
-          Status::TooManyRequests);
-      response.setHeader("Retry-After", QByteArray::number(retry_after));
-      return response;
-    }
+    case TeacherAccess::SignIn::kChecking:
+      return QHttpServerResponse(QJsonObject{{"checking", ticket}}, Status::Accepted);
+    default: return QHttpServerResponse(ErrorJson("wrong password"), Status::Unauthorized);
   }
-  return QHttpServerResponse(Status::InternalServerError);
 }
 
 void HttpApi::AddLiveRoute() {

@@ -48,6 +48,11 @@ HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access, HttpGuardLimi
   QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
 }
 
+HttpApi::~HttpApi() {
+  // A check still running reports to this object.
+  checks_.waitForDone();
+}
+
 bool HttpApi::Listen(const HttpAddress& address, std::string* error) {
   const bool required = options_.require_password || !IsLoopbackHost(address.host);
   if (required && options_.password_record.empty()) {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHttpServer>
+#include <QThreadPool>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,8 @@ struct WebAccessOptions {
 // The teacher's page and JSON API over HTTP on the server's event loop:
 //   GET  /, /dashboard.js, /assign.js, /results.js, /school.js, /dashboard.css, /chart.js
 //        (the page, from resources)
-//   GET|POST|DELETE /api/session (signed in?, sign in, sign out)
+//   GET|POST|DELETE /api/session (signed in?, sign in, sign out; a sign-in's
+//        outcome with ?attempt=TICKET)
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history
 //   GET  /api/catalogue, /api/material?fid=N
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit ({"learners":[...]})
@@ -37,6 +39,7 @@ struct WebAccessOptions {
 class HttpApi {
  public:
   explicit HttpApi(ClassroomServer* server, WebAccessOptions access = {}, HttpGuardLimits limits = {});
+  ~HttpApi();
 
   // False with *error when the address cannot be bound, or when it asks for
   // the password rules and no password is set.
@@ -50,7 +53,10 @@ class HttpApi {
   void AddRoutes();
   void AddPageRoutes();
   void AddSessionRoutes();
+  // POST: starts checking the password on a worker thread and answers 202
+  // {"checking":TICKET}; GET ?attempt=TICKET gives the outcome.
   QHttpServerResponse SignIn(const QHttpServerRequest& request);
+  QHttpServerResponse SignInOutcome(const QString& ticket);
   void AddLiveRoute();
   void AddSchoolRoutes();  // school_api.cpp
   void AddNotFoundRoute();
@@ -66,6 +72,7 @@ class HttpApi {
   TeacherAccess access_;
   QElapsedTimer clock_;
   LiveFeed feed_;
+  QThreadPool checks_;  // password checks, off the loop that serves learners
   QHttpServer http_;
   int port_ = 0;
 };

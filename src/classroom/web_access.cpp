@@ -123,21 +123,61 @@ std::string CookieValue(std::string_view header, std::string_view name) {
   return {};
 }
 
-TeacherAccess::SignIn TeacherAccess::Login(const std::string& address, std::string_view password, int64_t now_ms,
-                                           TeacherSession* session, int* retry_after_s) {
-  Failures& f = failures_[address];
-  if (now_ms < f.next_try_ms) {
-    *retry_after_s = static_cast<int>((f.next_try_ms - now_ms + 999) / 1000);
-    return SignIn::kTooSoon;
+void TeacherAccess::Forget(int64_t now_ms) {
+  for (auto it = tickets_.begin(); it != tickets_.end();) {
+    it = it->second.expires_ms <= now_ms ? tickets_.erase(it) : std::next(it);
   }
-  if (record_.empty() || !VerifyPassword(password, record_)) {
-    f.count = std::min(f.count + 1, 7);
-    f.next_try_ms = now_ms + std::min<int64_t>(1000LL << (f.count - 1), 60000);
-    return SignIn::kWrong;
+}
+
+TeacherAccess::SignIn TeacherAccess::Begin(const std::string& address, int64_t now_ms, std::string* ticket,
+                                           int* retry_after_s) {
+  Forget(now_ms);
+  size_t checking = 0;
+  for (const auto& [key, t] : tickets_) checking += t.state == SignIn::kChecking ? 1 : 0;
+  *retry_after_s = 1;
+  if (checking >= kMaxChecking) return SignIn::kTooSoon;
+  auto failed = failures_.find(address);
+  if (failed != failures_.end() && now_ms < failed->second.next_try_ms) {
+    // Backed off: checked only while the shared budget lasts.
+    spare_checks_ =
+        std::min(2.0, spare_checks_ + static_cast<double>(std::max<int64_t>(0, now_ms - spare_at_ms_)) *
+                                          kBackedOffChecksPerSecond / 1000.0);
+    spare_at_ms_ = now_ms;
+    if (spare_checks_ < 1) {
+      *retry_after_s = static_cast<int>((failed->second.next_try_ms - now_ms + 999) / 1000);
+      return SignIn::kTooSoon;
+    }
+    spare_checks_ -= 1;
   }
-  failures_.erase(address);
-  for (auto it = sessions_.begin(); it != sessions_.end();) {
-    it = it->second.expires_ms <= now_ms ? sessions_.erase(it) : std::next(it);
+  *ticket = RandomToken();
+  tickets_[*ticket] = Ticket{address, SignIn::kChecking, now_ms + kTicketMs};
+  return SignIn::kChecking;
+}
+
+void TeacherAccess::Finish(const std::string& ticket, bool right, int64_t now_ms) {
+  auto it = tickets_.find(ticket);
+  if (it == tickets_.end()) return;
+  it->second.state = right && !record_.empty() ? SignIn::kOk : SignIn::kWrong;
+  if (it->second.state == SignIn::kOk) {
+    failures_.erase(it->second.address);
+    return;
+  }
+  Failures& f = failures_[it->second.address];
+  f.count = std::min(f.count + 1, 7);
+  f.next_try_ms = now_ms + std::min<int64_t>(1000LL << (f.count - 1), 60000);
+}
+
+TeacherAccess::SignIn TeacherAccess::Collect(const std::string& ticket, int64_t now_ms,
+                                             TeacherSession* session) {
+  Forget(now_ms);
+  auto it = tickets_.find(ticket);
+  if (it == tickets_.end()) return SignIn::kWrong;
+  const SignIn state = it->second.state;
+  if (state == SignIn::kChecking) return state;
+  tickets_.erase(it);
+  if (state != SignIn::kOk) return state;
+  for (auto s = sessions_.begin(); s != sessions_.end();) {
+    s = s->second.expires_ms <= now_ms ? sessions_.erase(s) : std::next(s);
   }
   if (sessions_.size() >= kMaxSessions) {
     sessions_.erase(std::min_element(sessions_.begin(), sessions_.end(), [](const auto& a, const auto& b) {
@@ -147,6 +187,15 @@ TeacherAccess::SignIn TeacherAccess::Login(const std::string& address, std::stri
   *session = TeacherSession{RandomToken(), RandomToken(), now_ms + kSessionMs};
   sessions_[session->token] = *session;
   return SignIn::kOk;
+}
+
+TeacherAccess::SignIn TeacherAccess::Login(const std::string& address, std::string_view password,
+                                           int64_t now_ms, TeacherSession* session, int* retry_after_s) {
+  std::string ticket;
+  const SignIn begun = Begin(address, now_ms, &ticket, retry_after_s);
+  if (begun != SignIn::kChecking) return begun;
+  Finish(ticket, !record_.empty() && VerifyPassword(password, record_), now_ms);
+  return Collect(ticket, now_ms, session);
 }
 
 const TeacherSession* TeacherAccess::Find(std::string_view token, int64_t now_ms) {

@@ -50,25 +50,52 @@ TEST(WebAccess, HeadersAndHosts) {
   EXPECT_FALSE(IsLoopbackHost(""));
 }
 
-TEST(WebAccess, WrongPasswordsWaitLongerEachTime) {
+TEST(WebAccess, WrongPasswordsWaitLongerEachTimeYetTheRightOneGetsIn) {
   TeacherAccess access(true, HashPassword("right-one"));
   TeacherSession session;
   int retry = 0;
   using SignIn = TeacherAccess::SignIn;
-  // Each wrong password doubles the wait before the next try is looked at.
-  int64_t now = 0;
-  for (int wait_s : {1, 2, 4, 8, 16, 32, 60, 60}) {
-    ASSERT_EQ(access.Login("127.0.0.5", "wrong", now, &session, &retry), SignIn::kWrong);
-    EXPECT_EQ(access.Login("127.0.0.5", "right-one", now + wait_s * 1000 - 1, &session, &retry), SignIn::kTooSoon);
-    EXPECT_EQ(retry, 1);
-    now += wait_s * 1000;
+  // Someone guessing from the teacher's own address: each wrong password
+  // doubles the wait (1, 2, 4 ... s), and the tries within it share a budget
+  // of two checks, refilled one a second.
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 0, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 1, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 2, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "right-one", 3, &session, &retry), SignIn::kTooSoon);
+  EXPECT_EQ(retry, 4);  // three wrong: 4 s
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 4002, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 4003, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 4004, &session, &retry), SignIn::kWrong);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 4005, &session, &retry), SignIn::kTooSoon);
+  EXPECT_EQ(retry, 32);  // six wrong: 32 s
+  // Within the wait, once the budget has refilled, the right password is
+  // checked and signs in, and clears the count.
+  EXPECT_EQ(access.Login("127.0.0.5", "right-one", 5005, &session, &retry), SignIn::kOk);
+  EXPECT_EQ(access.Login("127.0.0.5", "wrong", 5006, &session, &retry), SignIn::kWrong);
+  // Another address is never held up.
+  EXPECT_EQ(access.Login("127.0.0.6", "right-one", 5007, &session, &retry), SignIn::kOk);
+}
+
+TEST(WebAccess, PasswordsAreCheckedElsewhereByTicket) {
+  TeacherAccess access(true, HashPassword("right-one"));
+  using SignIn = TeacherAccess::SignIn;
+  std::string tickets[TeacherAccess::kMaxChecking];
+  int retry = 0;
+  for (std::string& ticket : tickets) {
+    ASSERT_EQ(access.Begin("127.0.0.7", 0, &ticket, &retry), SignIn::kChecking);
   }
-  // Another address is not held up; the right password after the wait works
-  // and clears the count.
-  EXPECT_EQ(access.Login("127.0.0.6", "right-one", now, &session, &retry), SignIn::kOk);
-  EXPECT_EQ(access.Login("127.0.0.5", "right-one", now, &session, &retry), SignIn::kOk);
-  EXPECT_EQ(access.Login("127.0.0.5", "wrong", now, &session, &retry), SignIn::kWrong);
-  EXPECT_EQ(access.Login("127.0.0.5", "wrong", now + 1000, &session, &retry), SignIn::kWrong);
+  std::string more;
+  EXPECT_EQ(access.Begin("127.0.0.8", 0, &more, &retry), SignIn::kTooSoon);  // enough at once
+  TeacherSession session;
+  EXPECT_EQ(access.Collect(tickets[0], 10, &session), SignIn::kChecking);
+  access.Finish(tickets[0], true, 20);
+  access.Finish(tickets[1], false, 20);
+  EXPECT_EQ(access.Collect(tickets[0], 30, &session), SignIn::kOk);
+  EXPECT_NE(access.Find(session.token, 40), nullptr);
+  EXPECT_EQ(access.Collect(tickets[0], 30, &session), SignIn::kWrong);  // collected once only
+  EXPECT_EQ(access.Collect(tickets[1], 30, &session), SignIn::kWrong);
+  EXPECT_EQ(access.Collect("not-a-ticket", 30, &session), SignIn::kWrong);
+  EXPECT_EQ(access.Collect(tickets[2], TeacherAccess::kTicketMs + 1, &session), SignIn::kWrong);  // expired
 }
 
 TEST(WebAccess, SessionsEndAndAreNotGuessable) {

@@ -36,9 +36,10 @@ void AppendWordEntries(std::string_view text, DataSet& table) {
     if (line.empty()) continue;
     if (continues) {
       if (entries.empty()) continue;  // nothing above to continue
-      std::string& meaning = entries.back().second;
-      if (!meaning.empty()) meaning += "\r\n";
-      meaning += line;
+      // Every continuation starts a line of its own, also under a word
+      // whose own line gave no meaning.
+      entries.back().second += "\r\n";
+      entries.back().second.append(line);
       continue;
     }
     const size_t space = line.find(' ');

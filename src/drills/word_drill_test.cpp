@@ -15,18 +15,20 @@ std::string CellText(const DataSet& table, int row, int column) {
 
 TEST(WordFiles, EntriesWithContinuedMeanings) {
   DataSet table(2);
-  AppendWordEntries(Gbk(" \r\n continued without a word\r\napple n. 苹果\r\n 苹果树\r\n   \r\n"
-                        "\r\ngo  v. 去 \r\nbank n. 银行\r\n n. 河岸\r\n  adj. 岸边的\r\nzoo"),
-                    table);
+  AppendWordEntries(
+      Gbk(" \r\n continued without a word\r\napple n. 苹果\r\n 苹果树\r\n   \r\n"
+          "\r\ngo  v. 去 \r\nbank n. 银行\r\n n. 河岸\r\n  adj. 岸边的\r\nbare\r\n adj. 光秃的\r\nzoo"),
+      table);
   struct Row {
     const char* word;
     const char* meaning;
   } rows[] = {{"apple", "n. 苹果\r\n苹果树"},
               {"go", " v. 去"},  // split at the first space only
               {"bank", "n. 银行\r\nn. 河岸\r\nadj. 岸边的"},
+              {"bare", "\r\nadj. 光秃的"},  // no meaning of its own: the continuation keeps its line
               {"zoo", ""}};
-  ASSERT_EQ(table.RowCount(), 4);
-  for (int r = 0; r < 4; ++r) {
+  ASSERT_EQ(table.RowCount(), 5);
+  for (int r = 0; r < 5; ++r) {
     EXPECT_EQ(CellText(table, r, 0), rows[r].word);
     EXPECT_EQ(CellText(table, r, 1), rows[r].meaning);
   }

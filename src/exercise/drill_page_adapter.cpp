@@ -16,10 +16,7 @@ void DrillPageAdapter::TogglePause() { page_.TogglePause(); }
 
 void DrillPageAdapter::Stop(bool quiet) { page_.Stop(quiet); }
 
-void DrillPageAdapter::PublishStats(const ExerciseStats& stats) {
-  page_.MutableStats() = stats;
-  page_.PublishStats();
-}
+void DrillPageAdapter::PublishStats(const ExerciseStats& stats) { page_.ReceiveDrillStats(stats); }
 
 void DrillPageAdapter::FlipKeyboard() { page_.FlipKeyboard(); }
 

@@ -29,7 +29,7 @@ struct AreaEnvironment {
   int width = 0;
   int k_space = 0;
   AreaLayoutValues values;
-  std::array<int, 9> rows_of_type{};
+  std::array<int, kLayoutTypeCount> rows_of_type{};
 };
 
 // The practice host window as the exercise page sees it. The window layer

@@ -167,7 +167,8 @@ void ExercisePage::SwitchServerInputMethod(bool on_tick) {
 
 void ExercisePage::UpdateTime() {
   const uint32_t now = clock_.TickCount();
-  if (state_ == ExerciseState::kRunning && !clock_held_) {
+  // A drill keeps the run's time on its own clock (ReceiveDrillStats).
+  if (state_ == ExerciseState::kRunning && !clock_held_ && !has_drill_) {
     session_.Stats().TotalTime += static_cast<int32_t>(now - last_tick_);
   }
   last_tick_ = now;
@@ -300,6 +301,20 @@ void ExercisePage::UpdateKeyboardHint() {
 void ExercisePage::CountKey(bool backspace) {
   ++session_.Stats().KeyCount;
   if (backspace) ++session_.Stats().Backspace;
+}
+
+void ExercisePage::ReceiveDrillStats(const ExerciseStats& stats) {
+  ExerciseStats& mine = session_.Stats();
+  const int32_t keys = mine.KeyCount;
+  const int32_t backspaces = mine.Backspace;
+  mine = stats;
+  // The radicals drill counts its keys itself; the other drills leave that
+  // to the host's key hook.
+  if (stats.KeyCount == 0 && stats.Backspace == 0) {
+    mine.KeyCount = keys;
+    mine.Backspace = backspaces;
+  }
+  PublishStats();
 }
 
 namespace {

@@ -122,6 +122,11 @@ class ExercisePage {
 
   // The host's key hook: one key press (and a backspace one).
   void CountKey(bool backspace);
+  // A drill's counters in place of the page's, then published. The drill's
+  // clock is the run's time; the key presses stay the host's key hook's,
+  // which sees every key the learner presses in the drill, unless the drill
+  // counted them itself.
+  void ReceiveDrillStats(const ExerciseStats& stats);
   // The host's key hook for a key without a drill to filter it: counted and
   // acted on by the host keys' rule. True when consumed.
   bool OnHostKey(HostKey key, bool system_key);

@@ -238,6 +238,32 @@ TEST_F(PageTest, AnotherArticleKeepsTheRunSoFarAndTheDialogHoldsTheClock) {
   EXPECT_EQ(p.Stats().TotalTime, 1000);
 }
 
+// A drill's run: one clock (the drill's seconds), and the keys the host's
+// hook counted.
+TEST_F(PageTest, DrillRunsKeepTheDrillsTimeAndTheHooksKeys) {
+  host.has_drill = true;
+  Params({{"扩展模式", "单词"}});
+  ExercisePage& p = Build();
+  p.OnTyped(0x6100, 0);
+  for (int i = 0; i < 3; ++i) p.CountKey(i == 2);
+  ExerciseStats drill;
+  drill.Correct = 2;
+  for (int second = 1; second <= 23; ++second) {
+    drill.TotalTime = second * 1000;
+    Ticks(2);
+    p.ReceiveDrillStats(drill);
+  }
+  Ticks(1);
+  EXPECT_EQ(host.stats.TotalTime, 23000);
+  p.Stop(true);
+  DataSet set;
+  ASSERT_EQ(Db().Select("SELECT TotalTime,KeyCount,Backspace,Correct FROM ScoreInfo", &set, 0, -1, 0), 1);
+  ASSERT_EQ(set.RowCount(), 1);
+  int v[4] = {};
+  for (int c = 0; c < 4; ++c) set.GetInt(0, c, &v[c]);
+  EXPECT_EQ((std::vector<int>(v, v + 4)), (std::vector<int>{23000, 3, 1, 2}));
+}
+
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
   app.UserSettings().exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");

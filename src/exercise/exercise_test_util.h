@@ -45,6 +45,7 @@ class FakeHost : public ExerciseHost {
   void Redraw() override {}
   void FocusInputArea() override {}
   void ShowKeyboards(bool show) override { keyboards_shown = show; }
+  bool CreateDrill(const FunctionConfig&) override { return has_drill; }
   KeyboardModels CreateKeyboards(KeyboardChoice choice) override {
     if (choice != KeyboardChoice::kWubi && choice != KeyboardChoice::kWubiOrKey) return {};
     return {&wubi_keyboard, nullptr};
@@ -81,6 +82,7 @@ class FakeHost : public ExerciseHost {
   int published = 0;
   int pause_redraws = 0;
   bool keyboards_shown = false;
+  bool has_drill = false;  // the page believes a drill window counts for it
   KeyboardModel wubi_keyboard{KeyboardLayout::kWubi};
   ExerciseStats result;
   bool result_open = false;

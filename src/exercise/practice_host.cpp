@@ -1,6 +1,7 @@
 #include "exercise/practice_host.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -239,6 +240,11 @@ void PracticeHost::RunCommand(int command) {
     case PageAction::kLeaveExercise: LeaveExercise(); break;
     case PageAction::kCourseSelection: page_.OpenCourseSelection(); break;
     case PageAction::kExerciseSettings: page_.OpenSettings(); break;
+    case PageAction::kTerminate:
+      // What was typed since the last periodic save is kept, as when leaving.
+      page_.Stop(true);
+      RunPageCommand(c, actions_);
+      break;
     default: RunPageCommand(c, actions_); break;
   }
 }
@@ -256,9 +262,24 @@ void PracticeHost::LeaveExercise() {
                             [actions, target] { actions->Navigate(target); }, Qt::QueuedConnection);
 }
 
+// Each key once: at the dialog's focus widget, or at the dialog when nothing
+// in it has the focus.
+bool PracticeHost::InResultDialog(const QWidget* widget) const {
+  if (widget == nullptr || result_dialog_ == nullptr || widget->window() != result_dialog_) return false;
+  const QWidget* focus = result_dialog_->focusWidget();
+  return focus != nullptr ? widget == focus : widget == result_dialog_;
+}
+
 bool PracticeHost::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
+  if (event->type() == QEvent::KeyPress && InResultDialog(widget)) {
+    // The result dialog in front: the host's function keys still act.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const HostKey k = HostKeyOfQt(key->key());
+    if (k == HostKey::kOther || k == HostKey::kBackspace || k == HostKey::kEscape) return false;
+    return HookKey(key->key(), (key->modifiers() & Qt::AltModifier) != 0);
+  }
   // Each key once, where it is delivered first: the focus widget of the
   // window (a key a child ignores travels on to its parents). Not hasFocus():
   // without a window manager the window may get keys while Qt holds no window

@@ -107,6 +107,8 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void LoadButtons();
   void PlaceReportRects();
   bool HookKey(int key, bool system_key);
+  // Whether a key at `widget` is one the result dialog in front got.
+  bool InResultDialog(const QWidget* widget) const;
   void HookComposition(const QInputMethodEvent& event);
   void LeaveExercise();
   void Centre(QWidget* dialog);

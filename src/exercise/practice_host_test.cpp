@@ -148,6 +148,23 @@ TEST_F(HostTest, CommandsReachTheMainWindow) {
   EXPECT_EQ(actions.calls, std::vector<std::string>{"navigate 1000001 2"});
 }
 
+TEST_F(HostTest, QuittingDuringARunSavesItFirst) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}});
+  Open();
+  Page().ApplyMaterialText("hello world");
+  Type("helo");
+  Host().RunCommand(2);
+  EXPECT_EQ(actions.calls, std::vector<std::string>{"terminate"});
+  DataSet set;
+  ASSERT_EQ(app.Database()->Select("SELECT Correct,Wrong FROM ScoreInfo", &set, 0, -1, 0), 1);
+  ASSERT_EQ(set.RowCount(), 1);
+  int correct = 0, wrong = 0;
+  set.GetInt(0, 0, &correct);
+  set.GetInt(0, 1, &wrong);
+  EXPECT_EQ(correct, 3);
+  EXPECT_EQ(wrong, 1);
+}
+
 TEST_F(HostTest, TypingIntoTheRowsCountsResultsAndKeys) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}});
   Open();
@@ -200,10 +217,11 @@ TEST_F(HostTest, FunctionKeysPauseStopRestartAndLeave) {
   EXPECT_EQ(result->FieldText(3), QStringLiteral("100.00%"));
   EXPECT_EQ(result->FieldText(4), QString());  // no time ran
 
+  // F2 with the result dialog in front restarts as from the rows.
   const int id = Page().ScoreId();
   prompter.answers = {Answer::kYes};
-  CurrentRow()->setFocus();
-  Key(Qt::Key_F2);
+  QTest::keyClick(result->focusWidget() != nullptr ? result->focusWidget() : result, Qt::Key_F2);
+  Settle();
   EXPECT_EQ(GbkToUtf8(prompter.asked.back()), "是否要重新开始？");
   EXPECT_EQ(Page().ScoreId(), id + 1);
   EXPECT_EQ(Host().ShownResultDialog(), nullptr);

@@ -167,7 +167,11 @@ void MenuPage::mouseMoveEvent(QMouseEvent* event) {
 
 void MenuPage::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  buttons_.MousePress(event->position().toPoint());
+  const QPoint p = event->position().toPoint();
+  buttons_.MousePress(p);
+  // The pointer may not have moved since the page appeared under it: the
+  // item is the one under the click, not the last one a move reported.
+  for (const Rect& r : model_.Hover(ToPoint(p))) update(ToQRect(r));
   if (model_.Hovered() >= 0) ChooseItem(model_.Hovered());
 }
 

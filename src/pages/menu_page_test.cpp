@@ -168,6 +168,18 @@ TEST_F(Menu, FolderShownInPlaceAndBackGoesToItsParent) {
   EXPECT_EQ(actions.log, (std::vector<std::string>{"function 221"}));
 }
 
+// Back on the menu after an exercise, the pointer is still where it was: a
+// click without a move in between opens the item under it.
+TEST_F(Menu, AClickWithoutAMoveOpensTheItemUnderThePointer) {
+  auto page = Open(2);
+  const QPoint item = Middle(page->Model().ItemRect(0));
+  QTest::mousePress(page.get(), Qt::LeftButton, {}, item);
+  QTest::mouseRelease(page.get(), Qt::LeftButton, {}, item);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(actions.log.size(), 1u);
+  EXPECT_EQ(page->Model().Hovered(), 0);
+}
+
 TEST_F(Menu, TopNodeGoesBackHomeAlsoByEscape) {
   auto page = Open(2);
   ClickButton(*page, 7);

@@ -1,6 +1,7 @@
 #include "skin/screen_layout.h"
 
 #include "skin/skin_catalogue.h"
+#include "typing/layout_types.h"
 
 namespace quillmoor {
 
@@ -58,13 +59,18 @@ TextLayoutRecord GetTextLayout(int skin_mode) {
   r.TextInset = v.TextInset;
   r.NarrowInset = v.NarrowInset;
   r.FrameMargin = 8;
-  r.Backgrounds = {0, 1, 2, 3, 4, 5, full ? 7 : -1, full ? 8 : -1, full ? 9 : -1, kPlainBackground};
+  for (const LayoutTypeRow& row : kLayoutTypes) {
+    const bool has = full || row.small_skin_background;
+    r.Backgrounds[static_cast<size_t>(row.type)] = has ? row.background : -1;
+  }
+  r.Backgrounds[kLayoutTypeCount] = kPlainBackground;
   return r;
 }
 
 int LayoutTypeOfPicture(int picture) {
-  if (picture >= 0 && picture <= 5) return picture;
-  if (picture >= 7 && picture <= 9) return picture - 1;
+  for (const LayoutTypeRow& row : kLayoutTypes) {
+    if (row.background == picture) return static_cast<int>(row.type);
+  }
   return -1;
 }
 

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <QBuffer>
-
 #include "tools/skin/skin_parts.h"
 #include "tools/tool_command.h"
 
@@ -13,14 +11,6 @@ namespace {
 
 constexpr const char kIconName[] = "org.quillmoor.Quillmoor";
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
-
-std::string PngBytes(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return std::string(data.constData(), static_cast<size_t>(data.size()));
-}
 
 int RunIcons(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
@@ -40,7 +30,7 @@ int RunIcons(int argc, char** argv) {
   out.Bytes("scalable/apps/" + name + ".svg", skin::IconSvg(palette));
   for (int size : kSizes) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-    out.Bytes(folder + "/apps/" + name + ".png", PngBytes(skin::IconImage(palette, size)));
+    out.Bytes(folder + "/apps/" + name + ".png", skin::IconPng(palette, size));
   }
   if (!out.ok()) {
     std::fprintf(stderr, "icons: %s\n", out.Error().c_str());

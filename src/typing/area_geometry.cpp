@@ -4,7 +4,8 @@ namespace quillmoor {
 namespace {
 
 int RowHeightOf(int layout_type, const AreaLayoutValues& v) {
-  return layout_type == 3 ? v.TallRowHeight : v.RowHeight;
+  const LayoutTypeRow* row = LayoutTypeRowOf(layout_type);
+  return row != nullptr && row->tall_rows ? v.TallRowHeight : v.RowHeight;
 }
 
 AreaRect Rect(int left, int top, int right, int height) {

@@ -3,18 +3,18 @@
 #include <array>
 #include <cstddef>
 
-namespace quillmoor {
+#include "typing/layout_types.h"
 
-// The layout values the input area builds its rows from (pixels), with the
-// values of the two skins.
-// The nine layout types of the input area.
-inline constexpr int kLayoutTypeCount = 9;
+namespace quillmoor {
 
 // rows(t) of the skin for each layout type: the 1024x768 skin (skin mode 2)
 // has 16 rows where the smaller one has 12.
 inline std::array<int, kLayoutTypeCount> RowsOfLayoutTypes(int skin_mode) {
-  const int block = skin_mode == 2 ? 16 : 12;
-  return {12, block, block, 2, block, block, 5, 5, 12};
+  std::array<int, kLayoutTypeCount> rows{};
+  for (size_t t = 0; t < rows.size(); ++t) {
+    rows[t] = skin_mode == 2 ? kLayoutTypes[t].rows_large_skin : kLayoutTypes[t].rows_small_skin;
+  }
+  return rows;
 }
 // rows(t) of one type; 0 for a type outside 0 .. 8.
 inline int LayoutRows(int type, int skin_mode) {

@@ -3,30 +3,11 @@
 #include <algorithm>
 
 #include "typing/input_area.h"
+#include "typing/layout_types.h"
 #include "typing/scroll_view.h"
 
 namespace quillmoor {
 namespace {
-
-bool HasMaterialRow(int layout_type) {
-  switch (layout_type) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 8:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Layout types that colour only the typed row (it shows the material in type
-// 4, and types 5 and 7 have no material rows).
-bool ColoursTypedRowOnly(int layout_type) {
-  return layout_type == 4 || layout_type == 5 || layout_type == 7;
-}
 
 void AppendRun(std::vector<RowRecord>& records, const ByteString& cells, const LineSpan& span) {
   records.reserve(records.size() + span.count);
@@ -77,7 +58,7 @@ void InputArea::RefreshRow(int slot) {
   row.line = material_line ? n : -1;
   row.material.clear();
   row.typed.clear();
-  if (layout_type_ == 4) {
+  if (TypedRowShowsMaterial(layout_type_)) {
     if (material_line) AppendRun(row.typed, material_, material_lines_[n]);
   } else {
     if (material_line && HasMaterialRow(layout_type_)) {
@@ -141,7 +122,7 @@ void InputArea::ShowAllColours() {
 }
 
 int InputArea::CaretColumn() const {
-  if (layout_type_ == 4) {
+  if (TypedRowShowsMaterial(layout_type_)) {
     bool has = current_line_ >= 0 && current_line_ < static_cast<int>(typed_lines_.size());
     return has ? typed_lines_[current_line_].count : 0;
   }

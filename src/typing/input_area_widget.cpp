@@ -9,17 +9,10 @@
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
 #include "typing/input_line.h"
+#include "typing/layout_types.h"
 #include "typing/scroll_view.h"
 
 namespace quillmoor {
-namespace {
-
-// Rows of layout types 4 and 5 show the material themselves and stand on the
-// gray pattern.
-bool TypedRowIsGray(int layout_type) { return layout_type == 4 || layout_type == 5; }
-
-}  // namespace
-
 InputAreaWidget::InputAreaWidget(InputArea& model, InputAreaLook look, QWidget* parent)
     : QWidget(parent), model_(model), look_(std::move(look)), widths_(65536, -1) {
   setFocusPolicy(Qt::StrongFocus);
@@ -77,8 +70,9 @@ void InputAreaWidget::BuildRows(int layout_type, int rows) {
   material_rows_.clear();
   typed_rows_.clear();
   layout_type_ = layout_type;
-  const int rows_of_type =
-      layout_type >= 0 && layout_type < 9 ? look_.rows_of_type[static_cast<size_t>(layout_type)] : 0;
+  const int rows_of_type = layout_type >= 0 && layout_type < kLayoutTypeCount
+                               ? look_.rows_of_type[static_cast<size_t>(layout_type)]
+                               : 0;
   const bool has_material = MaterialRowCount(layout_type, rows_of_type) > 0;
   for (int i = 0; i < rows; ++i) {
     if (has_material) {
@@ -179,7 +173,7 @@ int InputAreaWidget::CellWidth(Cell cell) const {
 
 void InputAreaWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  const QImage* picture = layout_type_ >= 0 && layout_type_ < 9
+  const QImage* picture = layout_type_ >= 0 && layout_type_ < kLayoutTypeCount
                               ? &look_.backgrounds[static_cast<size_t>(layout_type_)]
                               : nullptr;
   if (picture != nullptr && !picture->isNull()) {

@@ -24,7 +24,7 @@ struct InputAreaLook {
   std::array<int, 8> colours{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
   AreaLayoutValues values;
   int k_space = 0;
-  std::array<int, 9> rows_of_type = RowsOfLayoutTypes(2);
+  std::array<int, kLayoutTypeCount> rows_of_type = RowsOfLayoutTypes(2);
   QImage gray;
   QImage white;
   std::array<QImage, 9> backgrounds;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "typing/layout_types.h"
+
 namespace quillmoor {
 namespace {
 
@@ -92,37 +94,13 @@ int SlotLine(int scroll_mode, int rows, int current, int slot) {
 }
 
 int MaterialRowCount(int layout_type, int rows_of_type) {
-  switch (layout_type) {
-    case 0:
-    case 1:
-    case 3:
-      return rows_of_type / 2;
-    case 2:
-    case 6:
-    case 8:
-      return rows_of_type;
-    default:
-      return 0;
-  }
+  const LayoutTypeRow* row = LayoutTypeRowOf(layout_type);
+  return row != nullptr ? RowsOfShare(row->material_rows, rows_of_type) : 0;
 }
 
 int TypedRowCount(int layout_type, int rows_of_type) {
-  switch (layout_type) {
-    case 0:
-    case 1:
-    case 3:
-      return rows_of_type / 2;
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-      return rows_of_type;
-    default:
-      return 0;
-  }
+  const LayoutTypeRow* row = LayoutTypeRowOf(layout_type);
+  return row != nullptr ? RowsOfShare(row->typed_rows, rows_of_type) : 0;
 }
-
 
 }  // namespace quillmoor

@@ -46,7 +46,7 @@ async function api(method, path, body) {
   });
   let data = {};
   try { data = await response.json(); } catch (e) { /* an empty answer */ }
-  if (response.status === 401 && path !== '/api/session') showLogin('请重新登录。');
+  if (response.status === 401 && !path.startsWith('/api/session')) showLogin('请重新登录。');
   if (!response.ok) {
     const error = new Error(data.error || response.statusText);
     error.status = response.status;
@@ -69,8 +69,14 @@ function showLogin(message) {
 async function signIn(event) {
   event.preventDefault();
   try {
-    const answer = await api('POST', '/api/session', { password: $('password').value });
+    let answer = await api('POST', '/api/session', { password: $('password').value });
     $('password').value = '';
+    // The server checks the password beside its work for the learners; the
+    // page asks for the outcome until it is there.
+    while (answer.checking) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      answer = await api('GET', '/api/session?attempt=' + encodeURIComponent(answer.checking));
+    }
     page.csrf = answer.csrf;
     start(true);
   } catch (e) {

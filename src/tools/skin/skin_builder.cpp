@@ -4,6 +4,11 @@
 #include "tools/skin/skin_parts.h"
 
 namespace quillmoor::tool {
+namespace {
+
+constexpr int kWindowIconSize = 128;
+
+}  // namespace
 
 bool BuildSkin(const std::filesystem::path& folder, const std::filesystem::path& content_dir,
                std::string* error) {
@@ -29,6 +34,15 @@ bool BuildSkin(const std::filesystem::path& folder, const std::filesystem::path&
   }
   if (ok) skin::DrawBills(recipe, out);
   if (ok) out.Table("image_pos.txt", recipe.pos.TableText());
+  // The program's icon for its windows and about box, as the package installs it.
+  if (ok) {
+    skin::SkinWriter icon(folder / "Image");
+    icon.Bytes("icon.png", skin::IconPng(recipe.palette, kWindowIconSize));
+    if (!icon.ok()) {
+      ok = false;
+      reason = icon.Error();
+    }
+  }
   if (ok) {
     out.Prune("字根图");
     out.Prune("button");

@@ -1,4 +1,5 @@
 // The quill of the logo and the program's icon drawn from it.
+#include <QBuffer>
 #include <QPainter>
 #include <QTransform>
 
@@ -47,6 +48,14 @@ QuillShape QuillIn(const QRectF& box) {
   turn.translate(box.center().x(), box.center().y());
   turn.rotate(35);
   return {turn.map(leaf), turn.map(QLineF(0, -h * 0.8, 0, h * 0.95))};
+}
+
+std::string IconPng(const Palette& c, int size) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  IconImage(c, size).save(&buffer, "PNG");
+  return std::string(data.constData(), static_cast<size_t>(data.size()));
 }
 
 QImage IconImage(const Palette& c, int size) {

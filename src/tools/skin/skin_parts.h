@@ -45,6 +45,8 @@ QuillShape QuillIn(const QRectF& box);
 // The program's icon (the logo's mark: the quill on a rounded accent square),
 // `size` pixels square on a transparent ground, and the same as SVG text.
 QImage IconImage(const Palette& c, int size);
+// The same as a PNG file's bytes.
+std::string IconPng(const Palette& c, int size);
 std::string IconSvg(const Palette& c);
 
 // Screen size the skin is drawn for.
