@@ -11,5 +11,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 build=$(cd "$build" && pwd)
 export QUILLMOOR_FOLDER="$build/Quillmoor" QUILLMOOR_SCREEN_FILE="$build/offscreen-1024x768.json"
+export QUILLMOOR_ROBOT_LEARNER="$build/src/app/robot_learner"
+cmake --build "$build" --target robot_learner quillmoor-classroom >/dev/null
 exec /usr/bin/python3 src/classroom/classroom_chaos_test.py --learners "${2:-10}" --faults "${3:-60}" \
   --tick-ms 5000 --run-seconds 60

@@ -14,8 +14,9 @@ finished must be in the server's results exactly once.
 The suite runs the short form: supervision ticks every 500 ms instead of 5 s,
 so the 35 s of the program's reconnection schedule become 3.5 s, and a stall
 of 40 s becomes one of 8 ticks. scripts/classroom-chaos.sh runs the long one
-on the program's own timing. Needs QUILLMOOR_FOLDER (the built program folder)
-and QUILLMOOR_SCREEN_FILE (the 1024x768 offscreen screen).
+on the program's own timing. Needs QUILLMOOR_FOLDER (the built program folder),
+QUILLMOOR_ROBOT_LEARNER (the robot_learner program) and QUILLMOOR_SCREEN_FILE
+(the 1024x768 offscreen screen).
 """
 import argparse
 import json
@@ -167,7 +168,7 @@ class Lesson:
         ticks = ["--tick-ms", str(args.tick_ms)] if args.tick_ms < 5000 else []
         for i, name in enumerate(self.names):
             self.learners[name] = subprocess.Popen(
-                [os.path.join(self.folder, "robot_learner"), "--folder", os.path.join(root, name),
+                [os.environ["QUILLMOOR_ROBOT_LEARNER"], "--folder", os.path.join(root, name),
                  "--server", "127.0.0.1:%d" % self.proxy.port, "--code", str(1001 + i), "--name", name,
                  "--key-ms", "60", *ticks],
                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
