@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +36,15 @@ void AppState::SetDatabase(std::unique_ptr<DbConnection> db) {
 
 int ScreenClass(const ScreenControl& screen) {
   return screen.Width() < 1024 || screen.Height() < 768 ? kScreenSmall : kScreenFull;
+}
+
+double FittedScale(int device_width, int device_height, double desktop_scale) {
+  if (desktop_scale <= 1.0 || device_width < 1024 || device_height < 768) return desktop_scale;
+  const double room = std::min(device_width / 1024.0, device_height / 768.0);
+  if (room >= desktop_scale) return desktop_scale;
+  // Rounded down in thousandths, so that the logical screen is never a pixel
+  // short of 768 by rounding.
+  return std::max(1.0, std::floor(room * 1000.0) / 1000.0);
 }
 
 void SwitchDisplay(ScreenControl& screen, int screen_class) {

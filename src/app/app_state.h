@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "drills/drill_settings.h"
+#include "foundation/geometry.h"
 #include "net/classroom.h"
-#include "skin/geometry.h"
 #include "store/function_record.h"
 #include "store/login_identity.h"
 #include "store/session_context.h"

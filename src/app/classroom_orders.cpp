@@ -30,6 +30,9 @@ ControlChange ControlTransition(int from, int to) {
 void SetControlState(AppState& app, PageSlots& slots, int state) {
   const ControlChange change = ControlTransition(app.Classroom().ControlState(), state);
   if (!change.allowed) return;
+  // Saved under the state it ran in: a release (2 to 0) would otherwise stop
+  // it with the classroom no longer in use, and its result never reported.
+  if (change.open_home) SaveRunningExercise(app);
   app.Classroom().SetControlState(state);
   if (change.open_home) OpenHome(app, slots);
 }
@@ -98,6 +101,12 @@ void ClassroomOrders::Quit() {
   window_.WhenPagesMayChange([this] {
     SaveRunningExercise(app_);
     window_.EndProgram();
+  });
+}
+
+void ClassroomOrders::Collect() {
+  window_.WhenPagesMayChange([this] {
+    if (ExercisePage* page = app_.CurrentExercise()) page->Collect();
   });
 }
 

@@ -61,9 +61,10 @@ void SaveRunningExercise(AppState& app);
 // window maximised, its function opened, a progress report sent. Report
 // request: a progress report. Quit: the running exercise saved, the program
 // ended. Log out: the running exercise saved, disconnected, the home page,
-// the login dialog. Every navigation first saves the running exercise. All
-// but the login and its reply wait, in order, until pages may change; a
-// report request and a control order that keeps the page close no question.
+// the login dialog. Collect: the running exercise ended as F10 and Yes end
+// it. Every navigation first saves the running exercise. All but the login
+// and its reply wait, in order, until pages may change; a report request and
+// a control order that keeps the page close no question.
 class ClassroomOrders : public ServerOrders {
  public:
   ClassroomOrders(AppState& app, PageSlots& pages, Prompter& prompter, ClassroomWindow& window)
@@ -78,6 +79,7 @@ class ClassroomOrders : public ServerOrders {
   void LogOut() override;
   void AcknowledgesResults() override;
   void ResultStored(const ReportRow& row) override;
+  void Collect() override;
 
  private:
   AppState& app_;

@@ -232,6 +232,40 @@ TEST_F(ClassroomTest, QuitSavesTheRunningScoreFirst) {
   EXPECT_EQ(NextReport(kCmdResultReport).correct, 3);
 }
 
+// Collecting the work and releasing the room both end a run that is going
+// on: saved once on this PC, its result reported once.
+TEST_F(ClassroomTest, CollectAndReleaseReportTheRunningRun) {
+  struct Case {
+    int order;  // kCmdCollect, or kCmdControl with 0
+    int fid_after;
+  } cases[] = {{kCmdCollect, 12}, {kCmdControl, 0}};
+  LogIn(0);
+  for (const Case& c : cases) {
+    app.Database()->Execute("DELETE FROM ScoreInfo");
+    server.Send(kCmdControl, ControlMessage(kServerDriven));
+    Assignment a;
+    a.FID = 12;
+    a.exercise.ExerciseTime = 300;
+    Assign(a, "abcdef");
+    // A fresh page: the one collected before is stopped.
+    ASSERT_TRUE(WaitUntil([this] {
+      return app.CurrentExercise() != nullptr && app.CurrentExercise()->State() == ExerciseState::kIdle;
+    }));
+    Type("abx");
+    server.Send(c.order, c.order == kCmdControl ? ControlMessage(kNoControl) : DataSet());
+    const ReportRow result = NextReport(kCmdResultReport);
+    EXPECT_EQ(result, (ReportRow{3, 12, 2, 1, 0, result.total_time})) << c.order;
+    ASSERT_TRUE(WaitUntil([&] { return app.CurrentFunction().FID == c.fid_after; })) << c.order;
+    EXPECT_EQ(StoredScores(app), 2) << c.order;
+    if (c.order == kCmdCollect) {
+      EXPECT_EQ(app.CurrentExercise()->State(), ExerciseState::kStopped);
+      EXPECT_EQ(app.Classroom().ControlState(), kServerDriven) << "collecting keeps the room locked";
+    }
+  }
+  DataSet extra;
+  EXPECT_FALSE(server.WaitFor(kCmdResultReport, &extra, 300)) << "each run reported once";
+}
+
 TEST_F(ClassroomTest, ALockedLearnerEndsOnSigtermOrTheSessionsQuitAndKeepsTheRun) {
   const std::pair<const char*, std::function<void()>> requests[] = {
       {"SIGTERM", [] { std::raise(SIGTERM); }},

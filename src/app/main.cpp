@@ -20,9 +20,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "app/app_state.h"
 #include "app/main_window.h"
@@ -115,6 +119,29 @@ constexpr char kUsage[] =
     "Installed, each user gets a program folder of their own in\n"
     "~/.local/share/quillmoor/; a school's defaults are in /etc/quillmoor/set.ini.\n";
 
+// A desktop scale that leaves the screen less than 1024 x 768 of the
+// program's pixels, on a screen that has more device pixels than that (1080p
+// at 150 %, 1440p at 200 %), is lowered just enough: the program starts once
+// more at the fitted scale, which Qt takes only before it starts.
+void FitDesktopScale(char** argv) {
+  constexpr const char* kFitted = "QUILLMOOR_SCALE_FITTED";
+  if (std::getenv(kFitted) != nullptr) return;
+  QtScreenControl screen;
+  const double scale = screen.Scale();
+  const double fitted = FittedScale(screen.Width(), screen.Height(), scale);
+  if (fitted >= scale) return;
+  const char* asked = std::getenv("QT_SCALE_FACTOR");
+  const double factor = (asked != nullptr && std::atof(asked) > 0 ? std::atof(asked) : 1.0) * fitted / scale;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", factor);
+  setenv("QT_SCALE_FACTOR", text, 1);
+  setenv(kFitted, "1", 1);
+  std::fprintf(stderr, "quillmoor: the desktop scale %.3g leaves less than 1024x768; drawing at %.4g\n",
+               scale, fitted);
+  execv("/proc/self/exe", argv);
+  // Not started again: go on at the desktop's scale.
+}
+
 }  // namespace
 }  // namespace quillmoor
 
@@ -164,7 +191,12 @@ int main(int argc, char** argv) {
     if (path.back() != '/') path += '/';
     g_app.SetAppFolder(Utf8ToGbk(path));
   }
+  // Qt takes its own options out of argv; a start at another scale repeats
+  // the command line as it was given.
+  std::vector<char*> given(argv, argv + argc);
+  given.push_back(nullptr);
   QApplication qt(argc, argv);
+  FitDesktopScale(given.data());
   InstallFontSubstitutes();
   // Qt's own texts (message box buttons, the colour chooser) in Chinese, when
   // the translations are installed.

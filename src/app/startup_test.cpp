@@ -80,6 +80,27 @@ TEST_F(Startup, ASmallScreenThatRefusesEndsBeforeLoadingAnything) {
   }
 }
 
+TEST(FittedScale, KeepsTheDesktopsScaleWhileTheScreenHolds1024x768) {
+  struct Case {
+    int width, height;
+    double desktop, fitted;
+  } cases[] = {
+      {1920, 1080, 1.0, 1.0},   {1920, 1080, 1.25, 1.25},  // 1536 x 864: room enough
+      {1920, 1080, 1.5, 1.406}, {2560, 1440, 2.0, 1.875},  // 1365 x 768 instead of 1280 x 720
+      {3840, 2160, 2.0, 2.0},   {1024, 768, 2.0, 1.0},     // a 768 screen at 200 %: at 1 it starts
+      {800, 600, 1.5, 1.5},     {1280, 800, 2.0, 1.041},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(FittedScale(c.width, c.height, c.desktop), c.fitted)
+        << c.width << "x" << c.height << "@" << c.desktop;
+    const double s = FittedScale(c.width, c.height, c.desktop);
+    if (s < c.desktop) {
+      EXPECT_GE(static_cast<int>(c.height / s), 768);
+      EXPECT_GE(static_cast<int>(c.width / s), 1024);
+    }
+  }
+}
+
 TEST_F(Startup, OpensTheDatabaseNamedInTheSettings) {
   const std::string db_path = folder.Path() + "Data/q.db";
   folder.MakeFolder("Data");

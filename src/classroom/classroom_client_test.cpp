@@ -9,7 +9,9 @@
 #include "app/main_window.h"
 #include "app/ui_test_fixture.h"
 #include "classroom/server_test_util.h"
+#include "drills/bill_window.h"
 #include "exercise/exercise_page.h"
+#include "exercise/practice_host.h"
 #include "records/login.h"
 #include "store/catalogue.h"
 
@@ -150,6 +152,82 @@ TEST_F(ClassroomClientTest, AnAssignedArticleIsTypedAndItsResultServed) {
   Type("he");
   ASSERT_TRUE(WaitUntil([this] { return Entry()["correct"].toInt() == 2 && Entry()["state"].toInt() == 1; }));
   EXPECT_NEAR(Entry()["progress"].toDouble(), 200.0 / app.CurrentExercise()->Stats().MaterialChars, 0.01);
+}
+
+int StoredRuns(AppState& app) {
+  DataSet set;
+  app.Database()->Select("SELECT Correct FROM ScoreInfo", &set, 0, -1, 0);
+  return set.RowCount();
+}
+
+// 收卷 mid-run and a release mid-run: each run is saved once on the
+// learner's PC and once on the server.
+TEST_F(ClassroomClientTest, CollectingMidRunRecordsTheRunOnceHereAndThere) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  int runs = 0;
+  for (const char* order : {"/api/collect", "/api/release"}) {
+    ASSERT_EQ(Post("/api/assign", R"({"fid":12,"time":300,"text":"hello world"})").status, 200);
+    ASSERT_TRUE(WaitUntil([this] {
+      return app.CurrentExercise() != nullptr && app.CurrentExercise()->State() == ExerciseState::kIdle;
+    }));
+    Type("helo");
+    ASSERT_TRUE(
+        WaitUntil([this] { return Entry()["correct"].toInt() == 3 && Entry()["state"].toInt() == 1; }));
+    ASSERT_EQ(Post(order).status, 200);
+    ++runs;
+    ASSERT_TRUE(WaitUntil([&] {
+      return Http(server->http(), "GET", "/api/results").Json()["results"].toArray().size() == runs;
+    })) << order;
+    EXPECT_EQ(StoredRuns(app), runs) << order;
+  }
+  QTest::qWait(300);
+  const QJsonArray results = Http(server->http(), "GET", "/api/results").Json()["results"].toArray();
+  ASSERT_EQ(results.size(), 2);
+  for (const QJsonValue& r : results) {
+    EXPECT_EQ(r["correct"].toInt(), 3);
+    EXPECT_FALSE(r["interrupted"].toBool());
+  }
+  EXPECT_EQ(StoredRuns(app), 2);
+}
+
+// A bill drill handed out for two seconds starts by itself and ends when
+// they are up, whatever its own settings say.
+TEST_F(ClassroomClientTest, AnAssignedBillDrillStartsByItselfAndKeepsTheTime) {
+  Start();
+  DbConnection& db = *app.Database();
+  db.Execute(
+      "INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],[MainMode]) "
+      "VALUES (142, ?, ?, 1, 1, 1, 1)",
+      {Gbk("收款收据"), Gbk("收款收据")});
+  for (const auto& [name, value] :
+       {std::pair{"扩展模式", "票据"}, {"扩展模式参数", "0"}, {"设置模式", "BILL"}}) {
+    db.Execute("INSERT INTO [FunctionParams] ([FuncId],[ParamName],[ParamValue]) VALUES (142,?,?)",
+               {Gbk(name), Gbk(value)});
+  }
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  ASSERT_EQ(Post("/api/assign", R"({"fid":142,"time":2,"text":""})").status, 200);
+  BillDrill* drill = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    ExercisePage* page = app.CurrentExercise();
+    auto* host = page != nullptr ? dynamic_cast<PracticeHost*>(page->Host()) : nullptr;
+    auto* window = host != nullptr ? dynamic_cast<BillDrillWindow*>(host->ActiveDrillWindow()) : nullptr;
+    drill = window != nullptr ? &window->Drill() : nullptr;
+    return drill != nullptr && drill->State() == DrillState::kRunning;
+  }));
+  drill->EditChanged("1");  // a digit makes the page's run go
+  drill->EditChanged("1+");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return drill->State() != DrillState::kRunning; }, 6000));
+  EXPECT_EQ(drill->Stats().TotalTime, 2000);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Http(server->http(), "GET", "/api/results").Json()["results"].toArray().size() == 1; }));
+  const QJsonObject result =
+      Http(server->http(), "GET", "/api/results").Json()["results"].toArray()[0].toObject();
+  EXPECT_EQ(result["fid"].toInt(), 142);
+  EXPECT_EQ(result["time_ms"].toInt(), 2000);
+  EXPECT_EQ(result["correct"].toInt() + result["wrong"].toInt(), 1);
 }
 
 TEST_F(ClassroomClientTest, LogOutAndQuitReachTheProgram) {

@@ -135,11 +135,19 @@ QJsonObject StoreJson(const LessonStore& store) {
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
   QJsonArray rows;
   for (const ResultRecord& r : results) {
-    rows.append(QJsonObject{{"login_id", Text(r.login_id)}, {"fid", r.fid}, {"correct", r.correct},
-                            {"wrong", r.wrong}, {"backspace", r.backspace}, {"time_ms", r.time_ms},
-                            {"speed", Round2(r.speed)}, {"accuracy", Round2(r.accuracy)},
-                            {"at", Text(r.at)}, {"lesson", r.lesson}, {"room", Text(r.room)},
-                            {"class", Text(r.class_name)}});
+    rows.append(QJsonObject{{"login_id", Text(r.login_id)},
+                            {"fid", r.fid},
+                            {"correct", r.correct},
+                            {"wrong", r.wrong},
+                            {"backspace", r.backspace},
+                            {"time_ms", r.time_ms},
+                            {"speed", Round2(r.speed)},
+                            {"accuracy", Round2(r.accuracy)},
+                            {"at", Text(r.at)},
+                            {"lesson", r.lesson},
+                            {"room", Text(r.room)},
+                            {"class", Text(r.class_name)},
+                            {"interrupted", r.Interrupted()}});
   }
   return QJsonObject{{"lesson", lesson}, {"results", rows}};
 }

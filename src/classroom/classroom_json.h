@@ -28,7 +28,8 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& learner);
 // {"nodes":[{fid, parent, name, practice}]}
 QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
 // {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,
-// speed, accuracy, at, lesson, room, class}]}
+// speed, accuracy, at, lesson, room, class, interrupted}]}; interrupted: a run
+// the connection cut off, kept as last reported
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results);
 // The same rows as comma-separated text with a header line (UTF-8 after a
 // byte order mark, so that spreadsheets read the Chinese as such; CR LF). A

@@ -193,7 +193,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
     return true;
   }
-  static const char* const kActions[] = {"lock", "monitor", "release", "logout", "quit", "assign"};
+  static const char* const kActions[] = {"lock", "monitor", "release", "logout", "quit", "collect", "assign"};
   for (const char* action : kActions) {
     if (command != action) continue;
     out->kind = CommandLine::Kind::kAction;
@@ -206,11 +206,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 
 const char* UsageText() {
   return "usage:\n"
-         "  quillmoor-classroom serve [--port N] [--listen ADDR] [--http ADDR:PORT] [--data DIR] [--folder DIR]\n"
-         "      [--roster FILE] [--announce ADDR]... [--report-interval SECONDS] [--new-lesson]\n"
-         "      [--require-password] [--database postgresql://USER@HOST/DB --room NAME] [--class NAME]\n"
+         "  quillmoor-classroom serve [--port N] [--listen ADDR] [--http ADDR:PORT] [--data DIR]\n"
+         "      [--folder DIR] [--roster FILE] [--announce ADDR]... [--report-interval SECONDS]\n"
+         "      [--new-lesson] [--require-password] [--database postgresql://USER@HOST/DB --room NAME]\n"
+         "      [--class NAME]\n"
          "  quillmoor-classroom passwd [--data DIR]\n"
-         "  quillmoor-classroom lock|monitor|release|logout|quit [--http ADDR:PORT] [LOGIN_ID...]\n"
+         "  quillmoor-classroom lock|monitor|release|logout|quit|collect [--http ADDR:PORT] [LOGIN_ID...]\n"
          "  quillmoor-classroom assign --fid N [--time S] [--contrast N] [--scroll N] [--prompt N]\n"
          "      [--keyboard 0|1] [--random N] [--repeat N] [--ime NAME] [--text TEXT | --text-file FILE]\n"
          "      [--http ADDR:PORT] [LOGIN_ID...]\n"

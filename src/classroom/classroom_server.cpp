@@ -18,6 +18,12 @@
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
+namespace {
+
+// The report of a run that is running or paused.
+bool RunGoingOn(const ReportRow& row) { return row.state == 1 || row.state == 2; }
+
+}  // namespace
 
 long RaiseDescriptorLimit() {
   rlimit limit{};
@@ -85,7 +91,9 @@ bool ClassroomServer::Start(std::string* error) {
 
 void ClassroomServer::Stop() {
   SaveProgress();
-  // Closing calls OnClosed, which edits links_: close from a copy.
+  // Closing calls OnClosed, which edits links_: close from a copy. The
+  // learners' runs go on in their programs and report to the next start.
+  stopping_ = true;
   const auto links = links_;
   for (const auto& [id, link] : links) link->Close();
   if (listener_ != nullptr) listener_->close();
@@ -109,9 +117,20 @@ LearnerLink* ClassroomServer::LinkOf(ConnectionId id) const {
 
 void ClassroomServer::OnClosed(ConnectionId id) {
   links_.erase(id);
-  const bool was_learner = room_.LearnerOn(id) != nullptr;
+  Learner* learner = room_.LearnerOn(id);
+  // A run cut off by the connection is kept as it was last reported, marked
+  // by its state (running or paused, never stopped) as interrupted.
+  if (!stopping_ && learner != nullptr && learner->has_report && RunGoingOn(learner->report)) {
+    store_.SaveResult(learner->login_id, learner->report, SystemClock().NowText());
+    ++result_reports_;
+    auto it = assigned_.find(learner->login_id);
+    if (it != assigned_.end() && it->second.fid == learner->report.fid)
+      it->second.done_ms += learner->report.total_time;
+    learner->report.state = 0;
+    unsaved_.insert(learner->login_id);
+  }
   room_.Disconnected(id);
-  if (was_learner) emit roomChanged();
+  if (learner != nullptr) emit roomChanged();
 }
 
 void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set) {
@@ -143,6 +162,8 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   // A learner back after a lost connection or a server restart is put into
   // the state the teacher ordered for it.
   if (learner->control != kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
+  auto assigned = assigned_.find(learner->login_id);
+  if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
   link->Send(kCmdReportRequest, DataSet());
   emit roomChanged();
 }
@@ -179,6 +200,11 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     AcknowledgeResult(id, row);  // sent again after a lost connection: kept once
     emit roomChanged();
     return;
+  }
+  auto assigned = assigned_.find(learner->login_id);
+  if (assigned != assigned_.end()) {
+    if (result && row.fid == assigned->second.fid) assigned->second.finished = true;
+    if (assigned->second.resume) ResumeAssignment(*learner);
   }
   if (result) {
     const int saved = store_.SaveResult(learner->login_id, row, now);
@@ -254,9 +280,59 @@ void ClassroomServer::SendControlTo(Learner& learner, int state) {
   if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlMessage(state));
 }
 
+// The first report after a learner signed in again: a learner no longer in
+// the run of its assignment (a restarted program) gets the assignment back
+// with the time that is left; one still in it (a connection that came back)
+// goes on.
+void ClassroomServer::ResumeAssignment(Learner& learner) {
+  Assigned& a = assigned_[learner.login_id];
+  a.resume = false;
+  if (a.finished || learner.control != kServerDriven || a.order == nullptr) return;
+  if (RunGoingOn(learner.report) && learner.report.fid == a.fid) return;
+  LearnerLink* link = LinkOf(learner.connection);
+  if (link == nullptr) return;
+  Assignment block = a.order->block;
+  if (block.exercise.ExerciseTime > 0) {
+    const int64_t left_ms = int64_t{block.exercise.ExerciseTime} * 1000 - a.done_ms;
+    if (left_ms < 1000) {
+      a.finished = true;
+      return;
+    }
+    block.exercise.ExerciseTime = static_cast<int>(left_ms / 1000);
+  }
+  link->Send(kCmdAssignment, AssignmentMessage(block, a.order->text));
+}
+
+void ClassroomServer::CollectIfRunning(const Learner& learner) {
+  if (!learner.has_report || !RunGoingOn(learner.report)) return;
+  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdCollect, DataSet());
+}
+
+int ClassroomServer::RunsInProgress(const std::vector<std::string>& login_ids) {
+  std::vector<std::string> unknown;
+  int runs = 0;
+  for (const Learner* learner : room_.Select(login_ids, &unknown)) {
+    if (learner->has_report && RunGoingOn(learner->report)) ++runs;
+  }
+  return runs;
+}
+
+ActionOutcome ClassroomServer::Collect(const std::vector<std::string>& login_ids) {
+  ActionOutcome out;
+  const DataSet empty;
+  for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
+    LearnerLink* link = LinkOf(learner->connection);
+    if (link != nullptr) link->Send(kCmdCollect, empty);
+    (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
+  }
+  return out;
+}
+
 ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::string>& login_ids) {
   ActionOutcome out;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
+    // Leaving the locked state ends the run on the learner's program.
+    if (learner->control == kServerDriven && state != kServerDriven) CollectIfRunning(*learner);
     SendControlTo(*learner, state);
     (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
   }
@@ -270,6 +346,7 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
     // A learner logged out or sent home is no longer under the teacher's control.
     if (release) {
+      CollectIfRunning(*learner);
       learner->control = 0;
       unsaved_.insert(learner->login_id);
     }
@@ -294,7 +371,8 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
   if (!catalogue_.Complete(&order, error)) return false;
   order.text = WithCrLfBreaks(order.text);
   const DataSet packet = AssignmentMessage(order.block, order.text);
-  const Assigned assigned{order.block.FID, MaterialCells(order)};
+  const Assigned assigned{order.block.FID, MaterialCells(order),
+                          std::make_shared<const AssignmentOrder>(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
     LearnerLink* link = LinkOf(learner->connection);
     if (link == nullptr) {

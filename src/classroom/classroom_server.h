@@ -76,9 +76,16 @@ class ClassroomServer : public QObject, public LinkListener {
   // Why the program folder's catalogue did not open, or empty.
   const std::string& CatalogueProblem() const { return catalogue_problem_; }
 
-  // Orders. Control states: 0 release, 1 monitor, 2 lock.
+  // Orders. Control states: 0 release, 1 monitor, 2 lock. A locked learner
+  // in the middle of a run whom a release, a monitor, a log out or a quit
+  // takes out of it has the run collected first.
   ActionOutcome SendControl(int state, const std::vector<std::string>& login_ids);
   ActionOutcome SendLogout(const std::vector<std::string>& login_ids);
+  // Collects the work: the running exercise of each learner ends as if the
+  // learner had stopped it, and its result report follows.
+  ActionOutcome Collect(const std::vector<std::string>& login_ids);
+  // Learners whose last report shows a run going on (running or paused).
+  int RunsInProgress(const std::vector<std::string>& login_ids);
   ActionOutcome SendQuit(const std::vector<std::string>& login_ids);
   // Completes the order from the catalogue, locks the learners not locked yet
   // and sends them the assignment. False with *error when the order is bad.
@@ -119,6 +126,8 @@ class ClassroomServer : public QObject, public LinkListener {
   void FlushResults();
   void Announce();
   void SendControlTo(Learner& learner, int state);
+  void CollectIfRunning(const Learner& learner);
+  void ResumeAssignment(Learner& learner);
   ActionOutcome SendOrder(int command, const std::vector<std::string>& login_ids, bool release);
   LearnerLink* LinkOf(ConnectionId id) const;
   int64_t NowMs() const { return clock_.elapsed(); }
@@ -140,11 +149,19 @@ class ClassroomServer : public QObject, public LinkListener {
   // connection failed sends a result again when it is not sure it arrived.
   using ResultFigures = std::array<int, 5>;
   std::map<std::string, std::set<ResultFigures>> stored_results_;
+  // The last assignment each learner got, until its result comes. A learner
+  // whose run was cut off (a lost connection, a restarted PC) gets it back
+  // when it signs in again, with the time the cut-off runs left.
   struct Assigned {
     int fid = 0;
     int cells = 0;  // of material
+    std::shared_ptr<const AssignmentOrder> order;
+    bool finished = false;  // its result has come
+    int64_t done_ms = 0;    // practised in runs that were cut off
+    bool resume = false;    // signed in again: the next report shows whether it goes on
   };
-  std::map<std::string, Assigned> assigned_;  // the last one each learner got
+  std::map<std::string, Assigned> assigned_;
+  bool stopping_ = false;
   QElapsedTimer clock_;
   ThrottledLog log_;
   bool results_waiting_ = false;  // said in the log, not yet stored

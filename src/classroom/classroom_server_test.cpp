@@ -184,6 +184,78 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   EXPECT_FALSE(bad.Json()["error"].toString().isEmpty());
 }
 
+// Taking a locked learner out of a run (release, monitor, log out) collects
+// it first; an order to a learner with no run going on collects nothing.
+TEST(ClassroomServer, OrdersThatEndARunCollectItFirst) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  const struct {
+    const char* path;
+    int order;
+    int state;  // the learner's last report
+    bool collected;
+  } cases[] = {
+      {"/api/release", kCmdControl, 1, true}, {"/api/monitor", kCmdControl, 2, true},
+      {"/api/logout", kCmdLogOut, 1, true},   {"/api/release", kCmdControl, 3, false},
+      {"/api/collect", kCmdCollect, 0, true},
+  };
+  for (const auto& c : cases) {
+    RawLearner amy(s.port());
+    ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+    ASSERT_EQ(Http(s.http(), "POST", "/api/lock").status, 200);
+    ASSERT_TRUE(amy.WaitFor(kCmdControl));
+    amy.SendReport(kCmdProgressReport, ReportRow{c.state, 12, 5, 1, 0, 3000});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RoomEntry(s, "amy")["state"].toInt() == c.state; }, 5000));
+    ASSERT_EQ(Http(s.http(), "POST", c.path).status, 200) << c.path;
+    ASSERT_TRUE(amy.WaitFor(c.order)) << c.path;
+    EXPECT_EQ(amy.WaitFor(kCmdCollect, nullptr, c.collected ? 5000 : 200),
+              c.collected && c.order != kCmdCollect)
+        << c.path << " " << c.state;
+  }
+}
+
+// A run cut off by a lost connection is kept as interrupted, and a learner
+// whose program lost it gets the assignment back on signing in again, with
+// the time that is left; once its result is in, nothing comes back.
+TEST(ClassroomServer, ARunCutOffIsKeptAndItsAssignmentComesBack) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  auto amy = std::make_unique<RawLearner>(s.port());
+  ASSERT_EQ(amy->Login("1", "amy"), kLoginAccepted);
+  ASSERT_EQ(Http(s.http(), "POST", "/api/assign", R"({"fid":229,"time":300,"text":"abc"})").status, 200);
+  ASSERT_TRUE(amy->WaitFor(kCmdAssignment));
+  amy->SendReport(kCmdProgressReport, ReportRow{1, 229, 657, 20, 3, 88000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RoomEntry(s, "amy")["correct"].toInt() == 657; }, 5000));
+  amy.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->Store().LessonResults().size() == 1; }, 5000));
+  const QJsonObject kept = Http(s.http(), "GET", "/api/results").Json()["results"].toArray()[0].toObject();
+  EXPECT_TRUE(kept["interrupted"].toBool());
+  EXPECT_EQ(kept["correct"].toInt(), 657);
+  EXPECT_EQ(kept["time_ms"].toInt(), 88000);
+
+  RawLearner back(s.port());
+  ASSERT_EQ(back.Login("1", "amy"), kLoginAccepted);
+  RawLearner::Packet control, assignment;
+  ASSERT_TRUE(back.WaitFor(kCmdControl, &control));
+  EXPECT_EQ(ControlValue(*control.set), kServerDriven);
+  back.SendReport(kCmdProgressReport, ReportRow{});  // a fresh program, on its home page
+  ASSERT_TRUE(back.WaitFor(kCmdAssignment, &assignment));
+  AssignmentBlock block;
+  std::string text;
+  ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
+  EXPECT_EQ(DecodeAssignment(block).FID, 229);
+  EXPECT_EQ(DecodeAssignment(block).exercise.ExerciseTime, 212);
+  EXPECT_EQ(text, "abc");
+
+  back.SendReport(kCmdResultReport, ReportRow{3, 229, 400, 2, 0, 212000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->Store().LessonResults().size() == 2; }, 5000));
+  EXPECT_FALSE(Http(s.http(), "GET", "/api/results")
+                   .Json()["results"]
+                   .toArray()[0]
+                   .toObject()["interrupted"]
+                   .toBool());
+}
+
 TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {
   TestServer s;
   ASSERT_TRUE(s.started) << s.error;

@@ -105,6 +105,32 @@ class OpenRoom(unittest.TestCase):
         for learner in self.learners:
             self.assertEqual(h.control_state(learner.wait_for(h.CONTROL)), 0)
 
+    def test_collect_says_how_many_runs_end(self):
+        d = self.driver
+        click_text(d, "[data-action]", "锁定")
+        for learner in self.learners:
+            learner.wait_for(h.CONTROL)
+        zhang = self.learners[0]
+        zhang.report(1, 221, 50, 1, 0, 20000)
+        h.wait_until(lambda: self.row_of("张三")[4:6] == ["锁定", "练习中"], what="a locked run")
+        click_text(d, "[data-action]", "收卷")
+        self.assertIn("正在进行的 1 次练习", d.find_element("id", "confirm-text").text)
+        d.find_element("id", "confirm-ok").click()
+        for learner in self.learners:
+            learner.wait_for(h.COLLECT)
+        # Releasing a run in progress says it collects first.
+        zhang.report(1, 221, 60, 1, 0, 25000)
+        h.wait_until(lambda: self.row_of("张三")[5] == "练习中", what="the run again")
+        click_text(d, "[data-action]", "释放")
+        self.assertIn("其中 1 人正在练习，将先收卷", d.find_element("id", "confirm-text").text)
+        d.find_element("id", "confirm-ok").click()
+        zhang.wait_for(h.COLLECT)
+        for learner in self.learners:
+            self.assertEqual(h.control_state(learner.wait_for(h.CONTROL)), 0)
+        # The run is over for the tests that follow.
+        zhang.report(0, 0, 0, 0, 0, 0)
+        h.wait_until(lambda: self.row_of("张三")[5] == "未开始", what="no run going on")
+
     def test_assignment_reaches_the_learners_with_its_text(self):
         d = self.driver
         click_text(d, "#tabs button", "布置练习")

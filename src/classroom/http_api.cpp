@@ -156,6 +156,7 @@ void HttpApi::AddRoutes() {
   post("/api/release", [this](const auto& l) { return server_->SendControl(0, l); });
   post("/api/logout", [this](const auto& l) { return server_->SendLogout(l); });
   post("/api/quit", [this](const auto& l) { return server_->SendQuit(l); });
+  post("/api/collect", [this](const auto& l) { return server_->Collect(l); });
 
   http_.route("/api/assign", [this](const QHttpServerRequest& request) {
     if (request.method() != Method::Post) return WrongMethod("POST");

@@ -30,7 +30,8 @@ struct WebAccessOptions {
 //        outcome with ?attempt=TICKET)
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history
 //   GET  /api/catalogue, /api/material?fid=N
-//   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit ({"learners":[...]})
+//   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit, /api/collect
+//        ({"learners":[...]})
 //   POST /api/assign
 //   WebSocket /live (LiveFeed)
 //   and the school view (school_api.h) under /api/school/

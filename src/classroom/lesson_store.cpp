@@ -153,11 +153,15 @@ size_t LessonStore::Flush() {
 // passed over.
 bool LessonStore::InsertResult(const PendingResult& p) {
   const ReportRow& r = p.row;
-  return engine_->Execute("INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, "
-                          "TimeMs, Speed, Accuracy, At) VALUES (?,?,?,?,?,?,?,?,?,?,?) "
-                          "ON CONFLICT (ResultKey) DO NOTHING",
-                          {p.key, p.lesson, p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
-                           ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong), p.at}) == 1;
+  // A result report always says stopped; a run kept from its last progress
+  // report says how it was cut off.
+  const int state = r.state == 1 || r.state == 2 ? r.state : 3;
+  return engine_->Execute(
+             "INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, "
+             "TimeMs, Speed, Accuracy, At, State) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) "
+             "ON CONFLICT (ResultKey) DO NOTHING",
+             {p.key, p.lesson, p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
+              ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong), p.at, state}) == 1;
 }
 
 // Writes the oldest `count` results in one transaction.

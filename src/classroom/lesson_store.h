@@ -24,6 +24,8 @@ struct ResultRecord {
   int lesson = 0;
   std::string room;        // GBK
   std::string class_name;  // GBK
+  int state = 3;           // 3: the run stopped; 1, 2: cut off while running or paused
+  bool Interrupted() const { return state != 3; }
 };
 
 // Where this server's lessons belong in the school.

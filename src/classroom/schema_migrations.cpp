@@ -55,6 +55,11 @@ const std::vector<Migration>& Migrations() {
         "CREATE UNIQUE INDEX ResultsByKey ON Results (ResultKey)",
         "CREATE INDEX ResultsByTime ON Results (At)",
         "CREATE INDEX LessonsByRoom ON Lessons (Room, LessonId)"}},
+      // The state of the run a result ends: 3 stopped; running or paused for
+      // a run the connection cut off.
+      {3,
+       {"ALTER TABLE Results ADD COLUMN State INTEGER NOT NULL DEFAULT 3"},
+       {"ALTER TABLE Results ADD COLUMN State INTEGER NOT NULL DEFAULT 3"}},
   };
   return kMigrations;
 }

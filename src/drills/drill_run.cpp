@@ -43,6 +43,8 @@ void DrillRun::OnClock() {
   stats_.TotalTime += kSecondMs;
   Publish();
   AfterSecond();
+  const int assigned = page_.AssignedSeconds();
+  if (clock_running_ && assigned > 0 && int64_t{stats_.TotalTime} >= int64_t{assigned} * kSecondMs) EndRun();
 }
 
 void DrillRun::TogglePauseDrill() {

@@ -34,6 +34,9 @@ class DrillPage {
   virtual bool ServerDriven() const = 0;
   // The settings dialog "设置模式" names (a drill with a settings button).
   virtual void OpenSettings() {}
+  // The practice time the classroom server gave, in seconds, while it drives
+  // the run; 0 for none. It ends the run whatever the drill's own settings say.
+  virtual int AssignedSeconds() const { return 0; }
 };
 
 // A drill's window as the drill sees it. Tests and the headless drivers pass
@@ -76,8 +79,8 @@ class DrillRun {
   // consumed. Nothing is filtered while the classroom server drives the run.
   bool FilterKey(HostKey key, bool system_key = false);
 
-  // The 1000 ms timer: while it runs, TotalTime += 1000, publish, and the
-  // drill's stop rules.
+  // The 1000 ms timer: while it runs, TotalTime += 1000, publish, the
+  // drill's stop rules, and the end of the assigned time.
   void OnClock();
 
   // Running ↔ paused (the timer killed or started again); other states stay.

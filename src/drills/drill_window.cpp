@@ -7,6 +7,7 @@
 
 #include "drills/qt_host_key.h"
 #include "platform/gbk.h"
+#include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 #include "skin/skin_catalogue.h"
 
@@ -69,6 +70,7 @@ void DrillWindow::timerEvent(QTimerEvent* event) {
 
 void DrillWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  SmoothOnScaledScreen(p);
   if (background_.isNull()) {
     p.fillRect(event->rect(), Qt::white);
   } else {

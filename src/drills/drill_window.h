@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "drills/drill_run.h"
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 class QKeyEvent;
 
@@ -28,6 +28,7 @@ class DrillWindow : public QWidget, public DrillView {
   void TakeFocus() override;
 
   const QImage& Background() const { return background_; }
+  DrillRun& Run() { return drill_; }
 
   // With the host filtering: the host's key hook runs FilterHostKey, and a
   // key reaching this window is only dispatched (by default both run here).

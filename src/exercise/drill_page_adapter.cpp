@@ -38,4 +38,6 @@ std::string DrillPageAdapter::MaterialText() const { return std::string(page_.Ma
 // The page's ExerciseTime is the server's while the server drives the run.
 int DrillPageAdapter::TimeLimitSeconds() const { return page_.Settings().ExerciseTime; }
 
+int DrillPageAdapter::AssignedSeconds() const { return ServerDriven() ? page_.Settings().ExerciseTime : 0; }
+
 }  // namespace quillmoor

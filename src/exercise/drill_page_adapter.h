@@ -29,6 +29,7 @@ class DrillPageAdapter : public RadicalsDrillPage {
   void OpenSettings() override;
   std::string MaterialText() const override;
   int TimeLimitSeconds() const override;
+  int AssignedSeconds() const override;
 
  private:
   ExercisePage& page_;

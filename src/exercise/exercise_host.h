@@ -62,6 +62,9 @@ class ExerciseHost {
   // "输入法" 字根), made a child of the input area and tied to the page. True
   // when one exists: the drill then keeps the time and starts runs itself.
   virtual bool CreateDrill(const FunctionConfig& config) { return false; }
+  // Ends the drill's run as its stop button does (the page saves it and shows
+  // the result); false when no drill run is going on.
+  virtual bool EndDrillRun() { return false; }
   // The input-method window of "输入法" 五笔; its key translation (owned by
   // the window), or none.
   virtual KeyTranslator* CreateInputMethod() { return nullptr; }

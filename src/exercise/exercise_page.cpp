@@ -212,6 +212,11 @@ void ExercisePage::Stop(bool quiet) {
   if (!quiet) ShowResult();
 }
 
+void ExercisePage::Collect() {
+  if (has_drill_ && host_ != nullptr && host_->EndDrillRun()) return;
+  if (state_ == ExerciseState::kRunning || state_ == ExerciseState::kPaused) Stop(false);
+}
+
 void ExercisePage::Restart(int flags) {
   Stop(true);
   session_.Reset();

@@ -105,6 +105,10 @@ class ExercisePage {
   // closed (false): a running run's clock stands still while one is open.
   void HoldClockForDialog(bool held);
   void Stop(bool quiet);
+  // The teacher collects the work: a run going on (a drill's too) ends as
+  // F10 and Yes end it, saved, reported and its result shown. Nothing
+  // happens when no run is going on.
+  void Collect();
   void Restart(int flags);
   void ApplySettings(int flags);
   void UpdateTime();

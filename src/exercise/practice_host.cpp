@@ -19,6 +19,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt_text.h"
+#include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 #include "skin/chrome.h"
 #include "skin/screen_layout.h"
@@ -173,6 +174,7 @@ void PracticeHost::PlaceReportRects() {
 
 void PracticeHost::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  SmoothOnScaledScreen(p);
   p.drawImage(event->rect(), background_, event->rect());
   buttons_.Paint(p);
 

@@ -10,14 +10,15 @@
 #include <memory>
 
 #include "exercise/exercise_host.h"
+#include "foundation/geometry.h"
 #include "keyboard/keyboard_windows.h"
-#include "skin/geometry.h"
 #include "skin/skin_button.h"
 #include "wubi/wubi_input_window.h"
 
 namespace quillmoor {
 
 class DrillPageAdapter;
+class DrillRun;
 class ExercisePage;
 class InputAreaWidget;
 class PageActions;
@@ -52,6 +53,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   void FocusInputArea() override;
   KeyboardModels CreateKeyboards(KeyboardChoice choice) override;
   bool CreateDrill(const FunctionConfig& config) override;
+  bool EndDrillRun() override;
   void ShowKeyboards(bool show) override;
   void Tell(const std::string& gbk_text) override;
   // The focus returns to the input area after the question.
@@ -147,6 +149,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   std::unique_ptr<DrillPageAdapter> drill_page_;
   QWidget* drill_window_ = nullptr;
   RadicalsDrill* radicals_drill_ = nullptr;
+  DrillRun* drill_run_ = nullptr;  // the run of drill_window_
   KeyFilter key_filter_;
   // Repaints the figures that changed a little after the stats that changed
   // them (RepaintFigures).

@@ -40,17 +40,30 @@ bool PracticeHost::CreateDrill(const FunctionConfig& config) {
   }
   window->SetKeysFilteredByHost(true);
   drill_window_ = window;
+  drill_run_ = &window->Run();
   SetKeyFilter([window](int key, bool system_key) { return window->FilterHostKey(key, system_key); });
   // The drill is the whole exercise: no rows, and no row frames of a
   // layout's background, around it.
   area_->BuildRows(-1, 0);
-  // The voucher drill waits for F2, which the server's practice does not
-  // take: there its run starts once the page is built.
-  if (auto* voucher = dynamic_cast<VoucherDrillWindow*>(window); voucher != nullptr && drill_page_->ServerDriven()) {
-    QPointer<VoucherDrillWindow> started(voucher);
+  // A drill waits for F2 or its start button, which the server's practice
+  // does not take: there its run starts once the page is built.
+  if (drill_page_->ServerDriven()) {
+    QPointer<DrillWindow> started(window);
     QMetaObject::invokeMethod(
-        this, [started] { if (started) started->Drill().RestartRun(); }, Qt::QueuedConnection);
+        this,
+        [started] {
+          if (started) started->Run().RestartRun();
+        },
+        Qt::QueuedConnection);
   }
+  return true;
+}
+
+bool PracticeHost::EndDrillRun() {
+  if (drill_run_ == nullptr) return false;
+  const DrillState state = drill_run_->State();
+  if (state != DrillState::kRunning && state != DrillState::kPaused) return false;
+  drill_run_->EndRun();
   return true;
 }
 
@@ -91,6 +104,7 @@ void PracticeHost::CreateRadicalsDrill() {
   window->show();
   drill_window_ = window;
   radicals_drill_ = &window->Drill();
+  drill_run_ = radicals_drill_;
   SetKeyFilter([window](int key, bool system_key) { return window->FilterHostKey(key, system_key); });
   // In classroom practice the run starts at once, on the server's material.
   if (drill_page_->ServerDriven()) {
@@ -103,6 +117,7 @@ void PracticeHost::CreateRadicalsDrill() {
 void PracticeHost::DestroyDrill() {
   SetKeyFilter(nullptr);
   radicals_drill_ = nullptr;
+  drill_run_ = nullptr;
   delete drill_window_;
   drill_window_ = nullptr;
   drill_page_.reset();

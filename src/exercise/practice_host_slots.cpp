@@ -23,28 +23,6 @@
 #include "store/login_identity.h"
 
 namespace quillmoor {
-namespace {
-
-AreaLayoutValues ValuesOf(const TextLayoutRecord& r) {
-  AreaLayoutValues v;
-  v.TopMargin = r.TopMargin;
-  v.LeftMargin = r.LeftMargin;
-  v.RightMargin = r.RightMargin;
-  v.SideMargin = r.SideMargin;
-  v.PairGap = r.PairGap;
-  v.RowGap = r.RowGap;
-  v.ColumnGap = r.ColumnGap;
-  v.BlockGap = r.BlockGap;
-  v.RowHeight = r.RowHeight;
-  v.TallRowHeight = r.TallRowHeight;
-  v.FontHeight = r.FontHeight;
-  v.CharSpacing = r.CharSpacing;
-  v.TextInset = r.TextInset;
-  v.NarrowInset = r.NarrowInset;
-  return v;
-}
-
-}  // namespace
 
 AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) {
   const TextLayoutRecord record = GetTextLayout(skin_.SkinMode());
@@ -52,7 +30,7 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   look.colours = {page_.Context().settings.Colours.TextNormalBackColor,   page_.Context().settings.Colours.TextNormalColor,   page_.Context().settings.Colours.TextFinishedBackColor,
                   page_.Context().settings.Colours.TextFinishedColor,     page_.Context().settings.Colours.TextSelectedBackColor, page_.Context().settings.Colours.TextSelectedColor,
                   page_.Context().settings.Colours.TextErrorBackColor,    page_.Context().settings.Colours.TextErrorColor};
-  look.values = ValuesOf(record);
+  look.values = record.values;
   if (font_height > 0) look.values.FontHeight = font_height;
   look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
   const auto rows = RowsOfLayoutTypes(skin_.SkinMode());

@@ -59,6 +59,7 @@ class Orders : public ServerOrders {
   void ReportRequest() override { Order(); }
   void Quit() override { Order(); }
   void LogOut() override { Order(); }
+  void Collect() override { Order(); }
 
  private:
   // Every seventh order closes the connection and every eleventh reopens it,

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/geometry.h"
 #include "keyboard/key_tables.h"
-#include "skin/geometry.h"
 #include "skin/table_file.h"
 
 namespace quillmoor {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gbk.h"
+#include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 
 namespace quillmoor {
@@ -73,6 +74,7 @@ QImage HandView::Frame() const {
 void HandView::paintEvent(QPaintEvent* event) {
   const QImage frame = Frame();
   QPainter p(this);
+  SmoothOnScaledScreen(p);
   p.drawImage(event->rect().topLeft(), frame, event->rect());
 }
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "foundation/byte_string.h"
+#include "foundation/geometry.h"
 #include "keyboard/hand_model.h"
 #include "keyboard/keyboard_model.h"
-#include "skin/geometry.h"
 #include "typing/cells.h"
 
 namespace quillmoor {

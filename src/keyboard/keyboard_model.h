@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 namespace quillmoor {
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 
 namespace quillmoor {
@@ -95,6 +96,7 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
   // The keys of a Wubi code lie apart: each invalidated rectangle is composed
   // on its own rather than the box around all of them.
   QPainter p(this);
+  SmoothOnScaledScreen(p);
   for (const QRect& r : event->region()) {
     Compose(r);
     p.drawImage(r.topLeft(), frame_, r);

@@ -12,12 +12,13 @@ RadicalsGeometry RadicalsGeometryFor(const SkinCatalogue& skin, const Rect& clie
   const TextLayoutRecord r = GetTextLayout(skin.SkinMode());
   RadicalsGeometry g;
   g.width = practice.Width();
-  g.left_margin = r.LeftMargin;
-  g.picture_row = {r.LeftMargin, r.TopMargin, g.width - r.RightMargin, r.TopMargin + r.TallRowHeight};
-  g.input_row = Offset(g.picture_row, 0, r.TallRowHeight + r.PairGap);
-  g.height = r.TopMargin + 2 * r.TallRowHeight + r.PairGap + 5;
-  g.cell_offset = (r.TallRowHeight - RadicalsGeometry::kCell) / 2;
-  g.per_page = std::max(1, (g.width - r.RightMargin - r.LeftMargin) / RadicalsGeometry::kCell);
+  g.left_margin = r.values.LeftMargin;
+  g.picture_row = {r.values.LeftMargin, r.values.TopMargin, g.width - r.values.RightMargin,
+                   r.values.TopMargin + r.values.TallRowHeight};
+  g.input_row = Offset(g.picture_row, 0, r.values.TallRowHeight + r.values.PairGap);
+  g.height = r.values.TopMargin + 2 * r.values.TallRowHeight + r.values.PairGap + 5;
+  g.cell_offset = (r.values.TallRowHeight - RadicalsGeometry::kCell) / 2;
+  g.per_page = std::max(1, (g.width - r.values.RightMargin - r.values.LeftMargin) / RadicalsGeometry::kCell);
   return g;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 namespace quillmoor {
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "platform/screen_scale.h"
 #include "skin/colour_button.h"
 #include "skin/screen_pictures.h"
 
@@ -108,6 +109,7 @@ void RadicalsDrillWindow::keyPressEvent(QKeyEvent* event) {
 
 void RadicalsDrillWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  SmoothOnScaledScreen(p);
   if (look_.background.isNull()) {
     p.fillRect(event->rect(), Qt::white);
   } else {

@@ -81,6 +81,7 @@ class RecordingOrders : public ServerOrders {
   void ReportRequest() override { Note("report"); }
   void Quit() override { Note("quit"); }
   void LogOut() override { Note("logout"); }
+  void Collect() override { Note("collect"); }
 
   void Note(const std::string& line) {
     log.push_back(line);

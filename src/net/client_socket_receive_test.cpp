@@ -123,6 +123,7 @@ TEST_F(ClientReceive, EachCommandReachesItsOrder) {
       {Packet(kCmdAssignment, {std::string(600, '\x01')}), "assignment 528 fid 16843009 zeros 0 text 0"},
       {Packet(kCmdQuit), "quit"},
       {Packet(kCmdLogOut), "logout"},
+      {Packet(kCmdCollect), "collect"},
       {Packet(kCmdNoAction, {"x"}), ""},
       {Packet(kCmdResultReport), ""},
       {Packet(0x7f000001), ""},

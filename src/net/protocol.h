@@ -30,6 +30,9 @@ inline constexpr int kCmdNoAction = 0x01010005;        // to the client: ignored
 inline constexpr int kCmdResultStored = kCmdNoAction;
 inline constexpr int kCmdQuit = 0x01010006;            // to the client: end the program
 inline constexpr int kCmdLogOut = 0x01010007;          // to the client: log out
+// Orders only this system's own server sends; a client that does not know
+// them passes them over as it does every unknown code.
+inline constexpr int kCmdCollect = 0x01010020;  // to the client: end the running exercise, report it
 
 // Values of ControlState.
 inline constexpr int kNoControl = 0;

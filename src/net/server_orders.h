@@ -30,6 +30,9 @@ class ServerOrders {
   virtual void ReportRequest() = 0;
   virtual void Quit() = 0;
   virtual void LogOut() = 0;
+  // The teacher collects the work: the running exercise ends as if the
+  // learner had stopped it, which saves it and reports its result.
+  virtual void Collect() = 0;
   // Our own server acknowledges results: on this connection (no row) and for
   // one stored result (its row). Other servers never send these.
   virtual void AcknowledgesResults() {}

@@ -47,9 +47,9 @@ class TestClassroomServer {
   }
 
   // Waits for the next packet with `command` from the client; the packets
-  // before it are passed over. False when none came.
-  bool WaitFor(int command, DataSet* set) {
-    return QTest::qWaitFor([&] { return TakeNext(command, set); }, kWaitMs);
+  // before it are passed over. False when none came within `wait_ms`.
+  bool WaitFor(int command, DataSet* set, int wait_ms = kWaitMs) {
+    return QTest::qWaitFor([&] { return TakeNext(command, set); }, wait_ms);
   }
   // Waits until the client has closed the current connection.
   bool WaitForClose() {

@@ -8,6 +8,7 @@
 #include "net/classroom.h"
 #include "pages/page_commands.h"
 #include "platform/gbk.h"
+#include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 #include "skin/skin_catalogue.h"
 #include "store/session_context.h"
@@ -53,6 +54,7 @@ QImage HomePage::Background() const {
 
 void HomePage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  SmoothOnScaledScreen(painter);
   PaintBackground(painter, event->rect());
   buttons_.Paint(painter);
 }

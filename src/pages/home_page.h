@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 #include "skin/skin_button.h"
 #include "store/session_context.h"
 

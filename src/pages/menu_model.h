@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 #include "store/function_record.h"
 
 namespace quillmoor {

@@ -15,6 +15,7 @@
 #include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/qt_text.h"
+#include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 #include "skin/chrome.h"
 #include "skin/screen_layout.h"
@@ -124,6 +125,7 @@ void MenuPage::PostOpenFunction(int fid) {
 void MenuPage::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   QPainter painter(this);
+  SmoothOnScaledScreen(painter);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(area, background_, area);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "foundation/geometry.h"
 #include "pages/menu_model.h"
-#include "skin/geometry.h"
 #include "skin/skin_button.h"
 #include "store/session_context.h"
 

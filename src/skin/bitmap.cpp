@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/screen_scale.h"
 #include "skin/bitmap_header.h"
 
 namespace quillmoor {
@@ -40,6 +41,7 @@ void DrawBitmap(QPainter& target, const QImage& bitmap, int x, int y, int width,
   if (sw == 0) sw = bitmap.width();
   if (sh == 0) sh = bitmap.height();
   const QPainter::CompositionMode before = target.compositionMode();
+  SmoothOnScaledScreen(target);
   switch (mode) {
     case DrawMode::kCopy:
       target.setCompositionMode(QPainter::CompositionMode_Source);

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 class QPainter;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 namespace quillmoor {
 

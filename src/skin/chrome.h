@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 namespace quillmoor {
 

@@ -42,22 +42,8 @@ Rect StretchRect(const Rect& r, Size from, Size to) {
 TextLayoutRecord GetTextLayout(int skin_mode) {
   TextLayoutRecord r;
   const bool full = skin_mode == 2;
-  const AreaLayoutValues v = full ? AreaLayoutValues::At1024x768() : AreaLayoutValues::At800x600();
-  r.TopMargin = v.TopMargin;
+  r.values = full ? AreaLayoutValues::At1024x768() : AreaLayoutValues::At800x600();
   r.Unused1 = full ? 10 : 5;
-  r.LeftMargin = v.LeftMargin;
-  r.RightMargin = v.RightMargin;
-  r.SideMargin = v.SideMargin;
-  r.PairGap = v.PairGap;
-  r.RowGap = v.RowGap;
-  r.ColumnGap = v.ColumnGap;
-  r.BlockGap = v.BlockGap;
-  r.RowHeight = v.RowHeight;
-  r.TallRowHeight = v.TallRowHeight;
-  r.FontHeight = v.FontHeight;
-  r.CharSpacing = v.CharSpacing;
-  r.TextInset = v.TextInset;
-  r.NarrowInset = v.NarrowInset;
   r.FrameMargin = 8;
   for (const LayoutTypeRow& row : kLayoutTypes) {
     const bool has = full || row.small_skin_background;
@@ -97,13 +83,13 @@ void AddBox(std::vector<LayoutBox>* boxes, int left, int top, int width, int hei
 void SideBySide(std::vector<LayoutBox>* boxes, const TextLayoutRecord& r, int rows, int width,
                 int keypad_width) {
   const int fm = r.FrameMargin;
-  const int h = r.RowHeight;
-  const int column = (width - 2 * r.SideMargin - r.ColumnGap - keypad_width) / 2;
+  const int h = r.values.RowHeight;
+  const int column = (width - 2 * r.values.SideMargin - r.values.ColumnGap - keypad_width) / 2;
   const int box_width = 2 * fm + column;
-  const int material_left = r.SideMargin - fm;
-  const int typed_left = material_left + box_width + r.ColumnGap - 2 * fm;
+  const int material_left = r.values.SideMargin - fm;
+  const int typed_left = material_left + box_width + r.values.ColumnGap - 2 * fm;
   for (int j = 0; j < rows; ++j) {
-    const int top = r.TopMargin - fm + j * (h + r.PairGap);
+    const int top = r.values.TopMargin - fm + j * (h + r.values.PairGap);
     AddBox(boxes, material_left, top, box_width, h + 2 * fm, kMaterialFill, 2);
     AddBox(boxes, typed_left, top, box_width, h + 2 * fm, kTypedFill, 1);
   }
@@ -118,15 +104,15 @@ std::vector<LayoutBox> LayoutBoxes(int picture, int width, int keypad_width, int
   const TextLayoutRecord r = GetTextLayout(skin_mode);
   const int rows = LayoutRows(type, skin_mode);
   const int fm = r.FrameMargin;
-  const int h = type == 3 ? r.TallRowHeight : r.RowHeight;
-  const int g = r.RowGap;
-  const int full_left = r.LeftMargin - fm;
-  const int full_width = width - r.RightMargin + fm - full_left;
+  const int h = LayoutTypeRowOf(type)->tall_rows ? r.values.TallRowHeight : r.values.RowHeight;
+  const int g = r.values.RowGap;
+  const int full_left = r.values.LeftMargin - fm;
+  const int full_width = width - r.values.RightMargin + fm - full_left;
   switch (type) {
     case 0:
     case 3:
       for (int row = 0; row < rows / 2 * 2; ++row) {
-        const int top = r.TopMargin + row * (h + r.PairGap) - fm;
+        const int top = r.values.TopMargin + row * (h + r.values.PairGap) - fm;
         const bool typed = row % 2 == 1;
         AddBox(&boxes, full_left, top, full_width, h + 2 * fm, typed ? kTypedFill : kMaterialFill,
                typed ? 1 : 2);
@@ -134,28 +120,29 @@ std::vector<LayoutBox> LayoutBoxes(int picture, int width, int keypad_width, int
       break;
     case 1: {
       const int height = 2 * fm + rows * (h + g) / 2;
-      const int typed_top = r.TopMargin + (rows / 2) * (h + g) + r.BlockGap;
-      AddBox(&boxes, full_left, r.TopMargin - fm, full_width, height, kMaterialFill, 2);
+      const int typed_top = r.values.TopMargin + (rows / 2) * (h + g) + r.values.BlockGap;
+      AddBox(&boxes, full_left, r.values.TopMargin - fm, full_width, height, kMaterialFill, 2);
       AddBox(&boxes, full_left, typed_top - fm, full_width, height, kTypedFill, 1);
       break;
     }
     case 2: {
       const int height = 2 * fm + rows * (h + g);
-      const int box_width = 2 * fm + (width - r.ColumnGap - r.LeftMargin - r.RightMargin) / 2;
-      const int typed_left = full_left + box_width + r.ColumnGap - 2 * fm;
-      AddBox(&boxes, full_left, r.TopMargin - fm, box_width, height, kMaterialFill, 2);
-      AddBox(&boxes, typed_left, r.TopMargin - fm, box_width, height, kTypedFill, 1);
+      const int box_width =
+          2 * fm + (width - r.values.ColumnGap - r.values.LeftMargin - r.values.RightMargin) / 2;
+      const int typed_left = full_left + box_width + r.values.ColumnGap - 2 * fm;
+      AddBox(&boxes, full_left, r.values.TopMargin - fm, box_width, height, kMaterialFill, 2);
+      AddBox(&boxes, typed_left, r.values.TopMargin - fm, box_width, height, kTypedFill, 1);
       break;
     }
     case 4:
     case 5:
-      AddBox(&boxes, full_left, r.TopMargin - fm, full_width, 2 * fm + rows * (h + g),
+      AddBox(&boxes, full_left, r.values.TopMargin - fm, full_width, 2 * fm + rows * (h + g),
              type == 4 ? kMaterialFill : kTypedFill, 2);
       break;
     case 7:
       for (int i = 0; i < rows; ++i) {
-        AddBox(&boxes, full_left, r.TopMargin - fm + 100 + i * (h + r.PairGap), full_width, h + 2 * fm,
-               kTypedFill, 1);
+        AddBox(&boxes, full_left, r.values.TopMargin - fm + 100 + i * (h + r.values.PairGap), full_width,
+               h + 2 * fm, kTypedFill, 1);
       }
       break;
     case 6:

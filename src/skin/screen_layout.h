@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 #include "typing/area_geometry.h"
 
 namespace quillmoor {
@@ -37,26 +37,14 @@ Rect StretchRect(const Rect& r, Size from, Size to);
 // The same for one point.
 Point StretchPoint(Point p, Size from, Size to);
 
-// Spacing values of the input area, in pixels, for one skin mode; the names
-// are those the input area reads. Backgrounds[k] is the layout background
-// picture (0..9, see LayoutBackgroundCount) of layout type k for k = 0..8, and
-// Backgrounds[9] the plain picture; -1 when the skin mode has none.
+// The text layout of one skin mode: the input area's spacing values (pixels),
+// the margin of the background boxes and the pictures. Backgrounds[k] is the
+// layout background picture (0..9, see LayoutBackgroundCount) of layout type k
+// for k = 0..8, and Backgrounds[9] the plain picture; -1 when the skin mode
+// has none.
 struct TextLayoutRecord {
-  int TopMargin = 0;
+  AreaLayoutValues values;
   int Unused1 = 0;
-  int LeftMargin = 0;
-  int RightMargin = 0;
-  int SideMargin = 0;
-  int PairGap = 0;
-  int RowGap = 0;
-  int ColumnGap = 0;
-  int BlockGap = 0;
-  int RowHeight = 0;
-  int TallRowHeight = 0;
-  int FontHeight = 0;
-  int CharSpacing = 0;
-  int TextInset = 0;
-  int NarrowInset = 0;
   int FrameMargin = 0;
   std::array<int, 10> Backgrounds{};
 };

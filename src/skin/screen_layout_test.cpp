@@ -25,8 +25,10 @@ TEST(LayoutTables, TheSkinRecordIsTheInputAreasLayout) {
   for (int mode : {1, 2}) {
     const TextLayoutRecord r = GetTextLayout(mode);
     const AreaLayoutValues v = mode == 2 ? AreaLayoutValues::At1024x768() : AreaLayoutValues::At800x600();
-    EXPECT_EQ((std::array<int, 6>{r.TopMargin, r.LeftMargin, r.PairGap, r.RowHeight, r.TallRowHeight, r.FontHeight}),
-              (std::array<int, 6>{v.TopMargin, v.LeftMargin, v.PairGap, v.RowHeight, v.TallRowHeight, v.FontHeight}))
+    EXPECT_EQ((std::array<int, 6>{r.values.TopMargin, r.values.LeftMargin, r.values.PairGap,
+                                  r.values.RowHeight, r.values.TallRowHeight, r.values.FontHeight}),
+              (std::array<int, 6>{v.TopMargin, v.LeftMargin, v.PairGap, v.RowHeight, v.TallRowHeight,
+                                  v.FontHeight}))
         << mode;
     // Each type's background picture is the one LayoutTypeOfPicture maps back to it.
     for (int type = 0; type < kLayoutTypeCount; ++type) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 #include "skin/screen_layout.h"
 
 namespace quillmoor {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "foundation/data_set.h"
-#include "skin/geometry.h"
+#include "foundation/geometry.h"
 
 namespace quillmoor {
 

@@ -8,69 +8,60 @@ int RowHeightOf(int layout_type, const AreaLayoutValues& v) {
   return row != nullptr && row->tall_rows ? v.TallRowHeight : v.RowHeight;
 }
 
-AreaRect Rect(int left, int top, int right, int height) {
-  return AreaRect{left, top, right, top + height};
-}
+Rect RowRect(int left, int top, int right, int height) { return Rect{left, top, right, top + height}; }
 
 }  // namespace
 
-AreaRect MaterialRowRect(int t, int j, int n, int w, int k, const AreaLayoutValues& v) {
+Rect MaterialRowRect(int t, int j, int n, int w, int k, const AreaLayoutValues& v) {
   const int h = RowHeightOf(t, v);
   switch (t) {
     case 0:
-    case 3:
-      return Rect(v.LeftMargin, v.TopMargin + 2 * j * (h + v.PairGap), w - v.RightMargin, h);
-    case 1:
-      return Rect(v.LeftMargin, v.TopMargin + j * (h + v.RowGap), w - v.RightMargin, h);
+    case 3: return RowRect(v.LeftMargin, v.TopMargin + 2 * j * (h + v.PairGap), w - v.RightMargin, h);
+    case 1: return RowRect(v.LeftMargin, v.TopMargin + j * (h + v.RowGap), w - v.RightMargin, h);
     case 2:
-      return Rect(v.LeftMargin, v.TopMargin + j * (h + v.RowGap),
-                  v.LeftMargin + (w - v.ColumnGap - v.RightMargin - v.LeftMargin) / 2, h);
+      return RowRect(v.LeftMargin, v.TopMargin + j * (h + v.RowGap),
+                     v.LeftMargin + (w - v.ColumnGap - v.RightMargin - v.LeftMargin) / 2, h);
     case 6:
     case 8: {
       const int c = (w - 2 * v.SideMargin - v.ColumnGap - k) / 2;
-      return Rect(v.SideMargin, v.TopMargin + j * (h + v.PairGap), v.SideMargin + c, h);
+      return RowRect(v.SideMargin, v.TopMargin + j * (h + v.PairGap), v.SideMargin + c, h);
     }
-    default:
-      return AreaRect{};
+    default: return Rect{};
   }
 }
 
-AreaRect TypedRowRect(int t, int i, int n, int w, int k, const AreaLayoutValues& v) {
+Rect TypedRowRect(int t, int i, int n, int w, int k, const AreaLayoutValues& v) {
   const int h = RowHeightOf(t, v);
   switch (t) {
     case 0:
-    case 3:
-      return Rect(v.LeftMargin, v.TopMargin + (2 * i + 1) * (h + v.PairGap), w - v.RightMargin, h);
+    case 3: return RowRect(v.LeftMargin, v.TopMargin + (2 * i + 1) * (h + v.PairGap), w - v.RightMargin, h);
     case 1:
-      return Rect(v.LeftMargin, v.TopMargin + (n + i) * (h + v.RowGap) + v.BlockGap,
-                  w - v.RightMargin, h);
+      return RowRect(v.LeftMargin, v.TopMargin + (n + i) * (h + v.RowGap) + v.BlockGap, w - v.RightMargin, h);
     case 2:
-      return Rect((w - v.RightMargin + v.LeftMargin + v.ColumnGap) / 2,
-                  v.TopMargin + i * (h + v.RowGap), w - v.RightMargin, h);
+      return RowRect((w - v.RightMargin + v.LeftMargin + v.ColumnGap) / 2, v.TopMargin + i * (h + v.RowGap),
+                     w - v.RightMargin, h);
     case 4:
-    case 5:
-      return Rect(v.LeftMargin, v.TopMargin + i * (h + v.RowGap), w - v.RightMargin, h);
+    case 5: return RowRect(v.LeftMargin, v.TopMargin + i * (h + v.RowGap), w - v.RightMargin, h);
     case 6:
     case 8: {
       const int c = (w - 2 * v.SideMargin - v.ColumnGap - k) / 2;
       const int left = (v.ColumnGap + w - k) / 2;
-      return Rect(left, v.TopMargin + i * (h + v.PairGap), left + c, h);
+      return RowRect(left, v.TopMargin + i * (h + v.PairGap), left + c, h);
     }
     case 7:
       // Free input: rows as wide as the practice area (the text rectangle of
       // the type is that wide too), not a narrow column in an empty screen.
-      return Rect(v.LeftMargin, v.TopMargin + i * (h + v.PairGap) + 100, w - v.RightMargin, h);
-    default:
-      return AreaRect{};
+      return RowRect(v.LeftMargin, v.TopMargin + i * (h + v.PairGap) + 100, w - v.RightMargin, h);
+    default: return Rect{};
   }
 }
 
-AreaRect RowTextRect(int t, const AreaRect& row, int w, const AreaLayoutValues& v) {
+Rect RowTextRect(int t, const Rect& row, int w, const AreaLayoutValues& v) {
   const int h = row.bottom - row.top;
   const int inset = (t == 6 || t == 8) ? v.NarrowInset : v.TextInset;
   const int right =
       t == 7 ? w - v.TextInset - v.RightMargin - v.LeftMargin : (row.right - row.left) - inset;
-  return AreaRect{inset, (h - v.FontHeight) / 2, right, (h + v.FontHeight) / 2};
+  return Rect{inset, (h - v.FontHeight) / 2, right, (h + v.FontHeight) / 2};
 }
 
 int AvailableLineWidth(int t, int w, int k, const AreaLayoutValues& v) {

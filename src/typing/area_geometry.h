@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "foundation/geometry.h"
 #include "typing/layout_types.h"
 
 namespace quillmoor {
@@ -44,24 +45,14 @@ struct AreaLayoutValues {
   }
 };
 
-struct AreaRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool operator==(const AreaRect&) const = default;
-};
-
 // Rows of layout type t in an input area `width` px wide with `rows` rows of
 // each kind; k_space is the x of the skin position KEYBOARD_NUM_SPACE_WIDTH.
 // Rectangles are in the area's coordinates; a type without that kind of row
 // (or outside 0 .. 8) gives an empty rectangle.
-AreaRect MaterialRowRect(int layout_type, int index, int rows, int width, int k_space,
-                         const AreaLayoutValues& v);
-AreaRect TypedRowRect(int layout_type, int index, int rows, int width, int k_space,
-                      const AreaLayoutValues& v);
+Rect MaterialRowRect(int layout_type, int index, int rows, int width, int k_space, const AreaLayoutValues& v);
+Rect TypedRowRect(int layout_type, int index, int rows, int width, int k_space, const AreaLayoutValues& v);
 // The text rectangle inside a row of the type, in the row's coordinates.
-AreaRect RowTextRect(int layout_type, const AreaRect& row, int width, const AreaLayoutValues& v);
+Rect RowTextRect(int layout_type, const Rect& row, int width, const AreaLayoutValues& v);
 
 // Width a material line may take, and the width a typed line is compared
 // with in free input.

@@ -10,7 +10,7 @@ TEST(AreaGeometryTest, RowsPerLayoutType) {
   const AreaLayoutValues v = AreaLayoutValues::At1024x768();
   struct Case {
     int type, index;
-    AreaRect material, typed;
+    Rect material, typed;
   } cases[] = {
       {0, 0, {20, 15, 680, 39}, {20, 59, 680, 83}},
       {0, 2, {20, 191, 680, 215}, {20, 235, 680, 259}},
@@ -32,11 +32,11 @@ TEST(AreaGeometryTest, RowsPerLayoutType) {
 
 TEST(AreaGeometryTest, TextRectAndLineWidths) {
   const AreaLayoutValues v = AreaLayoutValues::At1024x768();
-  EXPECT_EQ(RowTextRect(0, AreaRect{20, 15, 680, 39}, 700, v), (AreaRect{20, 0, 640, 24}));
-  EXPECT_EQ(RowTextRect(6, AreaRect{8, 15, 240, 39}, 700, v), (AreaRect{5, 0, 227, 24}));
-  EXPECT_EQ(RowTextRect(3, AreaRect{20, 15, 680, 45}, 700, v), (AreaRect{20, 3, 640, 27}));
+  EXPECT_EQ(RowTextRect(0, Rect{20, 15, 680, 39}, 700, v), (Rect{20, 0, 640, 24}));
+  EXPECT_EQ(RowTextRect(6, Rect{8, 15, 240, 39}, 700, v), (Rect{5, 0, 227, 24}));
+  EXPECT_EQ(RowTextRect(3, Rect{20, 15, 680, 45}, 700, v), (Rect{20, 3, 640, 27}));
   AreaLayoutValues small = AreaLayoutValues::At800x600();
-  EXPECT_EQ(RowTextRect(0, AreaRect{10, 10, 510, 28}, 520, small), (AreaRect{10, 1, 490, 17}));
+  EXPECT_EQ(RowTextRect(0, Rect{10, 10, 510, 28}, 520, small), (Rect{10, 1, 490, 17}));
 
   struct Case {
     int type, available, free;

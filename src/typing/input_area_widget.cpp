@@ -8,6 +8,7 @@
 
 #include "platform/fonts.h"
 #include "platform/qt_text.h"
+#include "platform/screen_scale.h"
 #include "typing/input_line.h"
 #include "typing/layout_types.h"
 #include "typing/scroll_view.h"
@@ -37,14 +38,14 @@ InputLine* InputAreaWidget::MaterialRow(int slot) const {
              : nullptr;
 }
 
-InputLine* InputAreaWidget::MakeRow(const AreaRect& r, bool typed) {
+InputLine* InputAreaWidget::MakeRow(const Rect& r, bool typed) {
   auto* row = new InputLine(this);
   row->hide();
-  const AreaRect rect{r.left, r.top, r.right, r.bottom};
+  const Rect rect{r.left, r.top, r.right, r.bottom};
   row->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   row->SetColours(look_.colours);
   row->SetFontHeight(look_.values.FontHeight);
-  const AreaRect text = RowTextRect(layout_type_, rect, width(), look_.values);
+  const Rect text = RowTextRect(layout_type_, rect, width(), look_.values);
   row->SetTextRect(QRect(text.left, text.top, text.right - text.left, text.bottom - text.top));
   row->SetCharSpacing(look_.values.CharSpacing);
   row->SetTypedRow(typed);
@@ -173,6 +174,7 @@ int InputAreaWidget::CellWidth(Cell cell) const {
 
 void InputAreaWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  SmoothOnScaledScreen(p);
   const QImage* picture = layout_type_ >= 0 && layout_type_ < kLayoutTypeCount
                               ? &look_.backgrounds[static_cast<size_t>(layout_type_)]
                               : nullptr;

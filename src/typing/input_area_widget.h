@@ -75,7 +75,7 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
   void focusInEvent(QFocusEvent* event) override;
 
  private:
-  InputLine* MakeRow(const AreaRect& rect, bool typed);
+  InputLine* MakeRow(const Rect& rect, bool typed);
   void SyncRow(int slot);
   void RowFocused(InputLine* row);
 

@@ -194,7 +194,7 @@ TEST(InputAreaWidgetTest, RowsOfEveryLayoutType) {
     ASSERT_EQ(w.widget->RowCount(), rows) << type;
     const bool material = MaterialRowCount(type, 8) > 0;
     EXPECT_EQ(w.widget->MaterialRow(0) != nullptr, material) << type;
-    const AreaRect expected = TypedRowRect(type, 0, rows, 700, 0, AreaLayoutValues{});
+    const Rect expected = TypedRowRect(type, 0, rows, 700, 0, AreaLayoutValues{});
     EXPECT_EQ(w.Row(0)->geometry(), QRect(expected.left, expected.top, expected.right - expected.left,
                                           expected.bottom - expected.top))
         << type;

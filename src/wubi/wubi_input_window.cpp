@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/qt_text.h"
+#include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 #include "skin/skin_catalogue.h"
 
@@ -64,6 +65,7 @@ int WubiInputWindow::LineRight() const {
 
 void WubiInputWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  SmoothOnScaledScreen(painter);
   painter.drawImage(0, 0, background_);
   buttons_.Paint(painter);
   painter.setFont(font_);

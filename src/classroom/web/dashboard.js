@@ -261,18 +261,37 @@ function reportOutcome(what, outcome) {
   toast(text, outcome.sent.length === 0);
 }
 
+// collects: the order ends a locked learner's run; the server collects it
+// first, and the teacher is told how many runs that are.
 const ACTIONS = {
   lock: { name: '锁定' },
-  monitor: { name: '监控' },
-  release: { name: '释放' },
-  logout: { name: '注销', ask: '注销' },
-  quit: { name: '退出程序', ask: '退出练习程序' },
+  monitor: { name: '监控', collects: true },
+  release: { name: '释放', collects: true },
+  collect: { name: '收卷', ask: '收卷' },
+  logout: { name: '注销', ask: '注销', collects: true },
+  quit: { name: '退出程序', ask: '退出练习程序', collects: true },
 };
+
+// Learners among `ids` (all when empty) whose run is going on.
+function runsInProgress(ids) {
+  const list = ids.length ? ids.map((id) => page.learners.get(id)).filter(Boolean) : [...page.learners.values()];
+  return list.filter((l) => l.connected && l.control === 2 && (l.state === 1 || l.state === 2)).length;
+}
+
+function question(action, a, ids) {
+  const who = ids.length ? `选中的 ${ids.length} 名学员` : `全部 ${page.learners.size} 名学员`;
+  const runs = runsInProgress(ids);
+  if (action === 'collect') return `确定要让${who}收卷吗？正在进行的 ${runs} 次练习将结束，成绩保存并上交。`;
+  if (a.collects && runs > 0) {
+    return `确定要让${who}${a.ask || a.name}吗？其中 ${runs} 人正在练习，将先收卷，成绩保存并上交。`;
+  }
+  return a.ask ? `确定要让${who}${a.ask}吗？` : '';
+}
 
 async function runAction(action, ids) {
   const a = ACTIONS[action];
-  const who = ids.length ? `选中的 ${ids.length} 名学员` : `全部 ${page.learners.size} 名学员`;
-  if (a.ask && !(await confirmAction(`确定要让${who}${a.ask}吗？`))) return;
+  const text = question(action, a, ids);
+  if (text && !(await confirmAction(text))) return;
   try {
     reportOutcome(a.name, await api('POST', '/api/' + action, ids.length ? { learners: ids } : {}));
   } catch (e) {

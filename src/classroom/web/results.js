@@ -41,9 +41,11 @@ function fillResults(results) {
     const cells = [
       [r.login_id], [functionName(r.fid)], [r.speed.toFixed(1), 'num'], [r.accuracy.toFixed(1) + '%', 'num'],
       [String(r.correct), 'num'], [String(r.wrong), 'num'], [String(r.backspace), 'num'],
-      [formatTime(r.time_ms), 'num'], [r.at],
+      [formatTime(r.time_ms), 'num'], [r.interrupted ? `${r.at}（中断）` : r.at],
     ];
     for (const [text, cls] of cells) row.append(el('td', cls || '', text));
+    // A run the connection cut off, kept as last reported.
+    if (r.interrupted) row.className = 'interrupted';
     return row;
   }));
   $('results-empty').hidden = results.length > 0;

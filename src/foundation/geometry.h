@@ -4,7 +4,7 @@
 
 namespace quillmoor {
 
-// A rectangle in window coordinates, right and bottom exclusive.
+// A rectangle in window (or an area's) coordinates, right and bottom exclusive.
 struct Rect {
   int left = 0;
   int top = 0;
@@ -12,6 +12,7 @@ struct Rect {
   int bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool operator==(const Rect&) const = default;
 };
 
 // A point or a pair of values from the skin (x, y), in pixels.
