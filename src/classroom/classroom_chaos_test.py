@@ -223,7 +223,8 @@ class Lesson:
 
     def run(self):
         rng = random.Random(self.args.seed)
-        deadline = time.monotonic() + 20
+        # A first attempt made before the server was up waits for the next one.
+        deadline = time.monotonic() + self.bound + 20
         while not all(self.server.room().get(n, {}).get("connected") for n in self.names):
             if time.monotonic() > deadline:
                 raise AssertionError("the learners did not log in: %s" % json.dumps(self.server.room()))
@@ -263,7 +264,14 @@ class Lesson:
 
     def check_results(self):
         served = {}
+        cut_off = 0
         for r in self.server.call("GET", "/api/results")["results"]:
+            # The server also notes a run a lost connection cut off, as last
+            # reported; the learner's program goes on with it and reports it
+            # when it ends.
+            if r.get("interrupted"):
+                cut_off += 1
+                continue
             served.setdefault(r["login_id"], []).append((r["fid"], r["correct"], r["wrong"], r["time_ms"]))
         runs = 0
         for name in self.names:
@@ -274,7 +282,8 @@ class Lesson:
             mine, theirs = sorted(own), sorted(served.get(name, []))
             if mine != theirs:
                 raise AssertionError("%s: runs %s, results on the server %s" % (name, mine, theirs))
-        print("%d runs finished, each in the results once; slowest return %.1f s" % (runs, self.worst))
+        print("%d runs finished, each in the results once (and %d notes of runs cut off); slowest return %.1f s"
+              % (runs, cut_off, self.worst))
 
     def stop(self):
         for p in self.learners.values():

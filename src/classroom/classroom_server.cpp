@@ -54,6 +54,7 @@ bool ClassroomServer::Start(std::string* error) {
     return false;
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
+  // LessonResults has those that wait for the database too.
   for (const ResultRecord& r : store_.LessonResults()) {
     stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
   }
