@@ -14,6 +14,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/system_input_method.h"
+#include "store/schema.h"
 #include "store/session_context.h"
 
 namespace quillmoor {
@@ -84,7 +85,8 @@ bool AppState::Init(ScreenControl& screen, Prompter& prompter, const StepHook& h
   done("settings");
   SetDatabase(std::make_unique<DbConnection>());
   SetProgramDatabase(database_.get());
-  database_->Open(settings_.ConnectionString);  // a database that fails to open leaves every query empty
+  // A database that fails to open leaves every query empty.
+  if (database_->Open(settings_.ConnectionString) == 1) EnsureKeyStatsTable(*database_);
   done("database");
   LoadSkinCatalogue(*this);
   done("skin catalogue");
@@ -113,5 +115,13 @@ ReportRow CurrentReportRow(const AppState& app) {
 int SendProgressReport(AppState& app) {
   return app.Classroom().SendReport(kCmdProgressReport, CurrentReportRow(app));
 }
+
+// set.ini in the program folder.
+void AppState::LoadSettings() {
+  settings_ = ReadSettings(app_folder_);
+  classroom_.SetServer(settings_.ConnectMode, settings_.ServerIP, settings_.ServerPort);
+}
+
+void AppState::SaveSettings() { WriteSettings(app_folder_, settings_); }
 
 }  // namespace quillmoor

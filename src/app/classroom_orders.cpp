@@ -1,7 +1,7 @@
 #include "app/classroom_orders.h"
 
 #include "app/app_state.h"
-#include "app/navigation.h"
+#include "app/page_dispatch.h"
 #include "exercise/exercise_page.h"
 #include "foundation/db_connection.h"
 #include "net/protocol.h"

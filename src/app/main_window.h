@@ -11,7 +11,7 @@
 
 #include "app/classroom_orders.h"
 #include "app/end_requests.h"
-#include "app/navigation.h"
+#include "app/page_dispatch.h"
 #include "app/practice_factory.h"
 #include "net/discovery_listener.h"
 #include "net/tcp_transport.h"

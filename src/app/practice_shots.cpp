@@ -146,6 +146,25 @@ TEST_F(ShotTest, WubiStripWithCandidates) {
   }
 }
 
+// The adaptive practice: its focus beside the name, a lesson typed with two
+// keys wrong, and the result with the run's weakest keys.
+TEST_F(ShotTest, AdaptivePractice) {
+  files.Write("material/words.txt", "tea ten net note tone eat ate tie toe one into nation notion tint\r\n");
+  Params({{"语料模式", "智能生成"},
+          {"语料位置", "material\\words.txt"},
+          {"对照模式", "3"},
+          {"键盘", "1"},
+          {"功能按钮", "设置"}});
+  Open("智能练习");
+  const ByteString cells = Page().Area().Material();
+  for (int i = 0; i < CellCount(cells); ++i) {
+    const char c = static_cast<char>(CellAt(cells, i).Second());
+    if (i == 60) Save("adaptive_english");
+    QTest::keyClick(KeyTarget(), c == 'e' ? 'w' : c == 't' ? 'r' : c);
+  }
+  Save("adaptive_result");
+}
+
 TEST_F(ShotTest, PausedExerciseAndResult) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
   Open("英文文章");
@@ -234,6 +253,59 @@ TEST_F(ShotTest, MessageBoxAndScoreViewer) {
     if (list->item(row)->text().trimmed() == QStringLiteral("基准键位练习")) list->setCurrentRow(row);
   }
   Save("score_viewer", &viewer);
+}
+
+// What tells the learner where they are: the voucher drill before F2, a
+// full page of the radicals drill, and the marks of line-end and wrong spaces.
+TEST_F(ShotTest, HintsAtTheVoucherStartAPageEndAndLineEnds) {
+  std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+  if (folder.back() != '/') folder += '/';
+  app.SetAppFolder(folder);
+  Params({{"扩展模式", "传票"}, {"设置模式", "传票"}, {"功能按钮", "设置"}});
+  Open("传票录入");
+  QTest::keyClick(KeyTarget(), '7');  // before F2: taken by nobody
+  Save("voucher_before_f2");
+
+  practice.Close(app);
+  app.Database()->Execute("DELETE FROM [FunctionParams]", {});
+  ProgramScreenPictures().PrepareRadicalPictures(TestSkin());
+  Params({{"输入法", "字根"},
+          {"语料模式", "从文件生成4"},
+          {"对照模式", "3"},
+          {"键盘", "2"},
+          {"功能按钮", "课程选择"}});
+  Open("五笔字根", 2);
+  auto* zones = dynamic_cast<ZoneDialog*>(Host().ShownCourseDialog());
+  ASSERT_NE(zones, nullptr);
+  zones->accept();
+  Settle();
+  RadicalsDrill& drill = *Host().ActiveRadicalsDrill();
+  QWidget* radicals = Host().ActiveDrillWindow();
+  for (int i = 0; i <= drill.PerPage(); ++i) {
+    radicals->setFocus();
+    QTest::keyClick(radicals, static_cast<Qt::Key>(drill.Sequence()[static_cast<size_t>(i) * 3]));
+  }
+  QTest::qWait(600);
+  Save("radicals_full_page");
+
+  // The first line typed to its last word; the space that ends it still to
+  // come, and a wrong space typed in the second.
+  practice.Close(app);
+  app.Database()->Execute("DELETE FROM [FunctionParams]", {});
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
+  app.UserSettings().exercise.ContrastMode = 0;
+  Open("英文文章");
+  Page().ApplyMaterialText(Article());
+  Settle();
+  std::string first_line;
+  const LineSpan line = Page().Area().MaterialLines()[0];
+  for (int c = line.first; c + 1 < line.first + line.count; ++c) {
+    first_line += static_cast<char>(CellAt(Page().Area().Material(), c).Second());
+  }
+  Type(first_line.c_str());
+  Save("line_end_before_the_space");
+  Type(" Wh ");
+  Save("line_end_and_wrong_space");
 }
 
 TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {

@@ -173,6 +173,49 @@ QByteArray ResultsCsv(const std::vector<ResultRecord>& results) {
   return QByteArray::fromStdString(csv);
 }
 
+QJsonObject AttendanceJson(const LessonStore& store, int late_minutes, bool roster, const Attendance& a) {
+  QJsonArray present, absent, refused;
+  for (const auto& p : a.present) {
+    present.append(QJsonObject{{"login_code", Text(p.login_code)},
+                               {"login_id", Text(p.login_id)},
+                               {"address", QString::fromStdString(p.address)},
+                               {"first_login", Text(p.first_login)},
+                               {"late", p.late}});
+  }
+  for (const auto& p : a.absent) {
+    absent.append(QJsonObject{{"login_code", Text(p.login_code)}, {"login_id", Text(p.login_id)}});
+  }
+  for (const auto& r : a.refused) {
+    refused.append(QJsonObject{{"login_code", Text(r.login_code)},
+                               {"login_id", Text(r.login_id)},
+                               {"address", QString::fromStdString(r.address)},
+                               {"at", Text(r.at)},
+                               {"why", QString::fromStdString(r.why)}});
+  }
+  return QJsonObject{{"lesson", store.Lesson()},
+                     {"started", Text(store.LessonStarted())},
+                     {"late_minutes", late_minutes},
+                     {"roster", roster},
+                     {"present", present},
+                     {"absent", absent},
+                     {"refused", refused}};
+}
+
+QByteArray AttendanceCsv(const Attendance& a) {
+  std::string csv = "\xEF\xBB\xBF考号,姓名,出勤,地址,时间,说明\r\n";
+  auto line = [&csv](const std::string& code, const std::string& name, const char* status,
+                     const std::string& address, const std::string& at, const std::string& why) {
+    csv += SpreadsheetField(GbkToUtf8(code)) + "," + SpreadsheetField(GbkToUtf8(name)) + "," + status + "," +
+           SpreadsheetField(address) + "," + SpreadsheetField(GbkToUtf8(at)) + "," + SpreadsheetField(why) +
+           "\r\n";
+  };
+  for (const auto& p : a.present)
+    line(p.login_code, p.login_id, p.late ? "迟到" : "出勤", p.address, p.first_login, "");
+  for (const auto& p : a.absent) line(p.login_code, p.login_id, "缺勤", "", "", "");
+  for (const auto& r : a.refused) line(r.login_code, r.login_id, "拒绝登录", r.address, r.at, r.why);
+  return QByteArray::fromStdString(csv);
+}
+
 QJsonObject OutcomeJson(const ActionOutcome& outcome) {
   return QJsonObject{{"sent", Names(outcome.sent)}, {"gone", Names(outcome.gone)},
                      {"unknown", Names(outcome.unknown)}};

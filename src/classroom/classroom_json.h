@@ -35,6 +35,14 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results);
 // byte order mark, so that spreadsheets read the Chinese as such; CR LF). A
 // text that a spreadsheet would take for a formula gets a leading '.
 QByteArray ResultsCsv(const std::vector<ResultRecord>& results);
+// {"lesson", "started", "late_minutes", "roster": whether one is loaded,
+//  "present":[{login_code, login_id, address, first_login, late}],
+//  "absent":[{login_code, login_id}], "refused":[{login_code, login_id, address, at, why}]}
+QJsonObject AttendanceJson(const LessonStore& store, int late_minutes, bool roster,
+                           const Attendance& attendance);
+// One row a person (出勤, 迟到, 缺勤) or refused sign-in (拒绝登录), as a
+// spreadsheet opens it (like ResultsCsv).
+QByteArray AttendanceCsv(const Attendance& attendance);
 QJsonObject OutcomeJson(const ActionOutcome& outcome);
 QJsonObject ErrorJson(const std::string& message);
 

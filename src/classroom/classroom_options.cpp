@@ -70,6 +70,8 @@ bool ParseServe(ArgReader& in, ServeOptions* o) {
     std::string value;
     if (option == "--port") {
       if (!in.IntValue(option, 0, 65535, &o->port)) return false;
+    } else if (option == "--late-minutes") {
+      if (!in.IntValue(option, 0, 600, &o->late_minutes)) return false;
     } else if (option == "--http") {
       if (!in.Value(option, &value)) return false;
       if (!ParseHttpAddress(value, &o->http)) return in.Fail("--http wants ADDR:PORT, not \"" + value + "\"");
@@ -215,7 +217,8 @@ const char* UsageText() {
   return "usage:\n"
          "  quillmoor-classroom serve [--port N] [--listen ADDR] [--http ADDR:PORT] [--data DIR]\n"
          "      [--folder DIR] [--roster FILE] [--announce ADDR]... [--report-interval SECONDS]\n"
-         "      [--new-lesson] [--require-password] [--database postgresql://USER@HOST/DB --room NAME]\n"
+         "      [--late-minutes N] [--new-lesson] [--require-password] [--database postgresql://USER@HOST/DB "
+         "--room NAME]\n"
          "      [--class NAME]\n"
          "  quillmoor-classroom passwd [--data DIR]\n"
          "  quillmoor-classroom lock|monitor|release|logout|quit|collect [--http ADDR:PORT] [LOGIN_ID...]\n"

@@ -30,6 +30,7 @@ struct ServeOptions {
   std::string class_name;          // UTF-8; the class this lesson teaches, empty: none
   std::string folder;              // program folder with the catalogue; empty: the shipped one (ShippedFolder)
   std::string roster;              // roster CSV; empty: every name is accepted
+  int late_minutes = 10;           // a first sign-in later than this after the lesson began is late
   std::vector<std::string> announce;  // IPv4 addresses the announcement goes to
   int report_interval_ms = 2000;
   bool new_lesson = false;         // start a new lesson even if today's is open

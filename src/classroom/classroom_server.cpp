@@ -149,11 +149,18 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   std::string code, name;
   // A request without its two cells reads as an empty name, which is refused.
   ReadLoginRequest(set, &code, &name);
+  const bool first_time = room_.Find(name) == nullptr;
   const LoginOutcome outcome = room_.Login(id, code, name);
   const std::string* address = room_.AddressOf(id);
-  store_.RecordLogin(code, name, address ? *address : std::string(), outcome.flag, SystemClock().NowText());
+  const std::string now = SystemClock().NowText();
+  const LoginRecord login{code, name, address ? *address : std::string(), now, outcome.flag};
+  store_.RecordLogin(code, name, login.address, outcome.flag, now);
   link->Send(kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
-  if (outcome.flag < 0) return;
+  LogAttendance(login, first_time);
+  if (outcome.flag < 0) {
+    emit roomChanged();  // the teacher sees the refusal
+    return;
+  }
   // This server acknowledges every result it stores (a packet other
   // programs ignore), so the learner's program sends again what it lost.
   link->Send(kCmdResultStored, DataSet());
@@ -389,6 +396,22 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
   }
   emit roomChanged();
   return true;
+}
+
+void ClassroomServer::LogAttendance(const LoginRecord& login, bool first_time) {
+  const std::string who = GbkToUtf8(login.login_id) + " (" +
+                          (login.login_code.empty() ? "" : GbkToUtf8(login.login_code) + ", ") +
+                          login.address + ")";
+  if (login.flag < 0) {
+    log_.Say("sign-in refused: " + who + ": " + RefusalReason(login, roster_), NowMs());
+  } else if (first_time && SecondsBetween(store_.LessonStarted(), login.at) > 60LL * options_.late_minutes) {
+    log_.Say("late: " + who + " signed in at " + login.at, NowMs());
+  }
+}
+
+Attendance ClassroomServer::TakeAttendance() {
+  return classroom::TakeAttendance(store_.LessonLogins(), roster_, store_.LessonStarted(),
+                                   options_.late_minutes);
 }
 
 double ClassroomServer::ProgressOf(const Learner& learner) const {

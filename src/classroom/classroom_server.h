@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classroom/assignment_order.h"
+#include "classroom/attendance.h"
 #include "classroom/classroom_options.h"
 #include "classroom/learner_link.h"
 #include "classroom/lesson_store.h"
@@ -84,6 +85,11 @@ class ClassroomServer : public QObject, public LinkListener {
   // Collects the work: the running exercise of each learner ends as if the
   // learner had stopped it, and its result report follows.
   ActionOutcome Collect(const std::vector<std::string>& login_ids);
+  // Who came to this lesson, late or not, who is absent from the roster and
+  // whose sign-in was refused.
+  Attendance TakeAttendance();
+  int LateMinutes() const { return options_.late_minutes; }
+  bool RosterLoaded() const { return roster_.Loaded(); }
   // Learners whose last report shows a run going on (running or paused).
   int RunsInProgress(const std::vector<std::string>& login_ids);
   ActionOutcome SendQuit(const std::vector<std::string>& login_ids);
@@ -127,6 +133,7 @@ class ClassroomServer : public QObject, public LinkListener {
   void Announce();
   void SendControlTo(Learner& learner, int state);
   void CollectIfRunning(const Learner& learner);
+  void LogAttendance(const LoginRecord& login, bool first_time);
   void ResumeAssignment(Learner& learner);
   ActionOutcome SendOrder(int command, const std::vector<std::string>& login_ids, bool release);
   LearnerLink* LinkOf(ConnectionId id) const;

@@ -184,6 +184,38 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   EXPECT_FALSE(bad.Json()["error"].toString().isEmpty());
 }
 
+// The teacher sees who is absent and whose sign-in was refused, in the API
+// and in the CSV.
+TEST(ClassroomServer, AttendanceListsTheAbsentAndTheRefused) {
+  TempFolder data;
+  ServeOptions options;
+  options.roster = data.Write("roster.csv", "1001,张三\n1002,李四\n");
+  TestServer s(options);
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner zhang(s.port());
+  ASSERT_EQ(zhang.Login("1001", Gbk("张三")), kLoginAccepted);
+  RawLearner stranger(s.port(), "127.0.0.2");
+  ASSERT_EQ(stranger.Login("7", Gbk("赵六")), kLoginRefused);
+
+  const QJsonObject a = Http(s.http(), "GET", "/api/attendance").Json();
+  EXPECT_TRUE(a["roster"].toBool());
+  ASSERT_EQ(a["present"].toArray().size(), 1);
+  EXPECT_EQ(a["present"].toArray()[0].toObject()["login_id"].toString(), "张三");
+  ASSERT_EQ(a["absent"].toArray().size(), 1);
+  EXPECT_EQ(a["absent"].toArray()[0].toObject()["login_id"].toString(), "李四");
+  ASSERT_EQ(a["refused"].toArray().size(), 1);
+  const QJsonObject refused = a["refused"].toArray()[0].toObject();
+  EXPECT_EQ(refused["login_id"].toString(), "赵六");
+  EXPECT_EQ(refused["address"].toString(), "127.0.0.2");
+  EXPECT_EQ(refused["why"].toString(), "不在本班名单上");
+
+  const HttpAnswer csv = Http(s.http(), "GET", "/api/attendance.csv");
+  const QString text = QString::fromUtf8(csv.body);
+  EXPECT_TRUE(csv.body.startsWith("\xEF\xBB\xBF考号,姓名,出勤,地址,时间,说明\r\n"));
+  EXPECT_TRUE(text.contains("\r\n1002,李四,缺勤,,,\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("7,赵六,拒绝登录,127.0.0.2,")) << text.toStdString();
+}
+
 // Taking a locked learner out of a run (release, monitor, log out) collects
 // it first; an order to a learner with no run going on collects nothing.
 TEST(ClassroomServer, OrdersThatEndARunCollectItFirst) {

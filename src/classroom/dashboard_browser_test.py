@@ -4,10 +4,12 @@ simulated learners on loopback. Exit 77 (skipped) where Chromium is absent."""
 import csv
 import io
 import json
+import shutil
 import os
 import socket
 import struct
 import sys
+import tempfile
 import time
 import unittest
 
@@ -52,6 +54,14 @@ class OpenRoom(unittest.TestCase):
         for learner in self.learners:
             with learner.lock:
                 learner.packets.clear()
+
+    def tearDown(self):
+        self.assertEqual(h.console_errors(self.driver), [])
+
+    def test_page_has_its_icon(self):
+        icon = self.driver.execute_script(
+            "return fetch('/favicon.ico').then(r => [r.status, r.headers.get('Content-Type')])")
+        self.assertEqual(icon, [200, "image/svg+xml"])
 
     def row_of(self, name):
         return next((r for r in h.room_rows(self.driver) if r[0] == name), None)
@@ -220,6 +230,36 @@ def websocket_handshake(server, origin, cookie=None):
     if len(frames) < 2:
         return None
     return frames[0] & 0x0F, frames[2:]
+
+
+class RosterRoom(unittest.TestCase):
+    """A lesson with a roster of three: one came, one name off the roster was refused."""
+
+    def test_attendance_shows_the_absent_and_the_refused(self):
+        folder = tempfile.mkdtemp(prefix="quillmoor-roster-")
+        roster = os.path.join(folder, "roster.csv")
+        with open(roster, "w", encoding="utf-8") as f:
+            f.write("1001,张三\n1002,李四\n1003,王五\n")
+        server = h.Server(extra=("--roster", roster))
+        learners = [h.Learner(server, "1001", "张三"), h.Learner(server, "7", "赵六")]
+        driver = h.start_browser()
+        try:
+            driver.get(server.url + "/")
+            h.wait_until(lambda: "缺勤 2 人" in driver.find_element("id", "attendance-summary").text,
+                         what="the attendance")
+            self.assertIn("共 3 人", driver.find_element("id", "count").text)
+            absent = [e.text for e in driver.find_elements("css selector", "#absent-list span")]
+            self.assertEqual(absent, ["李四（1002）", "王五（1003）"])
+            refused = driver.execute_script("return [...document.querySelectorAll('#refused tbody tr')].map("
+                                            "r => [...r.cells].map(c => c.textContent));")
+            self.assertEqual([r[1:] for r in refused], [["7", "赵六", "127.0.0.1", "不在本班名单上"]])
+            self.assertEqual(h.console_errors(driver), [])
+        finally:
+            driver.quit()
+            for learner in learners:
+                learner.close()
+            server.stop()
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 class LanBoundRoom(unittest.TestCase):

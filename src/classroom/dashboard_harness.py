@@ -184,6 +184,7 @@ def start_browser(width=1280, height=900):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(executable_path=CHROMEDRIVER), options=options)
     quit_driver = driver.quit
 
@@ -193,6 +194,12 @@ def start_browser(width=1280, height=900):
 
     driver.quit = quit_and_clean
     return driver
+
+
+def console_errors(driver):
+    """What the page logged as an error since the last call (a missing file, a
+    script error)."""
+    return [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
 
 
 def wait_until(predicate, timeout=10, what="the condition"):

@@ -45,8 +45,13 @@ void HttpApi::AddPageRoutes() {
       {"/assign.js", "assign.js", "text/javascript; charset=utf-8"},
       {"/results.js", "results.js", "text/javascript; charset=utf-8"},
       {"/school.js", "school.js", "text/javascript; charset=utf-8"},
+      {"/attendance.js", "attendance.js", "text/javascript; charset=utf-8"},
       {"/dashboard.css", "dashboard.css", "text/css; charset=utf-8"},
       {"/chart.js", "chart.js", "text/javascript; charset=utf-8"},
+      // The page names its icon; a browser that asks for /favicon.ico anyway
+      // gets the same picture.
+      {"/favicon.svg", "favicon.svg", "image/svg+xml"},
+      {"/favicon.ico", "favicon.svg", "image/svg+xml"},
   };
   for (const PageFile& file : kFiles) {
     http_.route(file.path, [&file](const QHttpServerRequest& request) {

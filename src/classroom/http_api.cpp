@@ -119,6 +119,16 @@ void HttpApi::AddRoutes() {
                                                   QByteArray::number(server_->Store().Lesson()) + ".csv\"");
     return response;
   });
+  get("/api/attendance", [this](const auto&) {
+    return QHttpServerResponse(AttendanceJson(server_->Store(), server_->LateMinutes(),
+                                              server_->RosterLoaded(), server_->TakeAttendance()));
+  });
+  get("/api/attendance.csv", [this](const auto&) {
+    QHttpServerResponse response("text/csv; charset=utf-8", AttendanceCsv(server_->TakeAttendance()));
+    response.setHeader("Content-Disposition", QByteArray("attachment; filename=\"attendance-") +
+                                                  QByteArray::number(server_->Store().Lesson()) + ".csv\"");
+    return response;
+  });
   get("/api/catalogue",
       [this](const auto&) { return QHttpServerResponse(CatalogueJson(server_->LessonCatalogue().Nodes())); });
   get("/api/material", [this](const QHttpServerRequest& request) {

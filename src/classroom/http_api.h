@@ -24,11 +24,12 @@ struct WebAccessOptions {
 };
 
 // The teacher's page and JSON API over HTTP on the server's event loop:
-//   GET  /, /dashboard.js, /assign.js, /results.js, /school.js, /dashboard.css, /chart.js
-//        (the page, from resources)
+//   GET  /, /dashboard.js, /assign.js, /results.js, /school.js, /attendance.js, /dashboard.css, /chart.js,
+//        /favicon.svg (also as /favicon.ico) (the page, from resources)
 //   GET|POST|DELETE /api/session (signed in?, sign in, sign out; a sign-in's
 //        outcome with ?attempt=TICKET)
-//   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history
+//   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history,
+//        /api/attendance, /api/attendance.csv
 //   GET  /api/catalogue, /api/material?fid=N
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit, /api/collect
 //        ({"learners":[...]})

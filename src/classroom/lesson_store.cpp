@@ -197,6 +197,19 @@ std::vector<Learner> LessonStore::LoadLearners() {
   return learners;
 }
 
+std::vector<LoginRecord> LessonStore::LessonLogins() {
+  std::vector<SqlRow> rows;
+  engine_->Select(
+      "SELECT LoginCode, LoginId, Address, At, Flag FROM Logins WHERE LessonId = ? ORDER BY LoginNo",
+      {lesson_}, "tttti", &rows);
+  std::vector<LoginRecord> logins;
+  for (SqlRow& row : rows) {
+    logins.push_back({std::move(row[0].t), std::move(row[1].t), std::move(row[2].t), std::move(row[3].t),
+                      static_cast<int>(row[4].i)});
+  }
+  return logins;
+}
+
 std::vector<ResultRecord> LessonStore::LessonResults() {
   ResultFilter filter;
   filter.lesson = lesson_;

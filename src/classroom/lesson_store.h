@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/attendance.h"
 #include "classroom/result_queue.h"
 #include "classroom/room.h"
 #include "classroom/sql_engine.h"
@@ -127,6 +128,8 @@ class LessonStore {
   std::vector<ResultRecord> Results(const ResultFilter& filter);
   std::vector<RoomSummary> Rooms();
   std::vector<LessonSummary> Lessons(const std::string& room);
+  // Every sign-in attempt of this lesson, oldest first.
+  std::vector<LoginRecord> LessonLogins();
 
  private:
   bool OpenLesson(bool new_lesson, const std::string& now);

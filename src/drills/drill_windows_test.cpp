@@ -23,10 +23,11 @@ TEST_F(DrillUiTest, VoucherWindowTakesKeysAndDrawsTheBox) {
   EXPECT_EQ(At(w, box.left + 2, box.bottom - 2), kVoucherFill);
   ASSERT_FALSE(w.Drill().Books().empty());
   QTest::keyClick(&w, Qt::Key_5);
-  EXPECT_FALSE(Painted(w, box, kVoucherFill));  // typed text shows only while a run is on
+  EXPECT_EQ(w.Drill().Typed(), "");            // nothing is taken before the start
+  EXPECT_TRUE(Painted(w, box, kVoucherFill));  // "按 F2 开始" in the box
 
   w.Drill().StartDrill();
-  EXPECT_EQ(w.Drill().Typed(), "");
+  EXPECT_FALSE(Painted(w, box, kVoucherFill));        // the hint goes with the start
   const std::string answer = w.Drill().Answers()[0];  // "7.03" in the first book
   for (char c : answer) {
     QTest::keyClick(&w, c == '.' ? Qt::Key_Delete : static_cast<Qt::Key>(Qt::Key_0 + (c - '0')),

@@ -110,6 +110,9 @@ void VoucherDrill::StartDrill() {
 }
 
 void VoucherDrill::TypeChar(char c) {
+  // Before F2 nothing is checked: an answer then would be a score without a
+  // start, against a page the learner was never shown.
+  if (State() == DrillState::kNotStarted) return;
   if ((c < '0' || c > '9') && c != '.') return;
   if (typed_.size() < kMaxTyped) typed_.push_back(c);
   page_.OnTyped(static_cast<uint16_t>(static_cast<unsigned char>(c) << 8), 0);
@@ -125,7 +128,7 @@ void VoucherDrill::Enter() {
   // A run that has all its answers takes no more until it starts again:
   // they would show on the panel but never reach the saved score.
   const bool complete = stats_.Correct + stats_.Wrong >= settings_.page_count;
-  if (typed_.empty() || answers_.empty() || complete) {
+  if (State() == DrillState::kNotStarted || typed_.empty() || answers_.empty() || complete) {
     Redraw();
     return;
   }
@@ -153,6 +156,11 @@ std::string VoucherDrill::StatusText() const {
   std::snprintf(buf, sizeof buf, format.c_str(), current_page_ + 1, settings_.start_item + 1,
                 stats_.Correct + stats_.Wrong, settings_.page_count);
   return buf;
+}
+
+std::string VoucherDrill::StartHint() const {
+  static const std::string hint = Gbk("按 F2 开始");
+  return State() == DrillState::kNotStarted ? hint : std::string();
 }
 
 std::string VoucherDrill::ShownTyped() const {

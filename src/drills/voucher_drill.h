@@ -65,7 +65,7 @@ class VoucherDrill : public DrillRun {
 
   // Keys: a digit or "." (appended while fewer than 15 are typed; the page is
   // told either way), Backspace, Enter (check; nothing once the run has
-  // all its answers).
+  // all its answers). Before the run starts (F2) a key does nothing.
   void TypeChar(char c);
   void Backspace();
   void Enter();
@@ -74,6 +74,9 @@ class VoucherDrill : public DrillRun {
   std::string StatusText() const;
   // The typed text as painted: shown only while a run is on.
   std::string ShownTyped() const;
+  // What the input box says while the drill waits for F2 (GBK): "按 F2 开始";
+  // empty once it runs.
+  std::string StartHint() const;
 
   const VoucherSettings& Settings() const { return settings_; }
   const std::vector<VoucherBook>& Books() const { return books_; }

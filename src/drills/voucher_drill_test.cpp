@@ -121,17 +121,21 @@ TEST_F(VoucherTest, PagesWrapAfterTheLastAndStatusShowsThem) {
   EXPECT_EQ(d.Stats().Correct, 4);
 }
 
-TEST_F(VoucherTest, BeforeStartOnlyTheTemplateButAnswersCount) {
+TEST_F(VoucherTest, BeforeStartTheBoxSaysPressF2AndNothingCounts) {
   VoucherDrill& d = Make();
   d.TypeChar('5');
   EXPECT_EQ(Status(), "当前题目：      ，已完成/总题数：");
+  EXPECT_EQ(GbkToUtf8(d.StartHint()), "按 F2 开始");
   EXPECT_EQ(d.ShownTyped(), "");
   Seconds(d, 3);
   EXPECT_EQ(d.Stats().TotalTime, 0);
   d.Enter();
-  EXPECT_EQ(d.Stats().Wrong, 1);
-  d.StartDrill();
   EXPECT_EQ(d.Stats().Wrong, 0);
+  EXPECT_TRUE(page.typed.empty());  // the page was not started either
+  d.StartDrill();
+  EXPECT_EQ(d.StartHint(), "");
+  Answer("9");
+  EXPECT_EQ(d.Stats().Wrong, 1);
   Seconds(d, 2);
   EXPECT_EQ(page.stats.TotalTime, 2000);
 }

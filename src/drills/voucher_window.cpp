@@ -40,6 +40,14 @@ void VoucherDrillWindow::PaintDrill(QPainter& painter) {
   SetSongFont(painter, kFontPixels);
   TextAt(painter, 0, 0, FromGbk(drill_.StatusText()));
   TextAt(painter, input_box_.left + kTypedInset, input_box_.top + kTypedInset, FromGbk(drill_.ShownTyped()));
+  const std::string hint = drill_.StartHint();
+  if (!hint.empty()) {
+    painter.save();
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(input_box_.left, input_box_.top, input_box_.Width(), input_box_.Height()),
+                     Qt::AlignCenter, FromGbk(hint));
+    painter.restore();
+  }
 }
 
 void VoucherDrillWindow::keyPressEvent(QKeyEvent* event) {

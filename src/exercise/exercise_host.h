@@ -72,6 +72,8 @@ class ExerciseHost {
   virtual void ShowKeyboards(bool show) = 0;
   // A notice to the learner (GBK): the platform's message with an OK button.
   virtual void Tell(const std::string& gbk_text) {}
+  // What an adaptive lesson focuses on, shown on the page (empty: nothing).
+  virtual void ShowFocus(const std::string& gbk_text) {}
   // A question (UTF-8) with Yes and No; true for Yes. No without a window.
   virtual bool AskYes(const char* utf8_question) { return false; }
   // Escape: the function bar's leave command.

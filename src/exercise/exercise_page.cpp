@@ -34,6 +34,7 @@ ExercisePage::ExercisePage(const PageContext& context, Clock& clock, Random& ran
   });
   session_.SetOnFinished([this] { OnMaterialFinished(); });
   session_.SetOnResultDone([this] { UpdateKeyboardHint(); });
+  session_.SetClock(&clock_);
 }
 
 ExercisePage::~ExercisePage() {
@@ -64,7 +65,17 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   keyboard_hint_.Attach(host_->CreateKeyboards(keyboard_hint_.Choice()));
   ShowKeyboards();
   has_drill_ = host_->CreateDrill(config_);
-  if (config_.ime == InputMethodKind::kWubi) session_.SetTranslator(host_->CreateInputMethod());
+  if (config_.ime == InputMethodKind::kWubi) {
+    session_.SetTranslator(host_->CreateInputMethod());
+    // The tables are looked at only once a code is typed: they may still be
+    // loading while the page opens.
+    session_.MutableKeyStats().SetCodeLookup([this](const std::string& character) {
+      std::string code;
+      const CodeTable* tables = CodeTables();
+      if (tables == nullptr || tables->CodeOf(character, &code) <= 0) code.clear();
+      return code;
+    });
+  }
   if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
     Restart(kApplyScroll);
   }
@@ -276,6 +287,7 @@ void ExercisePage::SaveScore() {
   record.LoginId = context_.login.LoginId;
   record.Function = function_;
   record.Stats = Stats();
+  record.Keys = session_.KeyStats().Units();
   // A run that cannot be stored stays with the keeper and goes with the next
   // save; the learner hears of it once, and nothing claims it was saved.
   scores_.Save(context_.database, record);

@@ -9,6 +9,7 @@
 
 #include "drills/drill_settings.h"
 #include "drills/host_keys.h"
+#include "exercise/adaptive_lesson.h"
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/exercise_stats.h"
@@ -154,6 +155,8 @@ class ExercisePage {
   const ExerciseStats& Stats() const { return session_.Stats(); }
   ExerciseStats& MutableStats() { return session_.Stats(); }
   const ResultHistory& History() const { return session_.History(); }
+  // The current run's keystroke statistics per unit.
+  const std::vector<UnitStats>& KeyStats() const { return session_.KeyStats().Units(); }
   int ScoreId() const { return score_id_; }
   bool ClockHeld() const { return clock_held_; }
   int Blink() const { return blink_; }
@@ -162,6 +165,8 @@ class ExercisePage {
   const FunctionRecord& Function() const { return function_; }
   const ByteString& MaterialText() const { return material_; }
   const std::array<int32_t, 6>& Analysis() const { return analysis_; }
+  // The adaptive lesson of the current run (empty for other material).
+  const AdaptiveLesson& Lesson() const { return lesson_; }
   InputArea& Area() { return area_; }
   const InputArea& Area() const { return area_; }
   ExerciseHost* Host() const { return host_; }
@@ -209,6 +214,7 @@ class ExercisePage {
   ExerciseState state_ = ExerciseState::kIdle;
   std::array<int32_t, 6> analysis_{};
   int start_offset_ = 0;
+  AdaptiveLesson lesson_;
   int score_id_ = -1;
   ScoreKeeper scores_;
   int tick_number_ = 0;

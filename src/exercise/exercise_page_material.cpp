@@ -1,4 +1,5 @@
 // Where an exercise's material comes from and how it reaches the input area.
+#include "exercise/adaptive_lesson.h"
 #include "exercise/exercise_page.h"
 #include "exercise/material.h"
 #include "platform/clock.h"
@@ -18,6 +19,13 @@ void ExercisePage::LoadMaterial() {
   }
   if (config_.material_mode == MaterialMode::kGenerate) {
     ApplyMaterialText(material_source_.Generate(config_.shuffle_setting && shuffle_ == 1, random_));
+  } else if (config_.material_mode == MaterialMode::kAdaptive ||
+             config_.material_mode == MaterialMode::kAdaptive2) {
+    // Made afresh at every start, from every run stored so far.
+    lesson_ = LessonForLearner(context_.database, context_.login.LoginId, config_, context_.app_folder,
+                               TargetsOf(context_.settings), random_);
+    ApplyMaterialText(lesson_.Material);
+    if (host_ != nullptr) host_->ShowFocus(FocusLine(lesson_));
   } else if (config_.material_mode == MaterialMode::kGenerate2) {
     ApplyMaterialText(
         material_source_.Resume(context_.database, context_.login.LoginId, function_.FID, &start_offset_));

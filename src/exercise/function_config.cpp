@@ -36,7 +36,9 @@ struct Vocabulary {
                                               {Gbk("从文件生成2"), MaterialMode::kGenerate2},
                                               {Gbk("从文件生成3"), MaterialMode::kGenerate3},
                                               {Gbk("从文件生成4"), MaterialMode::kGenerate4},
-                                              {Gbk("从文件生成5"), MaterialMode::kGenerate5}};
+                                              {Gbk("从文件生成5"), MaterialMode::kGenerate5},
+                                              {Gbk("智能生成"), MaterialMode::kAdaptive},
+                                              {Gbk("智能生成2"), MaterialMode::kAdaptive2}};
   std::vector<Word<InputMethodKind>> ime = {{Gbk("五笔"), InputMethodKind::kWubi},
                                             {Gbk("字根"), InputMethodKind::kRadicals}};
   std::vector<Word<DrillKind>> drill = {

@@ -20,6 +20,8 @@ enum class MaterialMode {
   kGenerate3,
   kGenerate4,
   kGenerate5,
+  kAdaptive,   // made for the learner from the keystroke statistics: English keys
+  kAdaptive2,  // the same for Chinese characters (by their codes with 输入法 五笔)
   kOther
 };
 // "输入法".

@@ -203,6 +203,22 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
     p.drawText(login_at, FromGbk(page_.Context().login.LoginId));
   }
 
+  if (!focus_.isEmpty() && dirty.intersects(FocusRect())) {
+    // The focus in bold on the first line, why it was chosen below.
+    const QRect r = FocusRect();
+    const qsizetype cut = focus_.indexOf(QLatin1Char('\n'));
+    QFont bold = p.font();
+    bold.setBold(true);
+    p.save();
+    p.setPen(QColor(0x1f, 0x5c, 0x55));
+    p.setFont(bold);
+    p.drawText(QRect(r.left(), r.top(), r.width(), 20), Qt::AlignLeft | Qt::AlignVCenter, focus_.left(cut));
+    p.setFont(PointFont("宋体", 9, *this));
+    p.drawText(QRect(r.left(), r.top() + 22, r.width(), r.height() - 22),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cut < 0 ? QString() : focus_.mid(cut + 1));
+    p.restore();
+  }
+
   const auto& a = page_.Analysis();
   const QRect analysis_rect(QPoint(20, 120), QPoint(149, 399));
   if (page_.Config().analysis && a[0] > 0 && dirty.intersects(analysis_rect)) {
@@ -219,6 +235,15 @@ void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(e
 void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 
 void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
+
+void PracticeHost::ShowFocus(const std::string& gbk_text) {
+  focus_ = FromGbk(gbk_text);
+  update(FocusRect());
+}
+
+// Beside the learner's name in the title bar, left of the function bar's
+// first button: free on every layout type.
+QRect PracticeHost::FocusRect() const { return QRect(logo_corner_.x + 90, 12, 250, 56); }
 
 void PracticeHost::RunLeaveCommand() { RunCommand(kLeaveCommand); }
 

@@ -56,6 +56,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   bool EndDrillRun() override;
   void ShowKeyboards(bool show) override;
   void Tell(const std::string& gbk_text) override;
+  void ShowFocus(const std::string& gbk_text) override;
   // The focus returns to the input area after the question.
   bool AskYes(const char* utf8_question) override;
   void RunLeaveCommand() override;
@@ -92,6 +93,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   const ExerciseStats& StatsCopy() const { return stats_; }
   const QRect& StatsRect(int k) const { return stats_rects_[static_cast<size_t>(k)]; }
   const QRect& PauseRect() const { return pause_rect_; }
+  const QString& FocusText() const { return focus_; }
   const QImage& Background() const { return background_; }
   QTimer& Timer() { return timer_; }
 
@@ -105,6 +107,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
  private:
   void ComposeBackground();
+  QRect FocusRect() const;
   void RepaintFigures();
   void LoadButtons();
   void PlaceReportRects();
@@ -129,6 +132,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   QImage background_;
   QImage pause_;
   QString preedit_;  // what the system input method composes in the focused row
+  QString focus_;    // what an adaptive lesson focuses on, in the title bar
   Point logo_corner_;
   Point report_origin_;
   // The report panel's background picture and the panel it is stretched over.

@@ -8,6 +8,7 @@
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
+#include "exercise/key_analysis.h"
 #include "exercise/practice_host.h"
 #include "exercise/result_dialog.h"
 #include "exercise/settings_dialogs.h"
@@ -17,10 +18,10 @@
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
+#include "store/login_identity.h"
+#include "store/settings.h"
 #include "typing/input_area_widget.h"
 #include "wubi/wubi_input_window.h"
-#include "store/settings.h"
-#include "store/login_identity.h"
 
 namespace quillmoor {
 
@@ -145,7 +146,12 @@ void PracticeHost::Drop(QDialog** slot) {
 
 void PracticeHost::ShowResult(const ExerciseStats& stats) {
   Drop(&result_dialog_);
-  result_dialog_ = new ResultDialog(stats, this, [this] { FocusInputArea(); });
+  // Drills count no keystrokes of a unit: their dialog stays as it was.
+  const std::vector<UnitStats>& units = page_.KeyStats();
+  const std::string weakest =
+      units.empty() ? std::string() : WeakestLine(units, TargetsOf(page_.Context().settings));
+  result_dialog_ = new ResultDialog(
+      stats, this, [this] { FocusInputArea(); }, weakest);
   Centre(result_dialog_);
   result_dialog_->show();
 }

@@ -13,8 +13,10 @@
 
 namespace quillmoor {
 
-ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host, std::function<void()> on_hidden)
-    : QDialog(host, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), on_hidden_(std::move(on_hidden)) {
+ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host, std::function<void()> on_hidden,
+                           const std::string& weakest)
+    : QDialog(host, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      on_hidden_(std::move(on_hidden)) {
   setWindowTitle(QStringLiteral("显示结果"));
   ApplyDialogLook(this);
   const ResultFigures f = ResultFiguresOf(stats);
@@ -32,16 +34,26 @@ ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host, std::funct
     fields_[i]->setMinimumWidth(130);
     grid->addWidget(fields_[i], i, 1);
   }
+  int row = 5;
+  if (!weakest.empty()) {
+    grid->addWidget(new QLabel(QStringLiteral("薄弱"), this), row, 0, Qt::AlignRight | Qt::AlignTop);
+    weakest_ = new QLabel(FromGbk(weakest), this);
+    weakest_->setWordWrap(true);
+    weakest_->setMaximumWidth(260);
+    grid->addWidget(weakest_, row++, 1);
+  }
   auto* close = new QPushButton(QStringLiteral("关闭"), this);
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  grid->addWidget(close, 5, 0, 1, 2, Qt::AlignCenter);
+  grid->addWidget(close, row, 0, 1, 2, Qt::AlignCenter);
   setFixedSize(sizeHint().expandedTo(QSize(237, 193)));
 }
 
 QString ResultDialog::FieldText(int index) const {
   return index >= 0 && index < 5 ? fields_[index]->text() : QString();
 }
+
+QString ResultDialog::WeakestText() const { return weakest_ != nullptr ? weakest_->text() : QString(); }
 
 void ResultDialog::done(int) {
   hide();

@@ -1,14 +1,16 @@
 #include "exercise/typing_session.h"
 
+#include "platform/clock.h"
 #include "typing/cells.h"
 
 namespace quillmoor {
 
 TypingSession::TypingSession(InputArea& area, const KeystrokeRules& rules, KeyTranslator* ime)
-    : area_(area), rules_(rules), ime_(ime) {}
+    : area_(area), rules_(rules), ime_(ime), clock_(&SystemClock()) {}
 
 void TypingSession::Reset() {
   ResetStats(stats_, history_);
+  key_stats_.Reset();
   started_ = false;
   finished_ = false;
 }
@@ -21,6 +23,7 @@ void TypingSession::ClearCounts() {
 }
 
 void TypingSession::KeyInput(unsigned char byte, std::string& buffer) {
+  if (rules_.wubi && ime_ != nullptr) key_stats_.CodeKey(byte, clock_->KeystrokeTick());
   FilterKeyInput(rules_, area_, ime_, byte, buffer);
 }
 
@@ -30,8 +33,12 @@ void TypingSession::CellTyped(uint16_t code, int result) {
     if (on_first_result_) on_first_result_();
   }
   CountTypedResult(stats_, history_, code, result);
+  RecordKeyStats(code, result);
   if (code != kBackspaceCode) {
-    if (TypeIgnoredChar(rules_, area_)) return;
+    typing_for_learner_ = true;
+    const bool typed_for_learner = TypeIgnoredChar(rules_, area_);
+    typing_for_learner_ = false;
+    if (typed_for_learner) return;
     if (!finished_ && MaterialFinished(rules_, area_)) {
       finished_ = true;
       area_.SetAccepting(false);
@@ -39,6 +46,19 @@ void TypingSession::CellTyped(uint16_t code, int result) {
     }
   }
   if (on_result_done_) on_result_done_();
+}
+
+// Stored text typed again, the radicals drill's key codes and free input
+// (nothing to compare with) are no keystrokes of a unit.
+void TypingSession::RecordKeyStats(uint16_t code, int result) {
+  if (area_.Replaying() || rules_.radicals || !area_.CompareMode()) return;
+  if (code == kBackspaceCode) {
+    key_stats_.Corrected(clock_->KeystrokeTick());
+  } else if (typing_for_learner_) {
+    key_stats_.TypedForLearner();
+  } else if (result != 0) {
+    key_stats_.Typed(area_.LastTypedSource(), Cell::FromCode(code), result < 0, clock_->KeystrokeTick());
+  }
 }
 
 }  // namespace quillmoor

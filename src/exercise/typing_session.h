@@ -5,10 +5,13 @@
 #include <string>
 
 #include "exercise/exercise_stats.h"
+#include "exercise/key_stats_recorder.h"
 #include "exercise/keystroke_rules.h"
 #include "typing/input_area.h"
 
 namespace quillmoor {
+
+class Clock;
 
 // The keystroke side of an exercise without its windows: listens to an
 // InputArea as host and page would, filters each typed byte, counts every
@@ -29,6 +32,14 @@ class TypingSession : public InputAreaListener {
   void KeyInput(unsigned char byte, std::string& buffer) override;
   void CellTyped(uint16_t code, int result) override;
 
+  // The clock keystroke times are taken from (the system's unless set; not
+  // owned).
+  void SetClock(Clock* clock) { clock_ = clock; }
+  // Keystroke statistics of the run so far; Reset clears them, ClearCounts
+  // keeps them (re-typed text is not typed again by the learner).
+  const KeyStatsRecorder& KeyStats() const { return key_stats_; }
+  KeyStatsRecorder& MutableKeyStats() { return key_stats_; }
+
   // Counters and history; Reset clears them (and the started/finished marks).
   void Reset();
   // Zeroes Correct, Wrong and Miss and empties the history, keeping the other
@@ -47,11 +58,16 @@ class TypingSession : public InputAreaListener {
   void SetTranslator(KeyTranslator* ime) { ime_ = ime; }
 
  private:
+  void RecordKeyStats(uint16_t code, int result);
+
   InputArea& area_;
   KeystrokeRules rules_;
   KeyTranslator* ime_;
   ExerciseStats stats_;
   ResultHistory history_;
+  KeyStatsRecorder key_stats_;
+  Clock* clock_;
+  bool typing_for_learner_ = false;
   bool started_ = false;
   bool finished_ = false;
   std::function<void()> on_first_result_;

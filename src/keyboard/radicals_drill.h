@@ -99,6 +99,9 @@ class RadicalsDrill : public DrillRun {
   const std::string& Typed() const { return typed_; }
   const std::string& Sequence() const { return sequence_; }
   const RadicalKeyTable& Keys() const { return keys_; }
+  // The page is typed to its end and more follows: letters wait for Enter,
+  // which the window says ("按回车键翻页").
+  bool WaitsForPageTurn() const { return position_ < total_ - 1 && Full(); }
   // The letter the keyboard blinks, empty for none.
   const std::string& Hint() const { return hint_; }
 

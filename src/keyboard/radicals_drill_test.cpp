@@ -67,9 +67,11 @@ TEST_F(RadicalsDrillTest, AFullPageWaitsForEnterAndBackspaceGoesBackBeforeDeleti
   EXPECT_EQ(drill.Typed().size(), 20u);
   EXPECT_EQ(drill.Stats().Correct, 20);
   EXPECT_EQ(drill.Hint(), "G");
+  EXPECT_TRUE(drill.WaitsForPageTurn());  // the window says to press Enter
 
   drill.Press(kDrillEnter, false);
   EXPECT_EQ(drill.PageIndex(), 1);
+  EXPECT_FALSE(drill.WaitsForPageTurn());
   drill.Press(kDrillEnter, false);  // turning once is all
   EXPECT_EQ(drill.PageIndex(), 1);
 
@@ -89,6 +91,7 @@ TEST_F(RadicalsDrillTest, AFullPageWaitsForEnterAndBackspaceGoesBackBeforeDeleti
   Type("G");  // everything typed
   EXPECT_EQ(drill.Typed().size(), 25u);
   EXPECT_EQ(drill.Hint(), "");
+  EXPECT_FALSE(drill.WaitsForPageTurn());            // nothing left to turn to
   EXPECT_TRUE(drill.FilterKey(kDrillEnter, false));  // Enter consumed at the end
 }
 

@@ -127,6 +127,24 @@ void RadicalsDrillWindow::paintEvent(QPaintEvent* event) {
   if (hasFocus() && drill_.State() != DrillState::kNotStarted) {
     p.fillRect(drill_.CaretX(g.left_margin), input_y, kCaretWidth, RadicalsGeometry::kCell, Qt::black);
   }
+  if (drill_.WaitsForPageTurn()) DrawPageTurnHint(p, g);
+}
+
+// Over the typed row, which is complete: further letters wait for Enter.
+void RadicalsDrillWindow::DrawPageTurnHint(QPainter& p, const RadicalsGeometry& g) {
+  const QString hint = QStringLiteral("按回车键翻页");
+  QFont font = p.font();
+  font.setPixelSize(RadicalsGeometry::kCell - 4);
+  font.setBold(true);
+  p.setFont(font);
+  const QRect row(g.input_row.left, g.input_row.top + g.cell_offset, g.input_row.Width(),
+                  RadicalsGeometry::kCell);
+  QRect box = p.fontMetrics().boundingRect(hint).adjusted(-10, -2, 10, 2);
+  box.moveCenter(row.center());
+  p.fillRect(box, QColor(255, 250, 205));
+  p.setPen(QColor(200, 0, 0));
+  p.drawRect(box.adjusted(0, 0, -1, -1));
+  p.drawText(box, Qt::AlignCenter, hint);
 }
 
 }  // namespace quillmoor

@@ -64,6 +64,7 @@ class RadicalsDrillWindow : public QWidget, public DrillView {
 
  private:
   void MakePictures(const std::vector<RadicalPicture>& radicals, RadicalKeyTable* keys);
+  void DrawPageTurnHint(QPainter& p, const RadicalsGeometry& g);
 
   RadicalsWindowLook look_;
   std::vector<std::array<QImage, 3>> pictures_;

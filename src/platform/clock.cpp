@@ -7,13 +7,28 @@
 namespace quillmoor {
 namespace {
 
+// Counting from process start keeps the first wrap-around 49 days away.
+const std::chrono::steady_clock::time_point& ProcessStart() {
+  static const auto start = std::chrono::steady_clock::now();
+  return start;
+}
+
 class SteadyClock : public Clock {
  public:
   uint32_t TickCount() override {
-    // Counting from process start keeps the first wrap-around 49 days away.
-    static const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = std::chrono::steady_clock::now() - ProcessStart();
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  }
+
+  // The steady clock is CLOCK_MONOTONIC; its coarse reading (a few ms
+  // behind at most) costs a fraction of a precise one.
+  uint32_t KeystrokeTick() override {
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return TickCount();
+    const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const int64_t start_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(ProcessStart().time_since_epoch()).count();
+    return static_cast<uint32_t>((now_ns - start_ns) / 1000000);
   }
 
   DateTime Now() override {

@@ -31,6 +31,10 @@ class Clock {
   // wide and wraps around; take differences of two ticks in uint32_t.
   virtual uint32_t TickCount() = 0;
 
+  // The tick counter as read for every keystroke: on the same scale as
+  // TickCount, but it may be a few ms coarser, for a much cheaper read.
+  virtual uint32_t KeystrokeTick() { return TickCount(); }
+
   // The current local time.
   virtual DateTime Now() = 0;
 

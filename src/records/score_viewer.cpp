@@ -5,14 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,9 +72,7 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   for (int column = 0; column < kScoreTableColumns; ++column) {
     const ScoreTableColumn& spec = ScoreTableColumns()[static_cast<size_t>(column)];
     table_->setHorizontalHeaderItem(column, new QTableWidgetItem(FromGbk(spec.header)));
-    // Never narrower than its header, so "练习时间(秒)" is read whole.
-    const int header = table_->horizontalHeader()->fontMetrics().horizontalAdvance(FromGbk(spec.header)) + 14;
-    table_->setColumnWidth(column, std::max(spec.width, header));
+    table_->setColumnWidth(column, BaseColumnWidth(column));
   }
 
   graph_ = new ScoreGraphWidget(this);
@@ -99,16 +98,11 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addLayout(buttons);
-  // Wide enough for the list and every column, as far as the screen allows.
-  int columns = 0;
-  for (int column = 0; column < kScoreTableColumns; ++column) columns += table_->columnWidth(column);
-  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-  const int room = screen != nullptr ? screen->availableGeometry().width() - 16 : 1000;
-  resize(std::min(room, std::max(1000, tree_->width() + columns + 48)), 456);
 
   model_.Open();
   QFont group_font = font();
   group_font.setBold(true);
+  int longest = 0;
   for (const TreeEntry& entry : model_.Tree()) {
     auto* item = new QListWidgetItem(FromGbk(entry.text), tree_);
     item->setSizeHint(QSize(0, RowHeight(*this)));
@@ -117,8 +111,18 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
       item->setFlags(Qt::ItemIsEnabled);
       item->setFont(group_font);
     }
+    const QFontMetrics metrics(entry.selectable ? tree_->font() : group_font);
+    longest = std::max(longest, metrics.horizontalAdvance(item->text()));
   }
+  // Every function's name whole, beside the scroll bar.
+  tree_->setFixedWidth(std::max(190, longest + tree_->verticalScrollBar()->sizeHint().width() + 24));
   ShowScores();
+  // Wide enough for the list and every column, as far as the screen allows.
+  int columns = 0;
+  for (int column = 0; column < kScoreTableColumns; ++column) columns += table_->columnWidth(column);
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  const int room = screen != nullptr ? screen->availableGeometry().width() - 16 : 1000;
+  resize(std::min(room, std::max(1000, tree_->width() + columns + 48)), 456);
 
   // The selection, not the current row: the list makes its first row current
   // when it takes the focus, and that is no choice of the learner's.
@@ -158,7 +162,23 @@ void ScoreViewer::ShowScores() {
       table_->setItem(row, column, item);
     }
   }
+  // Dates and function names are read whole.
+  const QFontMetrics metrics(table_->font());
+  for (int column = 0; column < kScoreTableColumns; ++column) {
+    int width = BaseColumnWidth(column);
+    for (int row = 0; row < table_->rowCount(); ++row) {
+      width = std::max(width, metrics.horizontalAdvance(table_->item(row, column)->text()) + 16);
+    }
+    table_->setColumnWidth(column, width);
+  }
   graph_->SetRows(scores);
+}
+
+// The column's own width, never narrower than its header ("练习时间(秒)").
+int ScoreViewer::BaseColumnWidth(int column) const {
+  const ScoreTableColumn& spec = ScoreTableColumns()[static_cast<size_t>(column)];
+  const int header = table_->horizontalHeader()->fontMetrics().horizontalAdvance(FromGbk(spec.header)) + 14;
+  return std::max(spec.width, header);
 }
 
 void ScoreViewer::SwitchMode() {

@@ -60,6 +60,7 @@ class ScoreViewer : public QDialog {
   int SelectedEntry() const;  // the selected tree entry, or -1
   static ScoreViewer* current_;
   void ShowScores();
+  int BaseColumnWidth(int column) const;
   void SwitchMode();
   void DeleteAll();
   void Export();

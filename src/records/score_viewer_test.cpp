@@ -88,6 +88,13 @@ TEST_F(ScoreViewerTest, TreeTableAndGraph) {
   tree->setCurrentRow(1);
   ASSERT_EQ(table->rowCount(), 45);
   EXPECT_EQ(table->item(0, 4)->text(), "144") << "newest first";
+  // Every cell is read whole: the date, the function's name.
+  const QFontMetrics cells(table->font());
+  for (int column = 0; column < table->columnCount(); ++column) {
+    EXPECT_GT(table->columnWidth(column), cells.horizontalAdvance(table->item(0, column)->text()))
+        << table->item(0, column)->text().toStdString();
+  }
+  EXPECT_GT(tree->width(), QFontMetrics(tree->font()).horizontalAdvance(tree->item(3)->text()));
 
   viewer.ModeButton()->click();
   EXPECT_FALSE(table->isVisible());

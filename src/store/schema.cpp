@@ -5,6 +5,22 @@
 namespace quillmoor {
 namespace {
 
+// Keystroke statistics: one row per unit (Kind 0 key, 1 character, 2 Wubi
+// code letter) per run, replaced with the run's ScoreInfo row.
+constexpr const char* kKeyStatsTable =
+    "CREATE TABLE IF NOT EXISTS [KeyStats] ("
+    "[ScoreId] INTEGER NOT NULL,"
+    "[Kind] INTEGER NOT NULL,"
+    "[Unit] VARCHAR(8) NOT NULL,"
+    "[Attempts] INTEGER NOT NULL DEFAULT 0,"
+    "[Errors] INTEGER NOT NULL DEFAULT 0,"
+    "[Corrections] INTEGER NOT NULL DEFAULT 0,"
+    "[TimeSum] INTEGER NOT NULL DEFAULT 0,"
+    "[Timed] INTEGER NOT NULL DEFAULT 0,"
+    "[Histogram] VARCHAR(80) NOT NULL DEFAULT '',"
+    "[Typos] VARCHAR(255) NOT NULL DEFAULT '',"
+    "PRIMARY KEY ([ScoreId], [Kind], [Unit]))";
+
 // Declared sizes are the program's field widths (the adapter reports them as
 // column lengths); SQLite itself does not cut longer values.
 //
@@ -62,6 +78,8 @@ constexpr const char* kStatements[] = {
     "CREATE INDEX IF NOT EXISTS [ScoreInfoByUserFunction] ON [ScoreInfo] ([LoginId], [FuncId], [ScoreId])",
     "CREATE INDEX IF NOT EXISTS [ScoreInfoByUser] ON [ScoreInfo] ([LoginId], [ScoreId])",
 
+    kKeyStatsTable,
+
     // Recording a login updates the row and then inserts one: the insert must
     // fail when the contest number is known.
     "CREATE TABLE IF NOT EXISTS [LoginHistory] ("
@@ -81,5 +99,7 @@ int CreateSchema(DbConnection& db) {
   }
   return transaction.Commit();
 }
+
+int EnsureKeyStatsTable(DbConnection& db) { return db.Execute(kKeyStatsTable); }
 
 }  // namespace quillmoor

@@ -122,7 +122,7 @@ TEST_F(SchemaTest, SecondCreationKeepsRows) {
   ASSERT_EQ(db_.Execute("INSERT INTO [ScoreInfo] ([ScoreId],[LoginId]) VALUES (3,'ann')"), 1);
   EXPECT_EQ(CreateSchema(db_), 1);
   EXPECT_EQ(Cell("SELECT [LoginId] FROM [ScoreInfo] WHERE [ScoreId]=3"), "ann");
-  EXPECT_EQ(Cell("SELECT CAST(COUNT(*) AS TEXT) FROM sqlite_master WHERE type='table'"), "5");
+  EXPECT_EQ(Cell("SELECT CAST(COUNT(*) AS TEXT) FROM sqlite_master WHERE type='table'"), "6");
 }
 
 TEST(SchemaWithoutDatabase, ReportsFailure) {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/function_record.h"
+#include "store/key_stat_record.h"
 
 namespace quillmoor {
 
@@ -28,6 +30,8 @@ struct ScoreRecord {
   FunctionRecord Function;
   ExerciseStats Stats;
   std::string Memo;
+  // The run's keystroke statistics, one entry per unit (saved with the row).
+  std::vector<UnitStats> Keys;
 };
 
 }  // namespace quillmoor

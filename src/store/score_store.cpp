@@ -4,6 +4,7 @@
 
 #include "foundation/data_set.h"
 #include "foundation/db_connection.h"
+#include "store/key_stats_store.h"
 
 namespace quillmoor {
 namespace {
@@ -41,7 +42,8 @@ int SaveScore(DbConnection& db, ScoreRecord record, int* score_id) {
       {record.ScoreId, record.LoginId, record.Function.FID, record.Function.Name, record.Function.ShortName,
        s.StartTime, s.EndingTime, s.Correct, s.Wrong, s.Backspace, s.KeyCount, s.Miss, s.TotalTime,
        record.Memo});
-  if (inserted != 1 || transaction.Commit() != 1) return -1;
+  if (inserted != 1 || WriteUnitStats(db, record.ScoreId, record.Keys) != 1) return -1;
+  if (transaction.Commit() != 1) return -1;
   if (score_id != nullptr) *score_id = record.ScoreId;
   return 1;
 }
@@ -57,7 +59,15 @@ int SelectUserScores(DbConnection& db, const std::string& login_id, DataSet* set
 }
 
 int DeleteUserScores(DbConnection& db, const std::string& login_id) {
-  return db.Execute("DELETE FROM [ScoreInfo] WHERE [LoginId]=?", {login_id});
+  DbTransaction transaction(db);
+  if (!transaction.IsOpen()) return -1;
+  if (db.Execute(
+          "DELETE FROM [KeyStats] WHERE [ScoreId] IN (SELECT [ScoreId] FROM [ScoreInfo] WHERE [LoginId]=?)",
+          {login_id}) != 1 ||
+      db.Execute("DELETE FROM [ScoreInfo] WHERE [LoginId]=?", {login_id}) != 1) {
+    return -1;
+  }
+  return transaction.Commit();
 }
 
 }  // namespace quillmoor

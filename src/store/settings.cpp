@@ -40,6 +40,9 @@ Settings ReadSettings(const std::string& app_folder) {
   for (const ExerciseSettingField& f : kExerciseSettingFields) {
     v.exercise.*f.member = f.ini_key.empty() ? f.ini_default : file.GetInt(s, f.ini_key, f.ini_default);
   }
+  v.TargetSpeed = file.GetInt(s, "TargetSpeed", kDefaultTargetSpeed);
+  v.TargetChineseSpeed = file.GetInt(s, "TargetChineseSpeed", kDefaultTargetChineseSpeed);
+  v.TargetAccuracy = file.GetInt(s, "TargetAccuracy", kDefaultTargetAccuracy);
   for (const auto& [key, field] : kColourKeys) v.Colours.*field = file.GetInt(s, key, kDefaultColour);
   return v;
 }

@@ -24,12 +24,22 @@ struct TextColours {
   bool operator==(const TextColours&) const = default;
 };
 
-// The values of set.ini: the exercise defaults, the colours and where the
-// database and the classroom server are. 0 everywhere until the file is
-// read. Texts are GBK.
+inline constexpr int kDefaultTargetSpeed = 150;
+inline constexpr int kDefaultTargetChineseSpeed = 40;
+inline constexpr int kDefaultTargetAccuracy = 95;
+
+// The values of set.ini: the exercise defaults, the colours, the adaptive
+// practice's targets and where the database and the classroom server are. 0
+// everywhere (the targets: their defaults) until the file is read. Texts are
+// GBK.
 struct Settings {
   ExerciseSettings exercise;
   TextColours Colours;
+  // What the adaptive practice counts as a confident unit: keys (English) and
+  // Chinese characters per minute, and the share typed right (percent).
+  int TargetSpeed = kDefaultTargetSpeed;
+  int TargetChineseSpeed = kDefaultTargetChineseSpeed;
+  int TargetAccuracy = kDefaultTargetAccuracy;
 
   std::string ConnectionString;
   // As the file holds them; ConnectMode already 2 when it names no address.

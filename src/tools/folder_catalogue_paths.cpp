@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 const char* const kRangeFiles[] = {"42.txt", "100.txt", "300.txt", "500.txt", "1000.txt", "1500.txt"};
 constexpr const char kVoucherBooks[] = "material\\CP\\info.txt";
 
-enum class Use { kFile, kFolderWithFiles, kRangePrefix, kWordPrefix, kAny };
+enum class Use { kFile, kFolderWithFiles, kRangePrefix, kWordPrefix, kSources, kAny };
 
 bool FolderHasFiles(const fs::path& folder) {
   std::error_code ec;
@@ -42,6 +42,16 @@ std::string Missing(const fs::path& folder, const std::string& value, Use use) {
         if (!fs::is_regular_file(ProgramPath(folder, name), ec)) return "file " + name;
       }
       return "";
+    case Use::kSources:
+      // Files and folders of real text separated by "|", each of them there.
+      for (size_t start = 0; start <= value.size();) {
+        size_t end = value.find('|', start);
+        if (end == std::string::npos) end = value.size();
+        const std::string part = value.substr(start, end - start);
+        if (part.empty() || !fs::exists(ProgramPath(folder, part), ec)) return part.empty() ? value : part;
+        start = end + 1;
+      }
+      return "";
     case Use::kAny:
       return fs::exists(path, ec) ? "" : value;
   }
@@ -55,6 +65,7 @@ Use MaterialUse(const CatalogueNode& node) {
   if (node.ParamValue("扩展模式") == "单词") return Use::kWordPrefix;
   if (mode == "从文件生成" || mode == "从文件生成2" || mode == "从文件生成5") return Use::kFile;
   if (mode == "从文件生成3") return Use::kRangePrefix;
+  if (mode == "智能生成" || mode == "智能生成2") return Use::kSources;
   if ((mode.empty() || mode == "浏览") && (buttons == "课程选择" || buttons == "课程选择和设置")) {
     return Use::kFolderWithFiles;
   }
@@ -64,7 +75,8 @@ Use MaterialUse(const CatalogueNode& node) {
 bool NeedsMaterial(const CatalogueNode& node) {
   const std::string mode = node.ParamValue("语料模式");
   return mode == "从文件生成" || mode == "从文件生成2" || mode == "从文件生成3" || mode == "从文件生成5" ||
-         node.ParamValue("扩展模式") == "单词" || MaterialUse(node) == Use::kFolderWithFiles;
+         mode == "智能生成" || mode == "智能生成2" || node.ParamValue("扩展模式") == "单词" ||
+         MaterialUse(node) == Use::kFolderWithFiles;
 }
 
 }  // namespace

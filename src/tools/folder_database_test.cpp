@@ -109,7 +109,7 @@ TEST_F(FolderDatabaseTest, RepairsMissingTablesAndRefusesForeignFiles) {
   ASSERT_TRUE(WriteCatalogueDatabase(file_, Parse(kSource), &changed, &error)) << error;
   EXPECT_EQ(Query("SELECT [UserId] FROM [UserFuncPos]"), "ann");
   EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM [SysFunctions]"), "5");
-  EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM sqlite_master WHERE type='table'"), "5");
+  EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM sqlite_master WHERE type='table'"), "6");
 
   const fs::path foreign = fs::path(dir_.Path()) / "notes.db";
   std::string ignored;
@@ -124,7 +124,7 @@ TEST_F(FolderDatabaseTest, RepairsMissingTablesAndRefusesForeignFiles) {
 TEST_F(FolderDatabaseTest, InitDbMakesAnEmptyDatabaseAndRefusesAnExistingFile) {
   std::string error;
   ASSERT_TRUE(CreateEmptyDatabase(file_, &error)) << error;
-  EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM sqlite_master WHERE type='table'"), "5");
+  EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM sqlite_master WHERE type='table'"), "6");
   EXPECT_EQ(Query("SELECT COUNT(*) || '' FROM [SysFunctions]"), "0");
   ASSERT_TRUE(Execute("INSERT INTO [ScoreInfo] ([ScoreId]) VALUES (1)"));
   EXPECT_FALSE(CreateEmptyDatabase(file_, &error));

@@ -7,7 +7,10 @@ const std::vector<ParamRule>& ParameterVocabulary() {
   static const std::vector<ParamRule> rules = {
       {"设置模式", K::kChoice, {"复杂", "BILL", "传票", "单词"}},
       {"乱序设置", K::kChoice, {"设置"}},
-      {"语料模式", K::kChoice, {"从文件生成", "从文件生成2", "从文件生成3", "从文件生成4", "从文件生成5", "浏览"}},
+      {"语料模式",
+       K::kChoice,
+       {"从文件生成", "从文件生成2", "从文件生成3", "从文件生成4", "从文件生成5", "浏览", "智能生成",
+        "智能生成2"}},
       {"语料位置", K::kPath, {}},
       {"乱序语料位置", K::kPath, {}},
       {"语料分隔符", K::kChoice, {"回车", "空格"}},

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,87 @@ struct PaintRects : QObject {
 
 // One key in the middle of a line repaints the cell it typed (and the caret)
 // in the typed row and that one cell in the material row, not the rows.
+// Whether any pixel of the cell `index` of a painted row has `colour`.
+bool CellHas(InputLine& row, int index, QRgb colour) {
+  const QImage image = row.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int left = row.CaretX(index);
+  for (int x = left; x < left + row.RecordAt(index).width; ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    }
+  }
+  return false;
+}
+
+// A space shows nothing of itself: the one that ends a material line gets a
+// faint mark, a wrong typed space one in the error colour; the others none.
+TEST(InputAreaWidgetTest, LineEndSpacesAndWrongSpacesAreMarked) {
+  InstallFontSubstitutes();
+  const std::array<int, 8> colours{0xFFFFFF, 0x000000, 0xFFFFFF, 0x008000,
+                                   0x000000, 0xFFFFFF, 0xFFFFFF, 0x0000FF};
+  InputLine material(nullptr), typed(nullptr);
+  for (InputLine* row : {&material, &typed}) {
+    row->resize(300, 30);
+    row->SetTextRect(QRect(0, 0, 300, 30));
+    row->SetFontHeight(20);
+    row->SetColours(colours);
+  }
+  typed.SetTypedRow(true);
+  for (const char* cell : {"\0a", "\0 ", "\0b", "\0 "}) material.AppendCell(CellStatus::kNormal, cell, 2);
+  EXPECT_FALSE(CellHas(material, 1, qRgb(150, 150, 150)));  // inside the line
+  EXPECT_TRUE(CellHas(material, 3, qRgb(150, 150, 150)));   // the line's last cell
+
+  typed.AppendCell(CellStatus::kFinished, "\0 ", 2);
+  typed.AppendCell(CellStatus::kError, "\0 ", 2);
+  EXPECT_FALSE(CellHas(typed, 0, qRgb(255, 0, 0)));
+  EXPECT_TRUE(CellHas(typed, 1, qRgb(255, 0, 0)));
+}
+
+// Rows of image `image` holding a pixel darker than mid-grey.
+int InkRows(const QImage& image) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// Tall characters keep their top stroke (再 is not 冉, 自 not 目) and their
+// foot at every font and row height the layouts use.
+TEST(InputAreaWidgetTest, TallCharactersAreDrawnWholeAtEveryRowHeight) {
+  InstallFontSubstitutes();
+  const struct {
+    int font;
+    int row;
+  } sizes[] = {{24, 24}, {24, 30}, {16, 18}, {16, 26}, {12, 24}};
+  for (const auto& size : sizes) {
+    for (const char* utf8 : {"再", "自", "g"}) {
+      InputLine row(nullptr);
+      row.resize(60, size.row);
+      row.SetFontHeight(size.font);
+      row.SetTextRect(QRect(0, (size.row - size.font) / 2, 60, size.font));
+      row.SetColours({0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000});
+      const std::string cell = Utf8ToGbk(utf8).size() == 2 ? Utf8ToGbk(utf8) : std::string("\0", 1) + utf8;
+      row.AppendCell(CellStatus::kNormal, cell.data(), 2);
+      QImage whole(60, 3 * size.font, QImage::Format_RGB32);
+      whole.fill(Qt::white);
+      {
+        QPainter p(&whole);
+        p.setFont(TypingFont(size.font));
+        p.setPen(Qt::black);
+        p.drawText(QPointF(0, 2 * size.font), QString::fromUtf8(utf8));
+      }
+      EXPECT_EQ(InkRows(row.grab().toImage()), InkRows(whole))
+          << utf8 << " font " << size.font << " row " << size.row;
+    }
+  }
+}
+
 TEST(InputAreaWidgetTest, AKeyRepaintsItsCellNotTheRow) {
   AreaWindow w(0, "hello world, hello again");
   InputLine* row = w.Row(0);

@@ -6,6 +6,8 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
 
 #include <unordered_map>
 
@@ -48,7 +50,27 @@ namespace {
 struct ShapedCell {
   int width = 0;
   QStaticText text;
+  CellInk ink;
 };
+
+// Where a character's ink lies around its baseline, in the font that draws it
+// (a Chinese character comes from the fallback font, whose glyphs reach
+// higher than the first font's ascent).
+CellInk InkOf(const QFont& font, const QString& text) {
+  CellInk ink;
+  if (text.isEmpty()) return ink;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  ink.ascent = static_cast<float>(line.ascent());
+  QPainterPath path;
+  path.addText(0, 0, font, text);
+  const QRectF box = path.boundingRect();
+  ink.top = static_cast<float>(box.top());
+  ink.bottom = static_cast<float>(box.bottom());
+  return ink;
+}
 
 const ShapedCell& ShapedCellOf(const QFont& font, uint16_t code, const QString& text) {
   static std::unordered_map<uint32_t, ShapedCell> cache;  // nodes stay where they are
@@ -60,6 +82,7 @@ const ShapedCell& ShapedCellOf(const QFont& font, uint16_t code, const QString& 
   cell.text = QStaticText(text);
   cell.text.setTextFormat(Qt::PlainText);
   cell.text.prepare(QTransform(), font);
+  cell.ink = InkOf(font, text);
   return cache.emplace(key, std::move(cell)).first->second;
 }
 
@@ -116,6 +139,7 @@ int InputLine::AppendCell(CellStatus status, const char* bytes, int length) {
   const ShapedCell& shaped = ShapedCellOf(font_, static_cast<uint16_t>(first | (second << 8)), r.text);
   r.width = shaped.width;
   if (!r.text.isEmpty()) r.shaped = &shaped.text;
+  r.ink = shaped.ink;
   r.height = metrics_.height();
   records_.push_back(std::move(r));
   return RecordCount();
@@ -206,8 +230,9 @@ void InputLine::paintEvent(QPaintEvent* event) {
     if (back != -1) p.fillRect(cell, ColourOfValue(back));
     if (r.shaped != nullptr && fore != -1) {
       p.setPen(ColourOfValue(fore));
-      p.drawStaticText(cell.topLeft(), *r.shaped);
+      p.drawStaticText(QPointF(x, GlyphBaseline(r.ink, bottom) - r.ink.ascent), *r.shaped);
     }
+    if (r.bytes[0] == 0 && r.bytes[1] == ' ') DrawSpaceMark(p, cell, i, r.status, fore);
     x += r.width + spacing_;
   }
   if (active_ && hasFocus()) {
@@ -227,6 +252,41 @@ void InputLine::paintEvent(QPaintEvent* event) {
       p.fillRect(caret, Qt::black);
     }
   }
+}
+
+// On the row's baseline, unless the glyph would reach past the row's top or
+// foot there (a row as high as its font leaves no room above a Chinese
+// character's top stroke): then moved just as far as it must, so that every
+// character is drawn whole.
+float InputLine::GlyphBaseline(const CellInk& ink, int text_bottom) const {
+  float baseline = static_cast<float>(text_bottom - metrics_.descent());
+  if (baseline + ink.bottom > height()) baseline = static_cast<float>(height()) - ink.bottom;
+  if (baseline + ink.top < 0) baseline = -ink.top;
+  return baseline;
+}
+
+// A space shows nothing of itself. Two deserve a mark, a small open box at
+// its foot: the space that ends a material line (leaving it out shifts the
+// whole next line), faint; and a typed space that is wrong, in the error
+// colour.
+void InputLine::DrawSpaceMark(QPainter& p, const QRect& cell, int index, CellStatus status, int fore) {
+  QColor colour;
+  if (status == CellStatus::kError && fore != -1) {
+    colour = ColourOfValue(fore);
+  } else if (caret_column_ < 0 && index == RecordCount() - 1) {
+    colour = QColor(150, 150, 150);
+  } else {
+    return;
+  }
+  const int left = cell.left() + 1;
+  const int right = cell.right() - 1;
+  const int foot = cell.bottom() - std::max(1, cell.height() / 8);
+  const int rise = std::max(2, cell.height() / 6);
+  p.save();
+  p.setPen(QPen(colour, 1));
+  p.drawPolyline(QPolygon(
+      {QPoint(left, foot - rise), QPoint(left, foot), QPoint(right, foot), QPoint(right, foot - rise)}));
+  p.restore();
 }
 
 bool InputLine::event(QEvent* event) {

@@ -34,6 +34,14 @@ QColor ColourOfValue(int value);
 // normal background, normal text, finished background, finished text,
 // selected background and text, error background and text; -1 is a
 // transparent background (the row's own pattern shows through).
+// A character's ink around its baseline (px, y down), and the ascent of the
+// line its text is laid out on.
+struct CellInk {
+  float ascent = 0;
+  float top = 0;
+  float bottom = 0;
+};
+
 class InputLine : public QWidget {
  public:
   struct Record {
@@ -46,6 +54,7 @@ class InputLine : public QWidget {
     // The text laid out once for the row's font (shared by every row and
     // kept for the process); null for a cell that shows nothing.
     const QStaticText* shaped = nullptr;
+    CellInk ink;
   };
 
   explicit InputLine(QWidget* parent);
@@ -110,6 +119,8 @@ class InputLine : public QWidget {
  private:
   void Forward(const QString& text);
   QRect CaretRect() const;
+  float GlyphBaseline(const CellInk& ink, int text_bottom) const;
+  void DrawSpaceMark(QPainter& p, const QRect& cell, int index, CellStatus status, int fore);
 
   std::vector<Record> records_;
   std::array<int, 8> colours_{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};

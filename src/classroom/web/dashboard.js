@@ -17,6 +17,7 @@ const page = {
   results: -1,
   socket: null,
   lastSort: 0,
+  attendance: null,      // the latest /api/attendance
 };
 
 const $ = (id) => document.getElementById(id);
@@ -198,14 +199,22 @@ function applyRoom(message) {
   // Moving rows under the teacher's pointer more than once a second would
   // make them impossible to click.
   if (added || (page.sort.key !== 'name' && performance.now() - page.lastSort > RESORT_MS)) resort();
-  const all = [...page.learners.values()];
-  $('count').textContent = `在线 ${all.filter((l) => l.connected).length} / 共 ${all.length} 人`;
-  $('room-empty').hidden = all.length > 0;
+  showCount();
+  $('room-empty').hidden = page.learners.size > 0;
   if (message.results !== undefined && message.results !== page.results) {
     page.results = message.results;
     document.dispatchEvent(new CustomEvent('resultschange'));
   }
   document.dispatchEvent(new CustomEvent('roomupdate', { detail: message.learners }));
+}
+
+// With a roster the class is the roster, not only those who came.
+function showCount() {
+  const all = [...page.learners.values()];
+  const a = page.attendance;
+  const total = a && a.roster ? a.present.length + a.absent.length : all.length;
+  $('count').textContent = `在线 ${all.filter((l) => l.connected).length} / 共 ${total} 人` +
+    (a && a.roster && a.absent.length ? `（缺勤 ${a.absent.length}）` : '');
 }
 
 function connectLive() {

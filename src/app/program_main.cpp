@@ -67,7 +67,8 @@ class StartupTiming : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* window = qobject_cast<QWindow*>(watched);
-    if (event->type() == QEvent::Expose && window != nullptr && window->isExposed() && main_window_ != nullptr) {
+    if (event->type() == QEvent::Expose && window != nullptr && window->isExposed() &&
+        main_window_ != nullptr) {
       const bool is_main = window == main_window_->windowHandle();
       const QWidget* login = LoginDialog::Current();
       const bool is_login = login != nullptr && window == login->windowHandle();

@@ -1,5 +1,7 @@
 // quillmoor-classroom: the teacher's classroom server, and the subcommands
 // that hand the teacher's orders to a running one through its API.
+#include <termios.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -10,8 +12,6 @@
 #include <QNetworkRequest>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -171,7 +171,8 @@ int SetPassword(const std::string& data_dir) {
     std::fprintf(stderr, "quillmoor-classroom: %s\n", error.c_str());
     return 1;
   }
-  std::printf("quillmoor-classroom: the teacher's password is stored in %s\n", PasswordFilePath(data_dir).c_str());
+  std::printf("quillmoor-classroom: the teacher's password is stored in %s\n",
+              PasswordFilePath(data_dir).c_str());
   return 0;
 }
 
@@ -189,15 +190,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   switch (command.kind) {
-    case CommandLine::Kind::kServe:
-      return Serve(command.serve);
-    case CommandLine::Kind::kAction:
-      return RunAction(command.action);
-    case CommandLine::Kind::kPasswd:
-      return SetPassword(command.passwd_data_dir);
-    case CommandLine::Kind::kHelp:
-      std::fputs(UsageText(), stdout);
-      return 0;
+    case CommandLine::Kind::kServe: return Serve(command.serve);
+    case CommandLine::Kind::kAction: return RunAction(command.action);
+    case CommandLine::Kind::kPasswd: return SetPassword(command.passwd_data_dir);
+    case CommandLine::Kind::kHelp: std::fputs(UsageText(), stdout); return 0;
   }
   return 2;
 }

@@ -1,4 +1,4 @@
-#include "app/navigation.h"
+#include "app/page_dispatch.h"
 
 #include <gtest/gtest.h>
 

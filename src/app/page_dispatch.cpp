@@ -1,4 +1,4 @@
-#include "app/navigation.h"
+#include "app/page_dispatch.h"
 
 #include "app/app_state.h"
 #include "store/catalogue.h"
