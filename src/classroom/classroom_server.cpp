@@ -138,7 +138,7 @@ void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set)
   room_.Heard(id, NowMs());
   if (command == kCmdLogin) {
     OnLogin(id, set);
-  } else if (command == kCmdProgressReport || command == kCmdResultReport) {
+  } else if (command == kCmdProgressReport || command == kCmdResultReport || command == kCmdResultResent) {
     OnReport(id, command, set);
   }
 }
@@ -181,7 +181,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   if (learner == nullptr) return;
   ReportRow row;
   if (!ReadReportRow(set, &row)) return;
-  const bool result = command == kCmdResultReport;
+  const bool result = command == kCmdResultReport || command == kCmdResultResent;
   const std::string who = GbkToUtf8(learner->login_id) + " (" + learner->address + ")";
   if (!room_.TakeReport(id, result, NowMs())) {
     log_.Say("reports of " + who + " come faster than the learner's program sends them; dropped", NowMs());
@@ -204,8 +204,10 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   learner->report_at = now;
   unsaved_.insert(learner->login_id);
   const ResultFigures figures{row.fid, row.correct, row.wrong, row.backspace, row.total_time};
-  if (result && !stored_results_[learner->login_id].insert(figures).second) {
-    AcknowledgeResult(id, row);  // sent again after a lost connection: kept once
+  // Two runs may end with the same figures; a result sent again whose first
+  // copy arrived is kept once.
+  if (result && !stored_results_[learner->login_id].insert(figures).second && command == kCmdResultResent) {
+    AcknowledgeResult(id, row);
     emit roomChanged();
     return;
   }

@@ -124,23 +124,21 @@ TEST(ClassroomServer, AResultSentAgainAfterALostConnectionIsKeptOnce) {
   ASSERT_TRUE(s.started) << s.error;
   const ReportRow run{3, 229, 200, 4, 0, 45000};
   RawLearner::Packet ack;
-  for (int connection = 0; connection < 2; ++connection) {
+  // The run as it ended, then sent again on a new connection (twice), then a
+  // second run that ended with the same figures.
+  for (const int command : {kCmdResultReport, kCmdResultResent, kCmdResultResent, kCmdResultReport}) {
     RawLearner amy(s.port());
     ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
     // Right after the login: this server acknowledges results.
     ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
     EXPECT_EQ(ack.set->RowCount(), 0);
-    amy.SendReport(kCmdResultReport, run);
+    amy.SendReport(command, run);
     ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
     ReportRow stored;
     ASSERT_TRUE(ReadReportRow(*ack.set, &stored));
     EXPECT_EQ(stored, run);
   }
-  RawLearner amy(s.port());
-  ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
-  amy.SendReport(kCmdResultReport, ReportRow{3, 229, 200, 4, 0, 45001});  // another run
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return Http(s.http(), "GET", "/api/results").Json()["results"].toArray().size() == 2; }, 5000));
+  EXPECT_EQ(Http(s.http(), "GET", "/api/results").Json()["results"].toArray().size(), 2);
 }
 
 TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {

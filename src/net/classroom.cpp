@@ -57,7 +57,7 @@ void ClassroomState::ResendResults() {
   size_t sent = 0;
   for (const ReportRow& row : kept_results_) {
     if (sent++ == kResentPerLogin) break;
-    socket_.Send(kCmdResultReport, ReportMessage(row));
+    socket_.Send(kCmdResultResent, ReportMessage(row));
   }
 }
 

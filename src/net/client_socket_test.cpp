@@ -98,7 +98,7 @@ TEST(ClientSocket, AResultIsKeptUntilTheServerStoresIt) {
   transport.sent.clear();
   classroom.ResendResults();
   ByteString expected;
-  DataPacket::Write(ReportMessage(second), kCmdResultReport, &expected);
+  DataPacket::Write(ReportMessage(second), kCmdResultResent, &expected);
   EXPECT_EQ(transport.sent, std::string(expected.View()));
 }
 

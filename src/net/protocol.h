@@ -33,6 +33,9 @@ inline constexpr int kCmdLogOut = 0x01010007;          // to the client: log out
 // Orders only this system's own server sends; a client that does not know
 // them passes them over as it does every unknown code.
 inline constexpr int kCmdCollect = 0x01010020;  // to the client: end the running exercise, report it
+// To a server that acknowledges results only: a result row sent again, since
+// its acknowledgement did not come (the server keeps it once).
+inline constexpr int kCmdResultResent = 0x01010021;
 
 // Values of ControlState.
 inline constexpr int kNoControl = 0;
