@@ -44,6 +44,9 @@ struct ResultFilter {
   int fid = -1;
   int lesson = 0;  // 0: any
   int limit = 0;   // 0: all
+  // Class and learner match any part of the name ("高一", "张"), not only the
+  // whole of it.
+  bool partial_names = false;
 };
 
 struct RoomSummary {
