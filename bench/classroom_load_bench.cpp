@@ -2,8 +2,10 @@
 // a child process; N simulated learners on 127.0.0.1 log in, send progress
 // every 500 ms and on every report request, and a result once a minute (spread
 // over the minute). Meanwhile a separate thread asks GET /api/room every
-// 100 ms on a fresh connection. Reported: the server's CPU (cores), its RSS
-// and peak RSS, and the p50/p99 latency of the room view.
+// 100 ms on a fresh connection, and with the page open (the second argument
+// 1) a teacher's page holds the live feed's WebSocket and takes every message.
+// Reported: the server's CPU (cores), its RSS and peak RSS, and the p50/p99
+// latency of the room view.
 //
 // QUILLMOOR_BENCH_SECONDS sets the measured time (default 30) after the
 // logins; a longer run (e.g. 120) sees every learner's results.
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <QWebSocket>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -64,6 +67,7 @@ double RoomViewMs(int port, size_t* bytes) {
 void BM_ClassroomRoom(benchmark::State& state) {
   App();
   const int learners = static_cast<int>(state.range(0));
+  const bool page_open = state.range(1) != 0;
   const int seconds = BenchSeconds();
   for (auto _ : state) {
     BenchRoom run;
@@ -74,7 +78,18 @@ void BM_ClassroomRoom(benchmark::State& state) {
     QProcess& server = run.server;
     const int http = run.http;
     std::vector<std::unique_ptr<SimLearner>>& room = run.room;
+    // The teacher's page as far as the server can tell: its live feed.
+    QWebSocket page;
+    int page_messages = 0;
+    QObject::connect(&page, &QWebSocket::textMessageReceived,
+                     [&page_messages](const QString&) { ++page_messages; });
+    if (page_open) {
+      QNetworkRequest request(QUrl(QString("ws://127.0.0.1:%1/live").arg(http)));
+      request.setRawHeader("Origin", QByteArray("http://127.0.0.1:") + QByteArray::number(http));
+      page.open(request);
+    }
     Pump(1000);
+    page_messages = 0;
 
     std::atomic<bool> stop{false};
     std::vector<double> latencies;
@@ -90,7 +105,8 @@ void BM_ClassroomRoom(benchmark::State& state) {
     QElapsedTimer wall;
     wall.start();
     Pump(seconds * 1000);
-    const double cpu = (CpuSeconds(server.processId()) - cpu_before) / (static_cast<double>(wall.elapsed()) / 1000.0);
+    const double cpu =
+        (CpuSeconds(server.processId()) - cpu_before) / (static_cast<double>(wall.elapsed()) / 1000.0);
     stop = true;
     poller.join();
 
@@ -106,9 +122,19 @@ void BM_ClassroomRoom(benchmark::State& state) {
     state.counters["room_p99_ms"] = Percentile(latencies, 0.99);
     state.counters["room_views"] = static_cast<double>(latencies.size());
     state.counters["room_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["page_messages"] = page_messages;
   }
 }
-BENCHMARK(BM_ClassroomRoom)->Arg(60)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ClassroomRoom)
+    ->ArgNames({"learners", "page"})
+    ->Args({60, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({3000, 0})
+    ->Args({3000, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace quillmoor::bench

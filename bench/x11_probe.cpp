@@ -4,8 +4,10 @@
 //     Starts COMMAND and watches the screen: the first top-level window of at
 //     least 200x150 mapped ("map_ms"), the last change of pixels in any of
 //     its windows before the screen has been still for --settle ms (default
-//     400; "painted_ms"; "first_painted_ms" for that first window alone), and the command's resident memory --rss-after ms
-//     after the map (default 3000; "rss_mib"). Then ends the command.
+//     400; "painted_ms"; "first_painted_ms" for that first window alone),
+//     and the command's resident memory --rss-after ms after the map
+//     (default 3000; "rss_mib", and its proportional share "pss_mib"). Then
+//     ends the command.
 //
 //   x11_probe keys --window ID [--rect X,Y,W,H] [--count N] [--gap MS] [--text TEXT]
 //     Gives the window the keyboard focus and types the text's characters in
@@ -13,7 +15,8 @@
 //     from sending it to the first change of the window's pixels inside the
 //     rectangle (window coordinates; default the whole window). Prints the
 //     median, the 90th and 99th percentiles and the maximum in ms, the keys
-//     that got no change within 250 ms, and the slowest keys.
+//     that got no change within 250 ms, the slowest keys and the first eight
+//     keys' times ("first8").
 //
 // Output is one line of "name=value" pairs on stdout.
 #include <X11/XKBlib.h>
@@ -56,11 +59,13 @@ bool WaitEvent(Display* display, double ms) {
   return XPending(display) > 0;
 }
 
-double ResidentMib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// A field of /proc/PID/smaps_rollup ("Rss:", "Pss:") in MiB; -1 when unreadable.
+double RollupMib(pid_t pid, const char* field) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  const size_t n = std::strlen(field);
+  while (std::getline(rollup, line)) {
+    if (line.compare(0, n, field) == 0) return std::atof(line.c_str() + n) / 1024.0;
   }
   return -1;
 }
@@ -119,10 +124,11 @@ int Launch(Display* display, int damage_event, double settle_ms, double rss_afte
   }
   const double rest = rss_after_ms - Ms(mapped, Clock::now());
   if (rest > 0) usleep(static_cast<useconds_t>(rest * 1000));
-  const double rss = ResidentMib(pid);
+  const double rss = RollupMib(pid, "Rss:");
+  const double pss = RollupMib(pid, "Pss:");
   EndChild(pid);
-  std::printf("map_ms=%.1f first_painted_ms=%.1f painted_ms=%.1f rss_mib=%.1f\n", Ms(start, mapped),
-              Ms(start, first_window_change), Ms(start, last_change), rss);
+  std::printf("map_ms=%.1f first_painted_ms=%.1f painted_ms=%.1f rss_mib=%.1f pss_mib=%.1f\n",
+              Ms(start, mapped), Ms(start, first_window_change), Ms(start, last_change), rss, pss);
   return 0;
 }
 
@@ -199,6 +205,9 @@ int Keys(Display* display, int damage_event, Window window, Rectangle rect, int 
   for (size_t i = 0; i < slowest.size() && i < 5; ++i) {
     std::printf("%s%.1f@%d", i ? "," : "", slowest[i].first, slowest[i].second);
   }
+  // The first keys of the run on their own: what a fresh exercise pays once.
+  std::printf(" first8=");
+  for (size_t i = 0; i < latencies.size() && i < 8; ++i) std::printf("%s%.1f", i ? "," : "", latencies[i]);
   std::printf("\n");
   return latencies.empty() ? 1 : 0;
 }

@@ -61,7 +61,7 @@ def main():
         driver.find_element("css selector", "#tabs button[data-view=results]").click()
         h.wait_until(lambda: len(driver.find_elements("css selector", "#results tbody tr")) >= 60, what="results")
         from selenium.webdriver.support.ui import Select
-        Select(driver.find_element("id", "history-learner")).select_by_value(names[0])
+        Select(driver.find_element("id", "history-learner")).select_by_visible_text(names[0])
         time.sleep(0.8)
         driver.save_screenshot(os.path.join(out, "dashboard-results.png"))
     finally:

@@ -3,32 +3,30 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
-#include <QImage>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
-#include <QWindow>
-#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include "app/about_box.h"
 #include "app/app_state.h"
-#include "exercise/exercise_page.h"
-#include "exercise/practice_host.h"
 #include "app/settings_dialog.h"
-#include "app/startup_steps.h"
 #include "app/supervision.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
+#include "exercise/exercise_page.h"
+#include "exercise/practice_host.h"
+#include "net/classroom.h"
 #include "pages/home_page.h"
 #include "pages/menu_page.h"
+#include "platform/gbk.h"
 #include "records/login_dialog.h"
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
-#include "net/classroom.h"
-#include "platform/gbk.h"
 #include "store/catalogue.h"
 
 namespace quillmoor {
@@ -129,13 +127,6 @@ void MainWindow::RunPendingOrders() {
 
 namespace {
 
-// Paints the window's contents once into an image before it is shown, which
-// loads the fonts, glyphs and pictures its first picture on the screen needs.
-void PaintAhead(QWidget* window) {
-  QImage ahead(window->size(), QImage::Format_ARGB32_Premultiplied);
-  window->render(&ahead);
-}
-
 // Shows the window and handles its first expose at once (for at most 200 ms),
 // which paints it: its picture is on the screen before anything that comes
 // after it in the start-up is made.
@@ -159,28 +150,24 @@ void MainWindow::Initialise(const StepHook& hook) {
   if (screen != nullptr) setGeometry(screen->availableGeometry());
   setWindowState(Qt::WindowMaximized);
   // The window's size is known before it is shown, so the home page is built
-  // and painted first: the window never stands empty on the screen.
+  // first and painted in the window's first expose: the window never stands
+  // empty on the screen.
   app_.SetMainClientRect(Rect{0, 0, width(), height()});
   done("client rect");
   PrepareScreenPictures(app_);
   done("screen pictures");
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
-  PaintAhead(this);
   done("home page");
   ShowPainted(this);
   done("shown");
-  // Only the Wubi functions and the article analysis read the code tables;
-  // they wait for the load if they come before it has finished.
-  StartCodeTables(app_);
-  done("code tables started");
+  // The code tables are read by the pages that need them (exercise_page.cpp).
   // The window shows without its icon first, since the learner sees the icon
   // only in the task bar.
   setWindowIcon(AppIcon(GbkToUtf8(app_.AppFolder())));
   done("icon");
   quillmoor::ShowLoginDialog(app_, this);
   done("login dialog");
-  discovery_.Start(app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
-                   discovery_port_);
+  FollowConnectMode();
   done("discovery listener");
   supervision_timer_.start();
   done("supervision timer");
@@ -214,6 +201,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == kServerFoundEvent) {
     app_.Classroom().Connect();
+    FollowConnectMode();
     return true;
   }
   return QDialog::event(event);
@@ -264,7 +252,25 @@ void MainWindow::RefitPractice() {
       Qt::QueuedConnection);
 }
 
-void MainWindow::SupervisionTick() { SupervisionStep(app_); }
+void MainWindow::SupervisionTick() {
+  SupervisionStep(app_);
+  FollowConnectMode();
+}
+
+// Only ConnectMode 2 uses what the listener hears (an announced server), so
+// the UDP port is bound only in that mode: it starts when the settings choose
+// it and stops once a server was taken (mode 1) or another mode is set.
+void MainWindow::FollowConnectMode() {
+  const bool wanted = app_.Classroom().ConnectMode() == 2;
+  if (wanted && !discovery_.IsListening()) {
+    discovery_.Stop();
+    discovery_.Start(
+        app_.Classroom(), [this] { QCoreApplication::postEvent(this, new QEvent(kServerFoundEvent)); },
+        discovery_port_);
+  } else if (!wanted && discovery_.IsListening()) {
+    discovery_.Stop();
+  }
+}
 
 void MainWindow::ShowAboutBox() {
   AboutBox box(windowIcon(), this);
@@ -282,6 +288,7 @@ void MainWindow::OpenHomePage(const FunctionRecord&) {
   home_page_ = new HomePage(SessionContextOf(app_), ProgramSkin(), *this, this);
   home_page_->setGeometry(PageRect());
   home_page_->show();
+  home_page_->setFocus();
 }
 
 void MainWindow::OpenMenuPage(int kind) {

@@ -59,7 +59,8 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   // Initialise, then the modal loop; returns when the window closes.
   int Run(const StepHook& hook = nullptr);
 
-  // The UDP port the listener binds (the discovery port unless a test says 0).
+  // The UDP port the listener binds while ConnectMode is 2 (the discovery
+  // port unless a test says 0).
   void SetDiscoveryPort(int port) { discovery_port_ = port; }
   // What the exit buttons and the server's quit order do (immediate
   // termination unless a test says otherwise).
@@ -125,6 +126,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void RunPendingOrders();
   void Open(NavigationTarget target);
   void RefitPractice();
+  void FollowConnectMode();
 
   AppState& app_;
   Prompter& prompter_;

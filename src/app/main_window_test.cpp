@@ -81,8 +81,8 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
     }
   });
   const std::vector<std::string> expected = {
-      "client rect",  "screen pictures", "home page",          "shown",
-      "code tables started", "icon",   "login dialog",       "discovery listener", "supervision timer"};
+      "client rect", "screen pictures", "home page",          "shown",
+      "icon",        "login dialog",    "discovery listener", "supervision timer"};
   EXPECT_EQ(steps, expected);
   EXPECT_TRUE(home_before_shown);
   EXPECT_TRUE(shown_before_login);
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, InitialisesInOrderOverTheWholeScreen) {
   EXPECT_EQ(app.CurrentFunction().FID, 0);
   ASSERT_NE(window->ActiveHomePage(), nullptr);
   EXPECT_EQ(window->ActiveHomePage()->size(), QSize(1024, 768));
-  EXPECT_TRUE(window->Discovery().IsListening());
+  EXPECT_FALSE(window->Discovery().IsListening()) << "ConnectMode 0 hears no announcements";
   EXPECT_TRUE(window->SupervisionTimer().isActive());
   EXPECT_EQ(window->SupervisionTimer().interval(), 5000);
   EXPECT_TRUE(prompter.asked.empty());
@@ -260,6 +260,7 @@ TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   EXPECT_EQ(transport.connects, 1);
   EXPECT_EQ(transport.last_host, "127.0.0.1");
   EXPECT_EQ(app.Classroom().ConnectMode(), 1);
+  EXPECT_FALSE(window->Discovery().IsListening()) << "the server is known: the port is let go";
 }
 
 TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {

@@ -3,11 +3,12 @@
 // and a practice run to be killed (scripts/kill-check.sh). Not a test CTest
 // runs.
 #include <QCheckBox>
-#include <QListWidget>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -19,6 +20,7 @@
 #include "keyboard/radicals_drill.h"
 #include "platform/files.h"
 #include "platform/qt_prompter.h"
+#include "records/key_stats_view.h"
 #include "records/score_viewer.h"
 #include "store/catalogue.h"
 #include "store/score_store.h"
@@ -253,6 +255,56 @@ TEST_F(ShotTest, MessageBoxAndScoreViewer) {
     if (list->item(row)->text().trimmed() == QStringLiteral("基准键位练习")) list->setCurrentRow(row);
   }
   Save("score_viewer", &viewer);
+}
+
+// 按键分析 over nine days of runs: the keyboard by error rate and by slowness,
+// the weakest characters with their codes and the first one's trend.
+TEST_F(ShotTest, KeyStatsHeatMap) {
+  std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+  if (folder.back() != '/') folder += '/';
+  app.CodeTables().LoadNow(folder);
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz;,. ";
+  const char* const characters[] = {"雨", "湖", "擦", "鼠", "藏", "的", "是", "秋", "落", "清", "静", "游"};
+  for (int day = 0; day < 9; ++day) {
+    ScoreRecord r;
+    r.LoginId = app.Login().LoginId;
+    r.Function = ReadNode(*app.Database(), 111);
+    r.Stats.StartTime = "2026-12-" + std::to_string(10 + day) + " 09:00:00";
+    for (size_t i = 0; i < letters.size(); ++i) {
+      const char c = letters[i];
+      UnitStats u;
+      u.Unit = std::string(1, c);
+      u.Attempts = 30;
+      u.Errors = c == 'r' || c == 't' ? 12 - day : c == 'b' || c == 'y' ? 4 : static_cast<int>(i % 3 == 0);
+      const uint32_t ms = c == 'g' ? 1100 - 40 * day : c == 'q' || c == 'z' ? 700 : 230 + 10 * (i % 5);
+      u.Timed = u.Attempts;
+      u.TimeSum = static_cast<int64_t>(ms) * u.Attempts;
+      u.Histogram[static_cast<size_t>(TimeBucketOf(ms))] = u.Attempts;
+      r.Keys.push_back(u);
+    }
+    for (size_t i = 0; i < std::size(characters); ++i) {
+      UnitStats u;
+      u.Kind = UnitKind::kCharacter;
+      u.Unit = Gbk(characters[i]);
+      u.Attempts = 8;
+      u.Errors = i < 5 ? std::max(0, 5 - day / 2 - static_cast<int>(i) / 2) : 0;
+      const uint32_t ms = i < 5 ? 3200 - 150 * day : 1200;
+      u.Timed = u.Attempts;
+      u.TimeSum = static_cast<int64_t>(ms) * u.Attempts;
+      u.Histogram[static_cast<size_t>(TimeBucketOf(ms))] = u.Attempts;
+      r.Keys.push_back(u);
+    }
+    SaveScore(*app.Database(), r);
+  }
+  ScoreViewer viewer(SessionContextOf(app), &window, &prompter);
+  viewer.SetKeyViewSources({KeyTargets{}, &app.CodeTables()});
+  viewer.show();
+  viewer.OpenKeyView(false);
+  auto* view = viewer.findChild<KeyStatsView*>();
+  ASSERT_NE(view, nullptr);
+  Save("key_heat_errors", view);
+  view->HeatButton()->click();
+  Save("key_heat_slow", view);
 }
 
 // What tells the learner where they are: the voucher drill before F2, a

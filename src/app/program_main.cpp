@@ -7,9 +7,9 @@
 // --folder runs from the program folder DIR as it is. Without it the program
 // runs from its own folder, or, installed, from the user's (user_folder.h).
 // --startup-timing prints the milliseconds from the start of main to the end
-// of each start-up step, to the main window's and the login dialog's first
-// pictures on the screen and to the end of the code tables' background load
-// (stderr), then ends the program once that first screen is up.
+// of each start-up step and to the main window's and the login dialog's first
+// pictures on the screen (stderr), then ends the program once that first
+// screen is up.
 // --classroom connects to the classroom server at HOST:PORT after the login,
 // whatever set.ini says (for a teacher trying out a room; not saved).
 #include <QApplication>
@@ -50,8 +50,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 class StartupTiming : public QObject {
  public:
-  StartupTiming(SteadyClock::time_point start, const CodeTableLoader& tables)
-      : start_(start), tables_(tables) {}
+  explicit StartupTiming(SteadyClock::time_point start) : start_(start) {}
 
   double Elapsed(SteadyClock::time_point at = SteadyClock::now()) const {
     return std::chrono::duration<double, std::milli>(at - start_).count();
@@ -84,19 +83,14 @@ class StartupTiming : public QObject {
   }
 
  private:
-  // The first screen is up: the code tables' load is reported (waiting for
-  // it if it is still under way) and the program ends.
+  // The first screen is up: the program ends.
   void Finish() {
     Step("login dialog shown");
-    const CodeTableLoader::Times load = tables_.LoadTimes();
-    std::fprintf(stderr, "%8.1f ms  code tables loaded in the background (started at %.1f ms)\n",
-                 Elapsed(load.end), Elapsed(load.start));
     std::fflush(stderr);
     TerminateNow();
   }
 
   SteadyClock::time_point start_;
-  const CodeTableLoader& tables_;
   QWidget* main_window_ = nullptr;
   bool main_reported_ = false;
   bool login_reported_ = false;
@@ -205,7 +199,7 @@ int main(int argc, char** argv) {
   if (qt_texts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     qt.installTranslator(&qt_texts);
   }
-  StartupTiming timer(start, g_app.CodeTables());
+  StartupTiming timer(start);
   AppState::StepHook hook;
   if (timing) hook = [&timer](std::string_view step) { timer.Step(step); };
   if (timing) timer.Step("application");
@@ -215,7 +209,7 @@ int main(int argc, char** argv) {
   QtScreenControl screen;
   if (!g_app.Init(screen, prompter, hook)) TerminateNow();
   // A program folder that leaves the pages empty is said, and the program ends.
-  if (!ReportStartupProblem(g_app, prompter)) TerminateNow();
+  if (!ReportStartupProblem(g_app, prompter)) TerminateFailed();
   if (classroom != nullptr) g_app.Classroom().SetServer(1, server_host, server_port);
   prompter.SetParent(&window);
   if (timing) {

@@ -1,6 +1,7 @@
 #include "app/startup_check.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include "app/app_state.h"
 #include "foundation/data_set.h"
@@ -22,6 +23,16 @@ std::string Shown(const std::string& gbk_path) { return Utf8ToGbk(FileSystemPath
 bool IsFile(const std::string& gbk_path) {
   struct stat st;
   return stat(FileSystemPath(gbk_path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A database that opens needs room for its write-ahead log beside it; with
+// less free than this the folder's disk counts as full.
+constexpr unsigned long long kFullDiskBytes = 1024 * 1024;
+
+bool DiskFull(const std::string& gbk_folder) {
+  struct statvfs fs;
+  return statvfs(FileSystemPath(gbk_folder).c_str(), &fs) == 0 &&
+         static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kFullDiskBytes;
 }
 
 // The database opened, with its catalogue and every page sound.
@@ -47,6 +58,11 @@ StartupProblem CheckDatabase(const std::string& app_folder, DbConnection& db, bo
   }
   const std::string file = app_folder + name;
   if (!IsFile(file)) return Fatal("设置文件 set.ini 的 DBName 所指的数据库 ", Shown(file), " 不存在，程序无法使用。");
+  // A database that cannot be opened for want of room is not damaged.
+  if (!db.IsOpen() && DiskFull(app_folder)) {
+    return Fatal("磁盘已满：数据库 ", Shown(file),
+                 " 无法打开，程序无法使用；文件完好无损，请清理磁盘空间后再启动。");
+  }
   if (!db.IsOpen() && !writable) {
     return Fatal("程序文件夹 ", Shown(app_folder), " 不能写入，数据库无法打开，程序无法使用。");
   }

@@ -20,7 +20,8 @@ struct StartupProblem {
 // Looks at the program folder as start-up left it: whether the folder can be
 // written, set.ini and its DBName, the database `db` opened from it and the
 // skin's button and position tables. Reads only: a damaged database is left
-// exactly as it is, for an administrator to look at. A folder that cannot be
+// exactly as it is, for an administrator to look at; one that cannot be
+// opened because its disk is full is said to be so, not to be damaged. A folder that cannot be
 // written is not fatal (practice works, nothing is kept); everything that
 // leaves the pages empty is.
 StartupProblem CheckStartup(const std::string& app_folder, DbConnection& db, const SkinCatalogue& skin);

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/screen_control.h"
@@ -14,6 +17,7 @@
 #include "foundation/db_connection.h"
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
+#include "platform/tiny_disk.h"
 #include "store/schema.h"
 
 namespace quillmoor {
@@ -102,6 +106,34 @@ TEST(StartupCheck, ADamagedDatabaseIsNamedAndKeptAsItIs) {
     EXPECT_NE(told.find("原样保留"), std::string::npos) << told;
     EXPECT_EQ(ReadTestFile(path), damaged);
   }
+}
+
+// A database on a disk too full for its write-ahead log is named, kept, and
+// not called damaged.
+TEST(StartupCheck, AFullDiskIsSaidAndIsNoDamage) {
+  ProgramFolder program;
+  const std::filesystem::path root = program.folder.Path();
+  std::vector<std::pair<std::filesystem::path, std::string>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.emplace_back(entry.path(), ReadTestFile(entry.path().string()));
+  }
+  // The same folder, moved onto a small disk of its own.
+  TinyDisk disk(program.folder.Path(), "size=4m");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  for (const auto& [path, bytes] : files) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ASSERT_EQ(program.Start(), (std::pair<std::string, bool>{"", true}));
+  const std::string db = program.folder.Path() + "quillmoor.db";
+  const std::string before = ReadTestFile(db);
+  disk.Fill();
+  const auto [told, goes_on] = program.Start();
+  EXPECT_FALSE(goes_on);
+  EXPECT_NE(told.find("磁盘已满"), std::string::npos) << told;
+  EXPECT_NE(told.find("quillmoor.db"), std::string::npos) << told;
+  EXPECT_EQ(told.find("损坏或不是"), std::string::npos) << told;
+  EXPECT_EQ(ReadTestFile(db), before);
 }
 
 // An installed copy whose user folder could not be made runs from the shipped

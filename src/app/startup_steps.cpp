@@ -5,10 +5,6 @@
 
 namespace quillmoor {
 
-// The six Wubi tables below material\ of the program folder; missing files
-// leave their tables empty.
-void StartCodeTables(AppState& app) { app.CodeTables().StartLoad(app.AppFolder()); }
-
 // The skin's folder and its button image table.
 void LoadSkinCatalogue(AppState& app) {
   ProgramSkin().SetFolder(app.AppFolder(), app.SkinMode());

@@ -5,5 +5,6 @@
 namespace quillmoor {
 
 void TerminateNow() { _exit(0); }
+void TerminateFailed() { _exit(1); }
 
 }  // namespace quillmoor

@@ -16,6 +16,9 @@ void PrepareScreenPictures(AppState& app) {
   pictures.PrepareLayoutBackgrounds(ProgramSkin(), PracticeRect(app.MainClientRect(), ProgramSkin()));
 }
 void ShowLoginDialog(AppState& app, QWidget* parent) { LoginDialog::Show(SessionContextOf(app), parent); }
-void ShowScoreViewer(AppState& app, QWidget* parent) { ScoreViewer::Show(SessionContextOf(app), parent); }
+void ShowScoreViewer(AppState& app, QWidget* parent) {
+  ScoreViewer::Show(SessionContextOf(app), parent, nullptr,
+                    {TargetsOf(app.UserSettings()), &app.CodeTables()});
+}
 
 }  // namespace quillmoor

@@ -1,6 +1,5 @@
 // The server's record on a disk that fills up and on a file that is damaged.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -10,36 +9,10 @@
 #include <random>
 
 #include "classroom/server_test_util.h"
+#include "platform/tiny_disk.h"
 
 namespace quillmoor::classroom {
 namespace {
-
-// A small tmpfs of its own (mounting needs root, as on the project's CI),
-// which a filler file fills to the last byte and frees again.
-class TinyDisk {
- public:
-  explicit TinyDisk(const char* size) {
-    if (::mount("tmpfs", folder_.Path().c_str(), "tmpfs", 0, size) == 0) mounted_ = true;
-  }
-  ~TinyDisk() {
-    if (mounted_) ::umount2(folder_.Path().c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  std::string Path() const { return folder_.Path(); }
-
-  void Fill() {
-    std::ofstream filler(Path() + "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (filler.write(block.data(), block.size())) filler.flush();
-    // Whatever is left below a block too.
-    for (int i = 0; i < 4096 && filler.put('x'); ++i) filler.flush();
-  }
-  void Free() { std::filesystem::remove(Path() + "filler"); }
-
- private:
-  TempFolder folder_;
-  bool mounted_ = false;
-};
 
 QJsonObject Database(const TestServer& s) {
   return Http(s.http(), "GET", "/api/room").Json()["database"].toObject();
@@ -54,12 +27,13 @@ int Stored(const TestServer& s) {
 }
 
 TEST(ClassroomDisk, ResultsSentWhileTheDiskIsFullAreAllStoredOnceItHasRoom) {
-  TinyDisk disk("size=3m");
+  TempFolder folder;
+  TinyDisk disk(folder.Path(), "size=3m");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
   ServerTimings timings;
   timings.flush_ms = 100;
   timings.reports = kUnthrottledReports;
-  TestServer s({}, timings, disk.Path() + "data");
+  TestServer s({}, timings, folder.Path() + "data");
   ASSERT_TRUE(s.started) << s.error;
   RawLearner amy(s.port());
   ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);

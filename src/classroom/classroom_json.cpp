@@ -6,23 +6,14 @@
 #include <utility>
 
 #include "classroom/classroom_server.h"
+#include "classroom/spreadsheet_csv.h"
 #include "exercise/figures.h"
 #include "platform/gbk.h"
-#include "records/score_export.h"
 
 namespace quillmoor::classroom {
 namespace {
 
 QString Text(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
-
-// A field a spreadsheet shows as text, even one that begins like a formula.
-std::string SpreadsheetField(std::string text) {
-  // A NUL ends the text for many spreadsheet programs; names stored before
-  // logins were checked may hold one.
-  std::erase(text, '\0');
-  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  return CsvField(formula ? "'" + text : text);
-}
 
 double Round2(double value) { return std::round(value * 100.0) / 100.0; }
 
@@ -38,6 +29,7 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
   const ReportRow& r = l.report;
   const double progress = server.ProgressOf(l);
   return QJsonObject{
+      {"id", l.id},
       {"login_code", Text(l.login_code)},
       {"login_id", Text(l.login_id)},
       {"address", QString::fromStdString(l.address)},
@@ -71,8 +63,21 @@ bool BodyObject(const QByteArray& body, QJsonObject* object, std::string* error)
   return true;
 }
 
-bool ReadLearners(const QJsonObject& object, std::vector<std::string>* login_ids, std::string* error) {
-  login_ids->clear();
+bool ReadLearners(const QJsonObject& object, LearnerChoice* choice, std::string* error) {
+  *choice = LearnerChoice();
+  if (object.contains("ids")) {
+    bool ok = object.value("ids").isArray();
+    for (const QJsonValue& v : object.value("ids").toArray()) {
+      const double d = v.toDouble(-1);
+      ok = ok && v.isDouble() && d >= 1 && d <= 0x7FFFFFFF && d == std::floor(d);
+      if (ok) choice->ids.push_back(static_cast<int>(d));
+    }
+    if (!ok) {
+      *error = "\"ids\" must be an array of the room's learner ids";
+      return false;
+    }
+  }
+  std::vector<std::string>* login_ids = &choice->login_ids;
   if (!object.contains("learners")) return true;
   if (!object.value("learners").isArray()) {
     *error = "\"learners\" must be an array of login ids";
@@ -162,13 +167,16 @@ QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes) {
 }
 
 QByteArray ResultsCsv(const std::vector<ResultRecord>& results) {
-  std::string csv = "\xEF\xBB\xBFlogin_id,fid,correct,wrong,backspace,time_ms,speed,accuracy,at,room,class\r\n";
+  std::string csv = std::string(kUtf8Bom) +
+                    "考号,姓名,功能号,正确,错误,退格,用时（毫秒）,速度,正确率,时间,课次,机房,班级,中断\r\n";
   char figures[160];
   for (const ResultRecord& r : results) {
     std::snprintf(figures, sizeof figures, ",%d,%d,%d,%d,%d,%.2f,%.2f,", r.fid, r.correct, r.wrong, r.backspace,
                   r.time_ms, r.speed, r.accuracy);
-    csv += SpreadsheetField(GbkToUtf8(r.login_id)) + figures + SpreadsheetField(GbkToUtf8(r.at)) + "," +
-           SpreadsheetField(GbkToUtf8(r.room)) + "," + SpreadsheetField(GbkToUtf8(r.class_name)) + "\r\n";
+    csv += SpreadsheetField(GbkToUtf8(r.login_code)) + "," + SpreadsheetField(GbkToUtf8(r.login_id)) +
+           figures + SpreadsheetField(GbkToUtf8(r.at)) + "," + std::to_string(r.lesson) + "," +
+           SpreadsheetField(GbkToUtf8(r.room)) + "," + SpreadsheetField(GbkToUtf8(r.class_name)) + "," +
+           (r.Interrupted() ? "是" : "") + "\r\n";
   }
   return QByteArray::fromStdString(csv);
 }
@@ -225,15 +233,15 @@ QJsonObject ErrorJson(const std::string& message) {
   return QJsonObject{{"error", QString::fromStdString(message)}};
 }
 
-bool ParseLearners(const QByteArray& body, std::vector<std::string>* login_ids, std::string* error) {
+bool ParseLearners(const QByteArray& body, LearnerChoice* choice, std::string* error) {
   QJsonObject object;
-  return BodyObject(body, &object, error) && ReadLearners(object, login_ids, error);
+  return BodyObject(body, &object, error) && ReadLearners(object, choice, error);
 }
 
-bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, std::vector<std::string>* login_ids,
+bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, LearnerChoice* choice,
                      std::string* error) {
   QJsonObject object;
-  if (!BodyObject(body, &object, error) || !ReadLearners(object, login_ids, error)) return false;
+  if (!BodyObject(body, &object, error) || !ReadLearners(object, choice, error)) return false;
   if (!object.contains("fid")) {
     *error = "\"fid\" is missing";
     return false;

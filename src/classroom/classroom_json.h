@@ -16,7 +16,7 @@ struct Learner;
 
 // The JSON forms of the API (texts UTF-8) and the reading of request bodies.
 
-// {"learners":[{login_code, login_id, address, connected, state, fid, correct,
+// {"learners":[{id, login_code, login_id, address, connected, state, fid, correct,
 // wrong, backspace, time_ms, speed, accuracy, progress, control, at}],
 //  "database": StoreJson}
 QJsonObject RoomJson(ClassroomServer& server);
@@ -46,13 +46,20 @@ QByteArray AttendanceCsv(const Attendance& attendance);
 QJsonObject OutcomeJson(const ActionOutcome& outcome);
 QJsonObject ErrorJson(const std::string& message);
 
-// A body {"learners":[login_id,...]} (or an empty body: every learner) into
-// GBK login ids. False with *error for anything else.
-bool ParseLearners(const QByteArray& body, std::vector<std::string>* login_ids, std::string* error);
+// The learners an order is for: by the room's ids and by name (both empty:
+// every learner).
+struct LearnerChoice {
+  std::vector<int> ids;
+  std::vector<std::string> login_ids;  // GBK
+};
+
+// A body {"ids":[id,...],"learners":[login_id,...]} (or an empty body: every
+// learner). False with *error for anything else.
+bool ParseLearners(const QByteArray& body, LearnerChoice* choice, std::string* error);
 // The body of /api/assign: fid (required), time, contrast, scroll, prompt,
 // keyboard, random, repeat (non-negative integers), ime and text (strings),
-// learners.
-bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, std::vector<std::string>* login_ids,
+// ids and learners.
+bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, LearnerChoice* choice,
                      std::string* error);
 
 }  // namespace quillmoor::classroom

@@ -81,7 +81,7 @@ TEST(ClassroomServer, RequestsReportsAndServesWhatItStored) {
 
   const HttpAnswer csv = Http(s.http(), "GET", "/api/results.csv");
   EXPECT_EQ(csv.status, 200);
-  EXPECT_TRUE(csv.body.contains("\r\n张三,229,200,0,0,45000,266.67,100.00,")) << csv.body.toStdString();
+  EXPECT_TRUE(csv.body.contains("\r\n1001,张三,229,200,0,0,45000,266.67,100.00,")) << csv.body.toStdString();
   const HttpAnswer history = Http(s.http(), "GET", "/api/learners/%E5%BC%A0%E4%B8%89/history");
   EXPECT_EQ(history.status, 200);
   EXPECT_EQ(history.Json()["results"].toArray().size(), 1);
@@ -354,6 +354,39 @@ TEST(ClassroomServer, ResultsThatCannotBeTrueOrComeInAFloodAreKeptOut) {
   QTest::qWait(300);
   EXPECT_LE(results().size(), 2 + static_cast<int>(ReportLimits().result_burst));
   EXPECT_FALSE(liar.Closed());
+}
+
+TEST(ClassroomServer, LearnersWhoseNamesAreNoTextAreReachedByTheirIds) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  // Two names that are not GBK: both read as "\uFFFD" in the page.
+  RawLearner first(s.port()), second(s.port());
+  ASSERT_EQ(first.Login("1", "\x80"), kLoginAccepted);
+  ASSERT_EQ(second.Login("2", "\xff"), kLoginAccepted);
+  const int id = s.server->LearnerRoom().Find("\x80")->id;
+  EXPECT_EQ(RoomEntry(s, QString::fromUtf8("\uFFFD"))["id"].toInt() > 0, true);
+
+  const QJsonObject locked =
+      Http(s.http(), "POST", "/api/lock", QByteArray("{\"ids\":[") + QByteArray::number(id) + ",99]}").Json();
+  EXPECT_EQ(locked["sent"].toArray().size(), 1);
+  EXPECT_EQ(locked["unknown"].toArray(), QJsonArray{"#99"});
+  RawLearner::Packet control;
+  ASSERT_TRUE(first.WaitFor(kCmdControl, &control));
+  EXPECT_EQ(ControlValue(*control.set), 2);
+  EXPECT_FALSE(second.WaitFor(kCmdControl, nullptr, 200));
+
+  // Only ids the room lacks: nobody, not everybody.
+  const QJsonObject nobody = Http(s.http(), "POST", "/api/quit", R"({"ids":[42]})").Json();
+  EXPECT_TRUE(nobody["sent"].toArray().isEmpty());
+  EXPECT_FALSE(second.WaitFor(kCmdQuit, nullptr, 200));
+
+  first.SendReport(kCmdResultReport, ReportRow{3, 229, 100, 0, 0, 60000});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.server->ResultReports() == 1; }, 5000));
+  const HttpAnswer history = Http(s.http(), "GET", QString("/api/learners/id/%1/history").arg(id));
+  EXPECT_EQ(history.status, 200);
+  EXPECT_EQ(history.Json()["results"].toArray().size(), 1);
+  EXPECT_EQ(Http(s.http(), "GET", "/api/learners/id/99/history").status, 404);
+  EXPECT_EQ(Http(s.http(), "POST", "/api/lock", R"({"ids":["x"]})").status, 400);
 }
 
 TEST(ClassroomServer, HeartbeatsGoOutAndASilentLearnerIsGone) {

@@ -182,16 +182,16 @@ class OpenRoom(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertTrue(body.startswith(b"\xef\xbb\xbf"), "a byte order mark for spreadsheets")
         lines = list(csv.DictReader(io.StringIO(body.decode("utf-8-sig"))))
-        reported = {r["login_id"]: (r["correct"], r["wrong"], r["backspace"], r["time_ms"], r["speed"])
-                    for r in lines}
+        reported = {r["姓名"]: (r["正确"], r["错误"], r["退格"], r["用时（毫秒）"], r["速度"]) for r in lines}
         self.assertEqual(reported["张三"], ("240", "10", "2", "60000", "240.00"))
         self.assertEqual(reported["李四"], ("90", "10", "0", "45000", "120.00"))
+        self.assertEqual(sorted(r["考号"] for r in lines), ["1001", "1002", "1003"])
         self.assertEqual(len(lines), len(rows))
         self.assertIn("attachment", headers["Content-Disposition"])
 
         # The learner's history chart draws from the history of that learner.
         from selenium.webdriver.support.ui import Select
-        Select(d.find_element("id", "history-learner")).select_by_value("张三")
+        Select(d.find_element("id", "history-learner")).select_by_visible_text("张三")
         h.wait_until(lambda: d.execute_script(
             "return charts.history && charts.history.data.datasets[0].data.length === 1"), what="the history")
 

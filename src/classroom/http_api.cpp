@@ -129,6 +129,16 @@ void HttpApi::AddRoutes() {
                                                   QByteArray::number(server_->Store().Lesson()) + ".csv\"");
     return response;
   });
+  // This room's class over a term (from, to: YYYY-MM-DD).
+  get("/api/gradebook.csv", [this](const QHttpServerRequest& request) {
+    ResultFilter filter;
+    std::string error;
+    if (!ParseResultFilter(QUrlQuery(request.url()), &filter, &error))
+      return Error(Status::BadRequest, error);
+    filter.room = server_->Store().Place().room;
+    filter.class_name = server_->Store().Place().class_name;
+    return GradebookAnswer(server_->Store().Results(filter));
+  });
   get("/api/catalogue",
       [this](const auto&) { return QHttpServerResponse(CatalogueJson(server_->LessonCatalogue().Nodes())); });
   get("/api/material", [this](const QHttpServerRequest& request) {
@@ -140,6 +150,14 @@ void HttpApi::AddRoutes() {
     if (!server_->LessonCatalogue().Complete(&order, &error)) return Error(Status::NotFound, error);
     return QHttpServerResponse(QJsonObject{{"fid", order.block.FID},
                                            {"text", QString::fromStdString(GbkToUtf8(order.text))}});
+  });
+  http_.route("/api/learners/id/<arg>/history", [this](const QString& id, const QHttpServerRequest& request) {
+    if (request.method() != Method::Get) return WrongMethod("GET");
+    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+    const Learner* learner = server_->LearnerRoom().FindId(id.toInt());
+    if (learner == nullptr) return Error(Status::NotFound, "no learner with the id " + id.toStdString());
+    return QHttpServerResponse(
+        ResultsJson(server_->Store().Lesson(), server_->Store().History(learner->login_id)));
   });
   http_.route("/api/learners/<arg>/history", [this](const QString& name, const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");
@@ -155,10 +173,10 @@ void HttpApi::AddRoutes() {
     http_.route(path, [this, action](const QHttpServerRequest& request) {
       if (request.method() != Method::Post) return WrongMethod("POST");
       if (auto refusal = Refusal(request, Use::kAction)) return std::move(*refusal);
-      std::vector<std::string> learners;
+      LearnerChoice choice;
       std::string error;
-      if (!ParseLearners(request.body(), &learners, &error)) return Error(Status::BadRequest, error);
-      return QHttpServerResponse(OutcomeJson(action(learners)));
+      if (!ParseLearners(request.body(), &choice, &error)) return Error(Status::BadRequest, error);
+      return QHttpServerResponse(OutcomeJson(ForChosen(choice, action)));
     });
   };
   post("/api/lock", [this](const auto& l) { return server_->SendControl(2, l); });
@@ -172,13 +190,41 @@ void HttpApi::AddRoutes() {
     if (request.method() != Method::Post) return WrongMethod("POST");
     if (auto refusal = Refusal(request, Use::kAction)) return std::move(*refusal);
     AssignmentOrder order;
-    std::vector<std::string> learners;
+    LearnerChoice choice;
     std::string error;
-    if (!ParseAssignment(request.body(), &order, &learners, &error)) return Error(Status::BadRequest, error);
-    ActionOutcome outcome;
-    if (!server_->Assign(order, learners, &outcome, &error)) return Error(Status::UnprocessableEntity, error);
+    if (!ParseAssignment(request.body(), &order, &choice, &error)) return Error(Status::BadRequest, error);
+    bool assigned = true;
+    const ActionOutcome outcome = ForChosen(choice, [&](const std::vector<std::string>& learners) {
+      ActionOutcome out;
+      assigned = server_->Assign(order, learners, &out, &error);
+      return out;
+    });
+    if (!assigned) return Error(Status::UnprocessableEntity, error);
     return QHttpServerResponse(OutcomeJson(outcome));
   });
+}
+
+ActionOutcome HttpApi::ForChosen(
+    const LearnerChoice& choice,
+    const std::function<ActionOutcome(const std::vector<std::string>&)>& action) {
+  std::vector<std::string> login_ids = choice.login_ids;
+  std::vector<std::string> unknown;
+  for (int id : choice.ids) {
+    if (const Learner* learner = server_->LearnerRoom().FindId(id)) {
+      login_ids.push_back(learner->login_id);
+    } else {
+      unknown.push_back("#" + std::to_string(id));
+    }
+  }
+  ActionOutcome outcome;
+  // Only unknown ids: nobody, where an empty list would mean everybody.
+  if (login_ids.empty() && !unknown.empty()) {
+    outcome.unknown = unknown;
+    return outcome;
+  }
+  outcome = action(login_ids);
+  outcome.unknown.insert(outcome.unknown.end(), unknown.begin(), unknown.end());
+  return outcome;
 }
 
 void HttpApi::AddNotFoundRoute() {

@@ -3,11 +3,15 @@
 #include <QElapsedTimer>
 #include <QHttpServer>
 #include <QThreadPool>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "classroom/classroom_json.h"
 #include "classroom/classroom_options.h"
+#include "classroom/classroom_server.h"
 #include "classroom/http_guard.h"
+#include "classroom/lesson_store.h"
 #include "classroom/live_feed.h"
 #include "classroom/web_access.h"
 
@@ -29,10 +33,10 @@ struct WebAccessOptions {
 //   GET|POST|DELETE /api/session (signed in?, sign in, sign out; a sign-in's
 //        outcome with ?attempt=TICKET)
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history,
-//        /api/attendance, /api/attendance.csv
+//        /api/learners/id/{id}/history, /api/attendance, /api/attendance.csv
 //   GET  /api/catalogue, /api/material?fid=N
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit, /api/collect
-//        ({"learners":[...]})
+//        ({"ids":[...]} of the room's learners, or {"learners":[login_id...]})
 //   POST /api/assign
 //   WebSocket /live (LiveFeed)
 //   and the school view (school_api.h) under /api/school/
@@ -61,11 +65,17 @@ class HttpApi {
   QHttpServerResponse SignInOutcome(const QString& ticket);
   void AddLiveRoute();
   void AddSchoolRoutes();  // school_api.cpp
+  // The gradebook of these results, as a CSV download.
+  QHttpServerResponse GradebookAnswer(const std::vector<ResultRecord>& results) const;
   void AddNotFoundRoute();
   void OnWebSocket();
   // The answer that refuses the request, or none when it may go on.
   std::optional<QHttpServerResponse> Refusal(const QHttpServerRequest& request, Use use);
   const TeacherSession* SessionOf(const QHttpServerRequest& request);
+  // Carries out `action` for the chosen learners, ids turned into their login
+  // ids; ids the room does not know are added to the outcome's unknown.
+  ActionOutcome ForChosen(const LearnerChoice& choice,
+                          const std::function<ActionOutcome(const std::vector<std::string>&)>& action);
   bool HostAllowed(const QByteArray& host, const QByteArray& origin) const;
 
   ClassroomServer* server_;

@@ -223,7 +223,7 @@ std::vector<ResultRecord> LessonStore::LessonResults() {
     waiting.push_back(ResultRecord{p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
                                    ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong),
                                    p.at, lesson_, place_.room, place_.class_name,
-                                   r.state == 1 || r.state == 2 ? r.state : 3, false});
+                                   r.state == 1 || r.state == 2 ? r.state : 3, std::string(), false});
   }
   results.insert(results.begin(), waiting.rbegin(), waiting.rend());
   return results;

@@ -26,6 +26,7 @@ struct ResultRecord {
   std::string room;        // GBK
   std::string class_name;  // GBK
   int state = 3;           // 3: the run stopped; 1, 2: cut off while running or paused
+  std::string login_code;  // GBK: the learner's contest number as last signed in
   bool saved = true;       // false: waiting for the database
   bool Interrupted() const { return state != 3; }
 };

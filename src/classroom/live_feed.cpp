@@ -43,7 +43,7 @@ QByteArray LiveFeed::Message(bool full) {
   for (const Learner& l : server_->LearnerRoom().Learners()) {
     const QJsonObject object = LearnerJson(*server_, l);
     QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    QByteArray& last = sent_[object.value("login_id").toString()];
+    QByteArray& last = sent_[object.value("id").toInt()];
     if (!full && json == last) continue;
     if (!learners.isEmpty()) learners += ',';
     learners += json;

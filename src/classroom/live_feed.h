@@ -36,7 +36,7 @@ class LiveFeed : public QObject {
 
   ClassroomServer* server_;
   std::vector<QWebSocket*> sockets_;
-  std::unordered_map<QString, QByteArray> sent_;  // login id -> its last sent JSON
+  std::unordered_map<int, QByteArray> sent_;  // learner id -> its last sent JSON
   QTimer flush_timer_;
   bool dirty_ = false;
   int results_ = -1;

@@ -127,11 +127,17 @@ Learner* Room::Find(std::string_view login_id) {
   return it == by_name_.end() ? nullptr : &learners_[it->second];
 }
 
+Learner* Room::FindId(int id) {
+  return id >= 1 && static_cast<size_t>(id) <= learners_.size() ? &learners_[static_cast<size_t>(id) - 1]
+                                                                : nullptr;
+}
+
 Learner& Room::Restore(const Learner& learner) {
   if (Learner* found = Find(learner.login_id)) return *found;
   by_name_[learner.login_id] = static_cast<int>(learners_.size());
   learners_.push_back(learner);
   learners_.back().connection = 0;
+  learners_.back().id = static_cast<int>(learners_.size());
   return learners_.back();
 }
 

@@ -65,6 +65,9 @@ struct ReportBudget {
 // One learner of the lesson: known from the first accepted login on, kept
 // while gone so that the teacher still sees the figures. Texts are GBK.
 struct Learner {
+  // Given by the room from 1 on, in order of first sight; orders and views
+  // address a learner by it, since a name need not be valid text.
+  int id = 0;
   std::string login_id;
   std::string login_code;
   std::string address;          // of the last accepted login
@@ -109,6 +112,7 @@ class Room {
   // The learner logged in on the connection, or null.
   Learner* LearnerOn(ConnectionId id);
   Learner* Find(std::string_view login_id);
+  Learner* FindId(int id);
   // A learner known from the store, gone until it logs in again.
   Learner& Restore(const Learner& learner);
 

@@ -7,6 +7,7 @@
 
 #include "classroom/classroom_json.h"
 #include "classroom/classroom_server.h"
+#include "classroom/gradebook.h"
 #include "classroom/http_api.h"
 #include "platform/gbk.h"
 
@@ -91,6 +92,18 @@ QJsonObject LessonsJson(const std::vector<LessonSummary>& lessons) {
   return QJsonObject{{"lessons", rows}};
 }
 
+QHttpServerResponse HttpApi::GradebookAnswer(const std::vector<ResultRecord>& results) const {
+  std::map<int, std::string> names;
+  for (const CatalogueNode& node : server_->LessonCatalogue().Nodes()) names[node.fid] = GbkToUtf8(node.name);
+  const std::string csv = GradebookCsv(BuildGradebook(results), [&names](int fid) {
+    auto it = names.find(fid);
+    return it != names.end() ? it->second : std::to_string(fid);
+  });
+  QHttpServerResponse response("text/csv; charset=utf-8", QByteArray::fromStdString(csv));
+  response.setHeader("Content-Disposition", "attachment; filename=\"gradebook.csv\"");
+  return response;
+}
+
 void HttpApi::AddSchoolRoutes() {
   LessonStore& store = server_->Store();
   // An answer read while the database is away would pass for an empty school.
@@ -126,6 +139,12 @@ void HttpApi::AddSchoolRoutes() {
     QHttpServerResponse response("text/csv; charset=utf-8", ResultsCsv(store.Results(filter)));
     response.setHeader("Content-Disposition", "attachment; filename=\"school-results.csv\"");
     return response;
+  });
+  get("/api/school/gradebook.csv", [this, &store](const QUrlQuery& query) {
+    ResultFilter filter;
+    std::string error;
+    if (!ParseResultFilter(query, &filter, &error)) return Error(Status::BadRequest, error);
+    return GradebookAnswer(store.Results(filter));
   });
   http_.route("/api/school/learners/<arg>/history", [this, &store](const QString& name,
                                                                     const QHttpServerRequest& request) {

@@ -17,6 +17,7 @@ namespace quillmoor::classroom {
 //   GET /api/school/lessons?room=R    {"lessons":[{lesson, room, class, started, results}]}
 //   GET /api/school/results?FILTER    {"results":[...]} (newest 1000 unless limit= says)
 //   GET /api/school/results.csv?FILTER  every result of the filter
+//   GET /api/school/gradebook.csv?FILTER  one line per learner (gradebook.h)
 //   GET /api/school/learners/{login_id}/history
 // FILTER: room, class, learner, fid, from, to (YYYY-MM-DD), lesson, limit.
 // While the database cannot be reached, every one but status answers 503.

@@ -47,8 +47,19 @@ TEST(SchoolApi, FiltersResultsAndRefusesMalformedOnes) {
   const HttpAnswer csv = Http(s.http(), "GET", "/api/school/results.csv?fid=7");
   EXPECT_EQ(csv.status, 200);
   EXPECT_EQ(csv.body.count("\r\n"), 2);  // the header and one result
-  EXPECT_TRUE(csv.body.contains(",room,class\r\n"));
-  EXPECT_TRUE(csv.body.contains("机房一,一班\r\n"));
+  EXPECT_TRUE(csv.body.contains(",课次,机房,班级,中断\r\n"));
+  EXPECT_TRUE(csv.body.contains("机房一,一班,\r\n"));
+
+  // The term's gradebook: one line per learner, per function its figures.
+  const HttpAnswer book =
+      Http(s.http(), "GET", "/api/school/gradebook.csv?class=%E4%B8%80%E7%8F%AD&from=" + today);
+  EXPECT_EQ(book.status, 200);
+  const QString lines = QString::fromUtf8(book.body);
+  EXPECT_TRUE(book.body.startsWith("\xEF\xBB\xBF考号,姓名,班级,")) << lines.toStdString();
+  EXPECT_EQ(lines.count("\r\n"), 2) << lines.toStdString();
+  EXPECT_TRUE(lines.contains("\r\n1001,张三,一班,1,100.0,100.0,100.0%,1,50.0,50.0,100.0%,2.0\r\n"))
+      << lines.toStdString();
+  EXPECT_EQ(Http(s.http(), "GET", "/api/school/gradebook.csv?from=soon").status, 400);
 
   const QJsonArray rooms = Http(s.http(), "GET", "/api/school/rooms").Json()["rooms"].toArray();
   ASSERT_EQ(rooms.size(), 1);

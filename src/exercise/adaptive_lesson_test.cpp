@@ -2,28 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "exercise/key_stats_test_util.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
 
 namespace quillmoor {
 namespace {
 
-// A unit typed `attempts` times with `errors` wrong, each in about `ms`.
-UnitStats Typed(UnitKind kind, const std::string& unit, int attempts, int errors, uint32_t ms) {
-  UnitStats u;
-  u.Kind = kind;
-  u.Unit = unit;
-  u.Attempts = attempts;
-  u.Errors = errors;
-  u.Timed = attempts;
-  u.TimeSum = static_cast<int64_t>(ms) * attempts;
-  u.Histogram[static_cast<size_t>(TimeBucketOf(ms))] = attempts;
-  return u;
-}
+using testing::TypedUnit;
 
 // Keys: every letter of `good` mastered (fast, no errors), plus `extra`.
 std::vector<UnitSummary> Ranked(const std::string& good, std::vector<UnitStats> extra = {}) {
-  for (char c : good) extra.push_back(Typed(UnitKind::kKey, std::string(1, c), 20, 0, 200));
+  for (char c : good) extra.push_back(TypedUnit(UnitKind::kKey, std::string(1, c), 20, 0, 200));
   return Summarise(extra, KeyTargets{});
 }
 
@@ -48,7 +38,7 @@ TEST(AdaptiveLesson, ConfidenceIsTheWeakerOfSpeedAndAccuracy) {
       {20, 10, 200, 0.5, 0.55},  // half of them wrong
   };
   for (const Case& c : cases) {
-    const double confidence = Confidence(Typed(UnitKind::kKey, "a", c.attempts, c.errors, c.ms), targets);
+    const double confidence = Confidence(TypedUnit(UnitKind::kKey, "a", c.attempts, c.errors, c.ms), targets);
     EXPECT_GE(confidence, c.low) << c.attempts << " " << c.errors << " " << c.ms;
     EXPECT_LE(confidence, c.high) << c.attempts << " " << c.errors << " " << c.ms;
   }
@@ -57,12 +47,12 @@ TEST(AdaptiveLesson, ConfidenceIsTheWeakerOfSpeedAndAccuracy) {
 TEST(AdaptiveLesson, LettersAreIntroducedByFrequencyOnceTheKnownOnesAreConfident) {
   const KeyTargets targets;
   EXPECT_EQ(KnownLetters({}, targets), "etaoin");
-  EXPECT_EQ(KnownLetters(Ranked("etaoi", {Typed(UnitKind::kKey, "n", 20, 8, 200)}), targets), "etaoin")
+  EXPECT_EQ(KnownLetters(Ranked("etaoi", {TypedUnit(UnitKind::kKey, "n", 20, 8, 200)}), targets), "etaoin")
       << "n is not confident yet";
   EXPECT_EQ(KnownLetters(Ranked("etaoin"), targets), "etaoins");
   EXPECT_EQ(KnownLetters(Ranked("etaoinshrdlcumwfgypbvkjxqz"), targets), "etaoinshrdlcumwfgypbvkjxqz");
   // A letter practised elsewhere (an article) is known, weak or not.
-  EXPECT_EQ(KnownLetters(Ranked("e", {Typed(UnitKind::kKey, "r", 20, 9, 900)}), targets), "etaoinshr");
+  EXPECT_EQ(KnownLetters(Ranked("e", {TypedUnit(UnitKind::kKey, "r", 20, 9, 900)}), targets), "etaoinshr");
 }
 
 TEST(AdaptiveLesson, EnglishFocusAndItsShareOfTheWords) {
@@ -73,10 +63,11 @@ TEST(AdaptiveLesson, EnglishFocusAndItsShareOfTheWords) {
   } cases[] = {
       {"no statistics: the most frequent letter", {}, "e"},
       {"the least confident known key",
-       Ranked("etaoinshd", {Typed(UnitKind::kKey, "r", 20, 6, 300), Typed(UnitKind::kKey, "t", 20, 2, 300)}),
+       Ranked("etaoinshd",
+              {TypedUnit(UnitKind::kKey, "r", 20, 6, 300), TypedUnit(UnitKind::kKey, "t", 20, 2, 300)}),
        "r"},
-      {"a slow key counts like a wrong one", Ranked("etaoinsrd", {Typed(UnitKind::kKey, "h", 20, 0, 1500)}),
-       "h"},
+      {"a slow key counts like a wrong one",
+       Ranked("etaoinsrd", {TypedUnit(UnitKind::kKey, "h", 20, 0, 1500)}), "h"},
       {"a new letter once all are confident", Ranked("etaoin"), "s"},
   };
   for (const Case& c : cases) {
@@ -96,8 +87,8 @@ TEST(AdaptiveLesson, ChineseDrillsTheWeakCharactersInRealPhrases) {
   const std::vector<std::string> texts = {
       Gbk("秋天的雨，是一把钥匙。它带着清香，把秋天的大门打开了。雨滴落在小河里，河水很清。秋风吹过。")};
   const std::vector<UnitSummary> ranked =
-      Summarise(std::vector<UnitStats>{Typed(UnitKind::kCharacter, Gbk("雨"), 6, 3, 2000),
-                                       Typed(UnitKind::kCharacter, Gbk("的"), 20, 0, 600)},
+      Summarise(std::vector<UnitStats>{TypedUnit(UnitKind::kCharacter, Gbk("雨"), 6, 3, 2000),
+                                       TypedUnit(UnitKind::kCharacter, Gbk("的"), 20, 0, 600)},
                 KeyTargets{});
   for (AdaptiveKind kind : {AdaptiveKind::kChinese, AdaptiveKind::kWubi}) {
     Random random(3);

@@ -10,6 +10,7 @@
 #include "store/settings.h"
 #include "typing/scroll_view.h"
 #include "wubi/code_table.h"
+#include "wubi/code_table_loader.h"
 
 namespace quillmoor {
 namespace {
@@ -48,6 +49,12 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   params_.Load(context_.database, function_.FID);
   config_ = FunctionConfig::Parse(params_);
   analysis_.fill(0);
+  // The tables load while the page is built; a page using the input method
+  // has them before its first key.
+  const KeyboardChoice keyboard = config_.keyboard;
+  const bool uses_tables = config_.ime == InputMethodKind::kWubi || config_.analysis ||
+                           keyboard == KeyboardChoice::kWubi || keyboard == KeyboardChoice::kWubiOrKey;
+  if (uses_tables && context_.code_tables != nullptr) context_.code_tables->StartLoad(context_.app_folder);
   CopySettings();
 
   host_ = make_host ? make_host(*this) : nullptr;
@@ -67,8 +74,7 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   has_drill_ = host_->CreateDrill(config_);
   if (config_.ime == InputMethodKind::kWubi) {
     session_.SetTranslator(host_->CreateInputMethod());
-    // The tables are looked at only once a code is typed: they may still be
-    // loading while the page opens.
+    CodeTables();  // waits for the tables' load
     session_.MutableKeyStats().SetCodeLookup([this](const std::string& character) {
       std::string code;
       const CodeTable* tables = CodeTables();

@@ -47,8 +47,9 @@ inline constexpr int kApplyScroll = 4;
 // while a page exists), the settings file's values, the classroom, the
 // current user, the program folder (GBK, trailing separator), the function
 // the catalogue has opened and the Wubi tables for the article analysis and
-// the input method (none: no analysis). The tables may still be loading when
-// a page opens: whoever reads them first waits for them (CodeTables()).
+// the input method (none: no analysis). The tables are read from the program
+// folder when the first page that uses them opens, in the background while it
+// is built; whoever reads them first waits for them (CodeTables()).
 // Everything here but `start` outlives the page; `start` is what the page
 // starts from, taken when the page is made.
 struct PageContext {
@@ -58,7 +59,7 @@ struct PageContext {
   const LoginIdentity& login;
   const std::string& app_folder;
   const FunctionRecord& current_function;
-  const CodeTableLoader* code_tables = nullptr;
+  CodeTableLoader* code_tables = nullptr;
   // Switches the system input method the classroom server names; null: none.
   ServerInputMethod* input_method = nullptr;
   // The drills' initial settings blocks (none: the initial values).

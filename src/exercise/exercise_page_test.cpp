@@ -643,11 +643,23 @@ TEST_F(PageTest, AnalysisStartedWhileTheTablesLoadWaitsForThem) {
   EXPECT_EQ(p.Analysis(), (std::array<int32_t, 6>{4, 3, 1, 1, 0, 1}));
 }
 
+// The tables are read by the first page that uses them, not before: a page
+// without the analysis leaves them unread.
+TEST_F(PageTest, OnlyAPageUsingTheTablesReadsThem) {
+  files.Write("material/mb_j1.dat", TablePacket({{Gbk("工"), "a"}}, "Text", "Code"));
+  BuildArticle("工a", {});
+  EXPECT_EQ(app.CodeTables().LoadTimes().start, std::chrono::steady_clock::time_point{});
+  page.reset();
+  Db().Execute("DELETE FROM [FunctionParams]");
+  ExercisePage& p = BuildArticle("工a", {{"文章分析", "分析"}});
+  EXPECT_TRUE(app.CodeTables().Loaded());
+  EXPECT_EQ(p.Analysis()[2], 1);  // 工 has a one-letter code
+}
+
 TEST_F(PageTest, WubiKeyboardShowsTheCodeOfTheNextCharacter) {
   files.Write("material/mb_j3.dat", TablePacket({{Gbk("笑"), "ttd"}}, "Text", "Code"));
   files.Write("material/mb2.dat", TablePacket({{Gbk("笑"), "ttdu"}, {Gbk("人"), "wwww"}}, "Text", "Code"));
-  app.CodeTables().LoadNow(app.AppFolder());
-  BuildArticle("笑人", {{"键盘", "2"}});
+  BuildArticle("笑人", {{"键盘", "2"}});  // the page reads the tables itself
   EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{19, 19, 3}));
   Type("笑");
   EXPECT_EQ(host.wubi_keyboard.CodeKeys(), (std::vector<int>{22, 22, 22, 22}));

@@ -38,9 +38,9 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   for (size_t t = 0; t < rows.size(); ++t) look.rows_of_type[t] = rows[t];
   look.gray = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
   look.white = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-1.bmp")));
-  for (size_t t = 0; t < look.backgrounds.size(); ++t) {
-    look.backgrounds[t] = ProgramScreenPictures().Background(record.Backgrounds[t]);
-  }
+  look.background = [pictures = record.Backgrounds](int type) {
+    return ProgramScreenPictures().Background(pictures[static_cast<size_t>(type)]);
+  };
 
   const Rect client{0, 0, width(), height()};
   const Rect practice = PracticeRect(client, skin_);
@@ -154,6 +154,9 @@ void PracticeHost::ShowResult(const ExerciseStats& stats) {
       stats, this, [this] { FocusInputArea(); }, weakest);
   Centre(result_dialog_);
   result_dialog_->show();
+  // Without a window manager nothing else gives the new window the keyboard.
+  result_dialog_->raise();
+  result_dialog_->activateWindow();
 }
 
 void PracticeHost::DestroyResultDialog() { Drop(&result_dialog_); }

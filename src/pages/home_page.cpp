@@ -23,6 +23,8 @@ HomePage::HomePage(const SessionContext& session, const SkinCatalogue& skin, Pag
       buttons_(this, [this](int id) { ButtonCommand(id); }) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // the background bitmap covers everything
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("首页"));
   if (parent != nullptr) setGeometry(parent->rect());
   Build();
 }
@@ -66,6 +68,15 @@ void HomePage::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(event
 void HomePage::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return;  // consumed
+  // The arrows lead from the page itself to the first course.
+  if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_Right) {
+    for (int i = 0; i < buttons_.Count(); ++i) {
+      if (buttons_.Button(i).face.id == 4 && buttons_.Key(i) != nullptr) {
+        buttons_.Key(i)->setFocus(Qt::TabFocusReason);
+        return;
+      }
+    }
+  }
   QWidget::keyPressEvent(event);
 }
 

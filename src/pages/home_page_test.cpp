@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -138,6 +140,34 @@ TEST_F(Home, EnterAndEscapeDoNothing) {
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(actions.log.empty());
+}
+
+// Without a mouse: the seven buttons are named for screen readers, and the
+// arrows, Tab and Return reach and run them (a course family's menu opens).
+TEST_F(Home, ButtonsAreNamedAndRunFromTheKeyboard) {
+  auto page = Open();
+  parent.activateWindow();
+  QApplication::setActiveWindow(&parent);
+  page->setFocus();
+  QStringList names;
+  for (int i = 0; i < page->Buttons().Count(); ++i) {
+    PageKey* key = page->Buttons().Key(i);
+    ASSERT_NE(key, nullptr) << i;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(key);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    names << a->text(QAccessible::Name);
+  }
+  EXPECT_EQ(names, (QStringList{"关于", "最小化", "退出", "英文打字", "中文打字", "成绩查询", "系统设置"}));
+
+  QTest::keyClick(page.get(), Qt::Key_Down);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("英文打字"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("中文打字"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(actions.log, (std::vector<std::string>{"open 1000001/2"}));
 }
 
 }  // namespace

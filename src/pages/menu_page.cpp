@@ -56,6 +56,7 @@ void MenuPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!built_size_.isEmpty() && built_size_ != size()) {
     LayOut();
+    PlaceItemKeys();
     update();
   }
 }
@@ -105,7 +106,35 @@ void MenuPage::BuildBackground(int kind) {
 
 void MenuPage::ShowNode(int fid) {
   model_.ShowNode(session_.database, fid);
+  setAccessibleName(FromGbk(model_.Node().Name));
+  PlaceItemKeys();
   update(ToQRect(menu_rect_));
+}
+
+// Each entry can be reached by Tab and the arrows and is read out by its name;
+// the keys follow the buttons in the focus order.
+void MenuPage::PlaceItemKeys() {
+  bool had_focus = false;
+  for (QPointer<PageKey>& key : item_keys_) {
+    if (key != nullptr && key->hasFocus()) had_focus = true;
+    delete key.data();
+  }
+  item_keys_.clear();
+  const std::vector<FunctionRecord>& items = model_.Items();
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    auto* key = new PageKey(this, PageKey::Kind::kListItem, FromGbk(items[static_cast<size_t>(i)].Name),
+                            [this, i] { ChooseItem(i); });
+    key->setGeometry(ToQRect(model_.ItemRect(i)));
+    key->show();
+    item_keys_.push_back(key);
+  }
+  if (had_focus) FocusFirstItem();
+}
+
+void MenuPage::FocusFirstItem() {
+  if (!item_keys_.empty() && item_keys_.front() != nullptr) {
+    item_keys_.front()->setFocus(Qt::TabFocusReason);
+  }
 }
 
 void MenuPage::ButtonCommand(int id) {
@@ -198,6 +227,12 @@ void MenuPage::keyPressEvent(QKeyEvent* event) {
           if (page != nullptr) page->ButtonCommand(8);
         },
         Qt::QueuedConnection);
+    return;
+  }
+  // The arrows lead from the page itself to its first entry.
+  const int key = event->key();
+  if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_Right) {
+    FocusFirstItem();
     return;
   }
   event->ignore();

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 #include "foundation/geometry.h"
 #include "pages/menu_model.h"
+#include "skin/page_key.h"
 #include "skin/skin_button.h"
 #include "store/session_context.h"
 
@@ -57,6 +61,8 @@ class MenuPage : public QWidget {
   void BuildBackground(int kind);
   void PostOpenFunction(int fid);
   void PaintItems(QPainter& painter, const QRect& area);
+  void PlaceItemKeys();
+  void FocusFirstItem();
 
   SessionContext session_;
   const SkinCatalogue& skin_;
@@ -70,6 +76,7 @@ class MenuPage : public QWidget {
   SkinButtonLayer buttons_;
   int root_ = 0;  // the listed node's RootId: the highlight of the bar
   QSize built_size_;
+  std::vector<QPointer<PageKey>> item_keys_;  // one per entry, children of the page
 };
 
 }  // namespace quillmoor

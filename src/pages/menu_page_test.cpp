@@ -1,7 +1,11 @@
 #include "pages/menu_page.h"
 
+#include "platform/qt_text.h"
+
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -178,6 +182,31 @@ TEST_F(Menu, AClickWithoutAMoveOpensTheItemUnderThePointer) {
   QCoreApplication::processEvents();
   EXPECT_EQ(actions.log.size(), 1u);
   EXPECT_EQ(page->Model().Hovered(), 0);
+}
+
+// Without a mouse: the entries are list items by name; the arrows reach them,
+// Return shows a folder in place with the focus on its first entry, and
+// opens a function.
+TEST_F(Menu, EntriesAreNamedAndChosenFromTheKeyboard) {
+  auto page = Open(2);
+  QApplication::setActiveWindow(page->window());
+  page->setFocus();
+  QTest::keyClick(page.get(), Qt::Key_Down);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(focus);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::ListItem);
+  EXPECT_EQ(a->text(QAccessible::Name), FromGbk(page->Model().Items()[0].Name));
+  QTest::keyClick(focus, Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the folder "Words"
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->Model().Node().FID, 22);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();  // the key's action, which posts the opening
+  QCoreApplication::processEvents();
+  EXPECT_EQ(actions.log, (std::vector<std::string>{"function 221"}));
 }
 
 TEST_F(Menu, TopNodeGoesBackHomeAlsoByEscape) {

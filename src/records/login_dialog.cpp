@@ -65,9 +65,14 @@ LoginDialog::LoginDialog(const SessionContext& session, QWidget* parent, Prompte
   forget_ = new QPushButton(QStringLiteral("删除用户"), this);
 
   auto* fields = new QGridLayout;
-  fields->addWidget(new QLabel(QStringLiteral("参赛证号"), this), 0, 0);
+  // Each label names its field, also for screen readers.
+  auto* code_label = new QLabel(QStringLiteral("参赛证号"), this);
+  code_label->setBuddy(code_);
+  auto* name_label = new QLabel(QStringLiteral("登录名"), this);
+  name_label->setBuddy(name_);
+  fields->addWidget(code_label, 0, 0);
   fields->addWidget(code_, 0, 1);
-  fields->addWidget(new QLabel(QStringLiteral("登录名"), this), 1, 0);
+  fields->addWidget(name_label, 1, 0);
   fields->addWidget(name_, 1, 1);
 
   auto* buttons = new QHBoxLayout;

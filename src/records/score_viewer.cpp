@@ -21,9 +21,11 @@
 #include "platform/gbk.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_text.h"
+#include "records/key_stats_view.h"
 #include "records/score_graph_widget.h"
 #include "records/score_rows.h"
 #include "store/session_context.h"
+#include "wubi/code_table_loader.h"
 
 namespace quillmoor {
 
@@ -81,7 +83,8 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   delete_ = new QPushButton(QStringLiteral("清除成绩"), this);
   export_ = new QPushButton(QStringLiteral("导出成绩"), this);
   mode_ = new QPushButton(QStringLiteral("图形/列表模式"), this);
-  for (QPushButton* button : {delete_, export_, mode_}) button->setAutoDefault(false);
+  keys_button_ = new QPushButton(QStringLiteral("按键分析"), this);
+  for (QPushButton* button : {delete_, export_, mode_, keys_button_}) button->setAutoDefault(false);
 
   // The graph lies over the table's rectangle; one of the two is shown.
   auto* right = new QGridLayout;
@@ -95,6 +98,7 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   buttons->addWidget(delete_);
   buttons->addWidget(export_);
   buttons->addWidget(mode_);
+  buttons->addWidget(keys_button_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addLayout(buttons);
@@ -133,6 +137,7 @@ ScoreViewer::ScoreViewer(const SessionContext& session, QWidget* parent, Prompte
   connect(mode_, &QPushButton::clicked, this, &ScoreViewer::SwitchMode);
   connect(delete_, &QPushButton::clicked, this, &ScoreViewer::DeleteAll);
   connect(export_, &QPushButton::clicked, this, &ScoreViewer::Export);
+  connect(keys_button_, &QPushButton::clicked, this, [this] { OpenKeyView(); });
 
   current_ = this;
 }
@@ -204,7 +209,19 @@ void ScoreViewer::Export() {
   model_.Export(path);
 }
 
-void ScoreViewer::Show(const SessionContext& session, QWidget* parent, Prompter* prompter) {
+void ScoreViewer::OpenKeyView(bool modal) {
+  const CodeTable* codes = keys_.codes != nullptr ? &keys_.codes->Wait() : nullptr;
+  auto* view = new KeyStatsView(session_.database, session_.login.LoginId, keys_.targets, codes, this);
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  if (modal) {
+    view->exec();
+  } else {
+    view->show();
+  }
+}
+
+void ScoreViewer::Show(const SessionContext& session, QWidget* parent, Prompter* prompter,
+                       const KeyViewSources& keys) {
   if (ScoreViewer::Current() != nullptr) {
     ScoreViewer::Current()->show();
     ScoreViewer::Current()->raise();
@@ -212,6 +229,7 @@ void ScoreViewer::Show(const SessionContext& session, QWidget* parent, Prompter*
     return;
   }
   ScoreViewer viewer(session, parent, prompter);
+  viewer.SetKeyViewSources(keys);
   viewer.exec();
 }
 

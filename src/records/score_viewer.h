@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "exercise/key_analysis.h"
 #include "records/score_viewer_model.h"
 #include "store/session_context.h"
 
@@ -15,15 +16,24 @@ class QTableWidget;
 
 namespace quillmoor {
 
+class CodeTableLoader;
 class Prompter;
 class QtPrompter;
 class ScoreGraphWidget;
 
+// What the score viewer's keystroke view judges by, and the Wubi tables it
+// shows codes from (null: none; waited for when the view opens).
+struct KeyViewSources {
+  KeyTargets targets;
+  const CodeTableLoader* codes = nullptr;
+};
+
 // The score viewer "成绩查看": the practice functions as a tree on the left;
 // on the right the signed-in user's runs of the selected function as a table
 // or as a speed graph (图形/列表模式); 清除成绩 deletes all of the user's
-// scores, 导出成绩 exports them to a comma-separated file. While it exists it
-// is registered in the AppState (score_viewer).
+// scores, 导出成绩 exports them to a comma-separated file; 按键分析 opens the
+// keystroke view over the user's runs. While it exists it is registered in
+// the AppState (score_viewer).
 class ScoreViewer : public QDialog {
   Q_OBJECT
  public:
@@ -40,7 +50,9 @@ class ScoreViewer : public QDialog {
   // Shows the open viewer, or creates one, runs it modally and deletes it
   // when it closes. The call for the scores button (command 6). Callers
   // ignore the request themselves while the server drives practice.
-  static void Show(const SessionContext& session, QWidget* parent, Prompter* prompter = nullptr);
+  static void Show(const SessionContext& session, QWidget* parent, Prompter* prompter = nullptr,
+                   const KeyViewSources& keys = {});
+  void SetKeyViewSources(const KeyViewSources& keys) { keys_ = keys; }
 
   // Replaces the save-file dialog (tests).
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
@@ -52,6 +64,9 @@ class ScoreViewer : public QDialog {
   QPushButton* DeleteButton() const { return delete_; }  // 1006 清除成绩
   QPushButton* ExportButton() const { return export_; }  // 1010 导出成绩
   QPushButton* ModeButton() const { return mode_; }      // 1011 图形/列表模式
+  QPushButton* KeysButton() const { return keys_button_; }
+  // Opens 按键分析 (modal unless `modal` is false, for tests and pictures).
+  void OpenKeyView(bool modal = true);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -76,6 +91,8 @@ class ScoreViewer : public QDialog {
   QPushButton* delete_;
   QPushButton* export_;
   QPushButton* mode_;
+  QPushButton* keys_button_;
+  KeyViewSources keys_;
 };
 
 }  // namespace quillmoor

@@ -11,18 +11,51 @@
 
 namespace quillmoor {
 
+namespace {
+
+// The skin's 24-bit pictures are read straight into the drawing format with
+// the key applied in the same pass: one pass over the pixels instead of a
+// decode, a conversion and a keying pass (the home page's pictures are most
+// of the program's start-up work).
+QImage TrueColourImage(std::string_view bytes, const TrueColourPixels& layout, QRgb key) {
+  QImage image(layout.width, layout.height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  const QRgb opaque_key = key | 0xFF000000u;
+  const auto* source = reinterpret_cast<const uchar*>(bytes.data());
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = 0; y < layout.height; ++y) {
+    const uchar* in = source + layout.offset + y * layout.step;
+    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = 0; x < layout.width; ++x, in += 3) {
+      const QRgb pixel = 0xFF000000u | (QRgb{in[2]} << 16) | (QRgb{in[1]} << 8) | QRgb{in[0]};
+      line[x] = pixel == opaque_key ? 0 : pixel;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
 QImage BitmapFromBytes(std::string_view bytes, QRgb key) {
   QImage image;
   if (!PlausibleBitmap(bytes)) return QImage();
+  TrueColourPixels layout;
+  if (TrueColourPixelsOf(bytes, &layout)) return TrueColourImage(bytes, layout, key);
   if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
                           "BMP")) {
     return QImage();
   }
-  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  // A bitmap's pixels are opaque: a key pixel is the key colour at full alpha.
   const QRgb opaque_key = key | 0xFF000000u;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+  const int width = image.width();
+  const int height = image.height();
+  const qsizetype stride = image.bytesPerLine();
+  uchar* bits = image.bits();  // one detach, not one per line
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = 0; x < width; ++x) {
       if (line[x] == opaque_key) line[x] = 0;
     }
   }

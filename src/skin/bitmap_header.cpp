@@ -41,4 +41,27 @@ bool PlausibleBitmap(std::string_view b) {
   return stride == 0 || lines <= pixel_bytes / stride;
 }
 
+bool TrueColourPixelsOf(std::string_view b, TrueColourPixels* out) {
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || Field(b, 14, 4) < 40) return false;
+  const int64_t offset = Field(b, 10, 4);
+  const int64_t width = static_cast<int32_t>(Field(b, 18, 4));
+  const int64_t height = static_cast<int32_t>(Field(b, 22, 4));
+  if (Field(b, 28, 2) != 24 || Field(b, 30, 4) != 0) return false;
+  // Sizes Qt's images take; beyond them the general decoder says no.
+  constexpr int64_t kMaxSide = 32767;
+  const int64_t lines = height < 0 ? -height : height;
+  if (width <= 0 || width > kMaxSide || lines == 0 || lines > kMaxSide) return false;
+  const int64_t stride = (width * 3 + 3) / 4 * 4;
+  if (offset < 54 || offset > static_cast<int64_t>(b.size()) ||
+      lines > (static_cast<int64_t>(b.size()) - offset) / stride) {
+    return false;
+  }
+  out->width = static_cast<int>(width);
+  out->height = static_cast<int>(lines);
+  // Positive heights are stored bottom-up.
+  out->offset = height > 0 ? offset + (lines - 1) * stride : offset;
+  out->step = height > 0 ? -stride : stride;
+  return true;
+}
+
 }  // namespace quillmoor

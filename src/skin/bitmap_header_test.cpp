@@ -27,25 +27,40 @@ std::string Bmp(int32_t width, int32_t height, int bits, size_t pixel_bytes, int
   return b;
 }
 
+// Whether a file can be a bitmap at all, and whether it is the 24-bit form
+// read by the program's own pass (the rest go to Qt's decoder).
 TEST(PlausibleBitmap, ScanLinesMustBeInTheFile) {
   struct Case {
     const char* what;
     std::string bytes;
     bool plausible;
+    bool true_colour;
   } cases[] = {
-      {"3x2 at 24 bits, lines of 12 bytes", Bmp(3, 2, 24, 24), true},
-      {"one byte short", Bmp(3, 2, 24, 23), false},
-      {"top-down", Bmp(3, -2, 24, 24), true},
-      {"no width", Bmp(0, 2, 24, 24), false},
-      {"compressed: left to the decoder", Bmp(3, 2, 8, 1, 1), true},
+      {"3x2 at 24 bits, lines of 12 bytes", Bmp(3, 2, 24, 24), true, true},
+      {"one byte short", Bmp(3, 2, 24, 23), false, false},
+      {"top-down", Bmp(3, -2, 24, 24), true, true},
+      {"no width", Bmp(0, 2, 24, 24), false, false},
+      {"8 bits: a palette", Bmp(3, 2, 8, 16), true, false},
+      {"compressed: left to the decoder", Bmp(3, 2, 8, 1, 1), true, false},
       // stride * height is 2^64 - 2^33: it wrapped round to a negative size.
-      {"width and height near 2^31", Bmp(0x7fffffff, INT32_MIN, 32, 16), false},
-      {"widest lines, one of them", Bmp(0x7fffffff, 1, 0xffff, 16), false},
-      {"height near 2^31", Bmp(1, 0x7fffffff, 32, 16), false},
-      {"not a bitmap", "BA" + Bmp(3, 2, 24, 24).substr(2), false},
-      {"header cut", Bmp(3, 2, 24, 24).substr(0, 30), false},
+      {"width and height near 2^31", Bmp(0x7fffffff, INT32_MIN, 32, 16), false, false},
+      {"widest lines, one of them", Bmp(0x7fffffff, 1, 0xffff, 16), false, false},
+      {"height near 2^31", Bmp(1, 0x7fffffff, 32, 16), false, false},
+      {"24 bits, height near 2^31", Bmp(1, -0x7fffffff, 24, 16), false, false},
+      {"not a bitmap", "BA" + Bmp(3, 2, 24, 24).substr(2), false, false},
+      {"header cut", Bmp(3, 2, 24, 24).substr(0, 30), false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(PlausibleBitmap(c.bytes), c.plausible) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlausibleBitmap(c.bytes), c.plausible) << c.what;
+    TrueColourPixels layout;
+    EXPECT_EQ(TrueColourPixelsOf(c.bytes, &layout), c.true_colour) << c.what;
+  }
+  TrueColourPixels bottom_up, top_down;
+  ASSERT_TRUE(TrueColourPixelsOf(Bmp(3, 2, 24, 24), &bottom_up));
+  ASSERT_TRUE(TrueColourPixelsOf(Bmp(3, -2, 24, 24), &top_down));
+  EXPECT_EQ(bottom_up.offset, top_down.offset + 12);  // the last line of the file is the top one
+  EXPECT_EQ(bottom_up.step, -12);
+  EXPECT_EQ(top_down.step, 12);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 #include "skin/test_skin.h"
 
 namespace quillmoor {
@@ -42,6 +44,39 @@ TEST(LoadBitmapFile, MissingOrBrokenFilesGiveNoPicture) {
   EXPECT_TRUE(LoadBitmapFile(skin.AppFolder() + "Image\\1024 768\\cut.bmp").isNull());
   skin.Picture("Ok.BMP", HalfKeyed(2, 2));
   EXPECT_EQ(LoadBitmapFile(skin.AppFolder() + "image\\1024 768\\ok.bmp").size(), QSize(2, 2));
+}
+
+// The skin's 24-bit pictures are read by a pass of their own; every picture,
+// whatever its row order, width padding or size, comes out as Qt's own decoder
+// reads it, keyed.
+TEST(LoadBitmapFile, TrueColourPicturesAsQtReadsThem) {
+  auto pattern = [](int x, int y) { return (x + y) % 3 == 0 ? kRed : QColor(x * 40 % 256, y * 60 % 256, 7); };
+  auto top_down = [](std::string b, int w, int h) {  // negative height, first line first
+    const int stride = (w * 3 + 3) / 4 * 4;
+    const int32_t negative = -h;
+    std::memcpy(&b[22], &negative, 4);
+    std::string pixels = b.substr(54);
+    for (int y = 0; y < h; ++y) {
+      pixels.replace(y * stride, stride, b.substr(54 + (h - 1 - y) * stride, stride));
+    }
+    return b.substr(0, 54) + pixels;
+  };
+  for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {6, 2}, {7, 4}}) {
+    const std::string bottom_up = BmpBytes(w, h, pattern);
+    for (const std::string& bytes : {bottom_up, top_down(bottom_up, w, h)}) {
+      QImage expected = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                         static_cast<int>(bytes.size()), "BMP")
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          if (expected.pixel(x, y) == QColor(kRed).rgba()) expected.setPixel(x, y, 0);
+        }
+      }
+      const QImage image = BitmapFromBytes(bytes);
+      EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+      EXPECT_EQ(image, expected) << w << "x" << h;
+    }
+  }
 }
 
 QImage Target() {

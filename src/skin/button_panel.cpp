@@ -1,8 +1,17 @@
 #include "skin/button_panel.h"
 
+#include <iterator>
+
 #include "skin/skin_catalogue.h"
 
 namespace quillmoor {
+
+std::string_view SkinButtonName(int id) {
+  static constexpr std::string_view kNames[] = {"关于",     "最小化",   "退出",     "",
+                                                "英文打字", "中文打字", "成绩查询", "系统设置",
+                                                "返回",     "课程选择", "练习设置"};
+  return id >= 0 && id < static_cast<int>(std::size(kNames)) ? kNames[id] : std::string_view();
+}
 
 int LoadButtonFace(const SkinCatalogue& skin, int group, int id, int dx, int dy, ButtonFace* face,
                    std::array<std::string, 3>* picture_paths) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/geometry.h"
@@ -29,6 +30,11 @@ struct ButtonFace {
   int PictureIndex() const { return state == kButtonHover || state == kButtonPressed ? state : 0; }
   const Rect& PictureRect() const { return rects[static_cast<size_t>(PictureIndex())]; }
 };
+
+// What a skin button is called where a person reads or hears it (a screen
+// reader, a tool tip), by its command id (UTF-8); empty for an id that names
+// no command of the pages.
+std::string_view SkinButtonName(int id);
 
 // Looks up button `id` of `group` (or of the default group, see
 // SkinCatalogue::FindButton), moves its rectangles by (dx, dy) and fills *face

@@ -113,10 +113,13 @@ TEST_F(Chrome, LayoutBackgroundsFillAndFrameTheBoxes) {
   }
   ScreenPictures pictures;
   pictures.PrepareLayoutBackgrounds(skin, PracticeRect({0, 0, 1024, 768}, skin));
-  EXPECT_EQ(&pictures.Background(3), &pictures.Background(3));  // drawn once, then kept
+  // The last picture drawn is kept and handed out again; the one before goes.
+  const QImage three = pictures.Background(3);
+  EXPECT_EQ(pictures.Background(3).cacheKey(), three.cacheKey());
   for (int k = 0; k < kLayoutBackgroundCount; ++k) EXPECT_EQ(pictures.Background(k).size(), QSize(749, 623));
+  EXPECT_TRUE(three.isDetached());  // only this copy holds picture 3's pixels now
   EXPECT_TRUE(pictures.Background(10).isNull());
-  const QImage& type0 = pictures.Background(0);
+  const QImage type0 = pictures.Background(0);
   EXPECT_EQ(type0.pixelColor(5, 5), kMain);
   EXPECT_EQ(type0.pixelColor(100, 27), kGray);        // material row box
   EXPECT_EQ(type0.pixelColor(100, 71), kWhite);       // typed row box
@@ -124,7 +127,7 @@ TEST_F(Chrome, LayoutBackgroundsFillAndFrameTheBoxes) {
   EXPECT_EQ(type0.pixelColor(12, 7), QColor(0, 2, 0));  // corner of set 2
   EXPECT_EQ(type0.pixelColor(12, 27), QColor(2, 0, 0)); // left edge of set 2
   EXPECT_EQ(type0.pixelColor(736, 90), QColor(0, 1, 0)); // bottom-right corner of set 1
-  const QImage& plain = pictures.Background(kPlainBackground);
+  const QImage plain = pictures.Background(kPlainBackground);
   EXPECT_EQ(plain.pixelColor(100, 27), kMain);
   // The shortcut line darkens some pixels at the foot.
   bool text = false;

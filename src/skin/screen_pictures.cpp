@@ -52,8 +52,8 @@ void ScreenPictures::PrepareLayoutBackgrounds(const SkinCatalogue& skin, const R
   background_skin_ = &skin;
   practice_ = practice;
   sources_.reset();
-  backgrounds_ = {};
-  drawn_ = {};
+  drawn_picture_ = -1;
+  drawn_ = QImage();
 }
 
 void ScreenPictures::PrepareRadicalPictures(const SkinCatalogue& skin) {
@@ -90,15 +90,14 @@ QImage ScreenPictures::Draw(int k) const {
   return picture;
 }
 
-const QImage& ScreenPictures::Background(int picture) const {
-  static const QImage kNone;
-  if (picture < 0 || picture >= kLayoutBackgroundCount || background_skin_ == nullptr) return kNone;
-  const auto k = static_cast<size_t>(picture);
-  if (!drawn_[k]) {
-    backgrounds_[k] = Draw(picture);
-    drawn_[k] = true;
+QImage ScreenPictures::Background(int picture) const {
+  if (picture < 0 || picture >= kLayoutBackgroundCount || background_skin_ == nullptr) return QImage();
+  if (drawn_picture_ != picture) {
+    drawn_ = QImage();  // released before the next one is drawn
+    drawn_ = Draw(picture);
+    drawn_picture_ = picture;
   }
-  return backgrounds_[k];
+  return drawn_;
 }
 
 const std::vector<RadicalPicture>& ScreenPictures::Radicals() const {

@@ -26,8 +26,10 @@ struct RadicalPicture {
 // The pictures of the practice screen shared by the whole program: the ten
 // layout backgrounds of the input area (pictures 0..5 for layout types 0..5,
 // 6 the plain one, 7..9 for types 6..8) and the radical pictures. Prepared at
-// start-up, each made the first time a screen asks for it and then kept until
-// the program ends (the first screen needs none of them); owns every picture.
+// start-up, each made the first time a screen asks for it (the first screen
+// needs none of them). A background is a screenful of pixels and a screen
+// shows one: only the one drawn last is kept, for the next screen of the same
+// layout; the radical pictures are kept until the program ends.
 // The skin catalogue given must outlive the pictures. User-interface thread
 // only.
 class ScreenPictures {
@@ -43,9 +45,10 @@ class ScreenPictures {
   // listing order. Forgets pictures loaded before.
   void PrepareRadicalPictures(const SkinCatalogue& skin);
 
-  // Picture k (0..9), made now if it is the first call for it; a null image
-  // for any other k or before PrepareLayoutBackgrounds.
-  const QImage& Background(int picture) const;
+  // Picture k (0..9), drawn now unless it was the last one asked for; a null
+  // image for any other k or before PrepareLayoutBackgrounds. The image
+  // shares its pixels with the one kept.
+  QImage Background(int picture) const;
   // Loaded now if it is the first call; empty before PrepareRadicalPictures.
   const std::vector<RadicalPicture>& Radicals() const;
 
@@ -56,8 +59,8 @@ class ScreenPictures {
   const SkinCatalogue* background_skin_ = nullptr;
   Rect practice_;
   mutable std::unique_ptr<Sources> sources_;
-  mutable std::array<QImage, kLayoutBackgroundCount> backgrounds_;
-  mutable std::array<bool, kLayoutBackgroundCount> drawn_{};
+  mutable int drawn_picture_ = -1;  // which background drawn_ holds
+  mutable QImage drawn_;
   const SkinCatalogue* radical_skin_ = nullptr;
   mutable bool radicals_loaded_ = false;
   mutable std::vector<RadicalPicture> radicals_;

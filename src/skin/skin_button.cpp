@@ -13,18 +13,29 @@
 
 namespace quillmoor {
 
+const QImage& SkinButton::Picture(size_t state) const {
+  if (!read_[state]) {
+    read_[state] = true;
+    pictures_[state] = LoadBitmapFile(paths[state], key);
+  }
+  return pictures_[state];
+}
+
 int LoadSkinButton(SkinButton* button, const SkinCatalogue& skin, int group, int id, int dx, int dy) {
   ButtonFace face = button->face;
   std::array<std::string, 3> paths;
   if (LoadButtonFace(skin, group, id, dx, dy, &face, &paths) < 0) return -1;
+  const QRgb key = button->key;
+  *button = SkinButton{};
   button->face = face;
-  for (size_t i = 0; i < 3; ++i) button->pictures[i] = LoadBitmapFile(paths[i], button->key);
+  button->paths = std::move(paths);
+  button->key = key;
   return 1;
 }
 
 void DrawSkinButton(QPainter& painter, const SkinButton& button) {
   if (button.face.visible == 0) return;
-  const QImage& picture = button.pictures[static_cast<size_t>(button.face.PictureIndex())];
+  const QImage& picture = button.Picture(static_cast<size_t>(button.face.PictureIndex()));
   const Rect& r = button.face.PictureRect();
   DrawBitmap(painter, picture, r.left, r.top, r.Width(), r.Height(), 0, 0, 0, 0, DrawMode::kTransparent);
 }
@@ -63,11 +74,48 @@ SkinButtonLayer::SkinButtonLayer(QWidget* page, CommandHandler on_command)
   }
 }
 
+SkinButtonLayer::~SkinButtonLayer() {
+  for (QPointer<PageKey>& key : keys_) delete key.data();
+}
+
+SkinButtonLayer::SkinButtonLayer(SkinButtonLayer&& other) noexcept
+    : page_(other.page_),
+      on_command_(std::move(other.on_command_)),
+      panel_(std::move(other.panel_)),
+      buttons_(std::move(other.buttons_)),
+      keys_(std::move(other.keys_)) {
+  other.keys_.clear();
+}
+
+SkinButtonLayer& SkinButtonLayer::operator=(SkinButtonLayer&& other) noexcept {
+  if (this == &other) return *this;
+  for (QPointer<PageKey>& key : keys_) delete key.data();
+  page_ = other.page_;
+  on_command_ = std::move(other.on_command_);
+  panel_ = std::move(other.panel_);
+  buttons_ = std::move(other.buttons_);
+  keys_ = std::move(other.keys_);
+  other.keys_.clear();
+  return *this;
+}
+
 void SkinButtonLayer::Load(const SkinCatalogue& skin, int group, int id, int dx, int dy) {
   SkinButton button;
   LoadSkinButton(&button, skin, group, id, dx, dy);
+  PageKey* key = nullptr;
+  const std::string_view name = SkinButtonName(button.face.id);
+  if (page_ != nullptr && !name.empty()) {
+    key = new PageKey(page_, PageKey::Kind::kButton,
+                      QString::fromUtf8(name.data(), static_cast<int>(name.size())),
+                      [handler = on_command_, command = button.face.id] {
+                        if (handler) handler(command);
+                      });
+    key->setGeometry(ToQRect(button.face.hit));
+    key->setVisible(button.face.visible != 0);
+  }
   panel_.Add(button.face);
   buttons_.push_back(std::move(button));
+  keys_.push_back(key);
 }
 
 void SkinButtonLayer::SetVisible(int id, bool visible) {
@@ -77,6 +125,7 @@ void SkinButtonLayer::SetVisible(int id, bool visible) {
     faces[i].visible = visible ? 1 : 0;
     if (!visible) faces[i].state = kButtonNormal;
     buttons_[i].face = faces[i];
+    if (keys_[i] != nullptr) keys_[i]->setVisible(visible);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "typing/area_geometry.h"
@@ -18,8 +19,10 @@ class InputLine;
 // text, finished, selected, error; -1 a transparent background), the layout
 // values, the skin position KEYBOARD_NUM_SPACE_WIDTH.x, rows(t) of the skin,
 // the two row backgrounds ("Quillmoor-背景-4.bmp" for material rows, and
-// "Quillmoor-背景-1.bmp" for typed rows) and the area's background picture
-// of each layout type (null: the typed rows' pattern).
+// "Quillmoor-背景-1.bmp" for typed rows) and where the area's background
+// picture of a layout type comes from (a null picture, or no function: the
+// typed rows' pattern). The area asks for the picture of the type it builds
+// and holds that one only: a picture is a screenful of pixels.
 struct InputAreaLook {
   std::array<int, 8> colours{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
   AreaLayoutValues values;
@@ -27,7 +30,7 @@ struct InputAreaLook {
   std::array<int, kLayoutTypeCount> rows_of_type = RowsOfLayoutTypes(2);
   QImage gray;
   QImage white;
-  std::array<QImage, 9> backgrounds;
+  std::function<QImage(int layout_type)> background;
 };
 
 // The input area's window: the material rows and typed rows (InputLine) of
@@ -82,6 +85,7 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
   InputArea& model_;
   InputAreaLook look_;
   int layout_type_ = -1;
+  QImage background_;  // of layout_type_
   bool system_ime_ = true;
   std::vector<InputLine*> material_rows_;
   std::vector<InputLine*> typed_rows_;

@@ -65,7 +65,7 @@ function assignmentBody(ids) {
   };
   const ime = $('assign-ime').value.trim();
   if (ime) body.ime = ime;
-  if (ids.length) body.learners = ids;
+  if (ids.length) body.ids = ids;
   return body;
 }
 

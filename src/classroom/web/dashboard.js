@@ -9,10 +9,10 @@ const RESORT_MS = 1000;
 
 const page = {
   csrf: '',
-  learners: new Map(),   // login_id -> the latest JSON of the learner
-  rows: new Map(),       // login_id -> its table row
+  learners: new Map(),  // id (the server's) -> the latest JSON of the learner
+  rows: new Map(),      // id -> its table row
   selected: new Set(),
-  sort: { key: 'name', dir: 1 },
+  sort: {key: 'name', dir: 1},
   functions: new Map(),  // fid -> name, from the catalogue
   results: -1,
   socket: null,
@@ -167,7 +167,7 @@ function resort() {
   });
   const body = $('room').tBodies[0];
   list.forEach((l, i) => {
-    const row = page.rows.get(l.login_id);
+    const row = page.rows.get(l.id);
     if (body.children[i] !== row) body.insertBefore(row, body.children[i] || null);
   });
   page.lastSort = performance.now();
@@ -180,20 +180,20 @@ function resort() {
 function applyRoom(message) {
   let added = false;
   if (message.full) {
-    const ids = new Set(message.learners.map((l) => l.login_id));
+    const ids = new Set(message.learners.map((l) => l.id));
     for (const id of [...page.learners.keys()]) {
       if (!ids.has(id)) { page.learners.delete(id); page.rows.get(id).remove(); page.rows.delete(id); }
     }
   }
   for (const l of message.learners) {
-    let row = page.rows.get(l.login_id);
+    let row = page.rows.get(l.id);
     if (!row) {
-      row = makeRow(l.login_id);
-      page.rows.set(l.login_id, row);
+      row = makeRow(l.id);
+      page.rows.set(l.id, row);
       $('room').tBodies[0].append(row);
       added = true;
     }
-    page.learners.set(l.login_id, l);
+    page.learners.set(l.id, l);
     fillRow(row, l);
   }
   // Moving rows under the teacher's pointer more than once a second would
@@ -302,7 +302,7 @@ async function runAction(action, ids) {
   const text = question(action, a, ids);
   if (text && !(await confirmAction(text))) return;
   try {
-    reportOutcome(a.name, await api('POST', '/api/' + action, ids.length ? { learners: ids } : {}));
+    reportOutcome(a.name, await api('POST', '/api/' + action, ids.length ? {ids} : {}));
   } catch (e) {
     toast(`${a.name}失败：${e.message}`, true);
   }

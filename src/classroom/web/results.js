@@ -61,12 +61,20 @@ function fillResults(results) {
 
 function fillLearnerChoice(results) {
   const select = $('history-learner');
-  const names = new Set([...page.learners.keys(), ...results.map((r) => r.login_id)]);
+  // The room's learners by their ids, whatever their names; one only in
+  // the results by name.
+  const choices = new Map();
+  for (const r of results) choices.set('name:' + r.login_id, r.login_id);
+  for (const [id, l] of page.learners) {
+    choices.delete('name:' + l.login_id);
+    choices.set('id:' + id, l.login_id);
+  }
   const current = select.value;
   const options = [new Option('选择学员', '')];
-  for (const name of [...names].sort((a, b) => a.localeCompare(b, 'zh-CN'))) options.push(new Option(name, name));
+  const sorted = [...choices].sort((a, b) => a[1].localeCompare(b[1], 'zh-CN'));
+  for (const [value, name] of sorted) options.push(new Option(name, value));
   select.replaceChildren(...options);
-  select.value = names.has(current) ? current : '';
+  select.value = choices.has(current) ? current : '';
 }
 
 async function loadResults() {
@@ -83,11 +91,13 @@ async function loadResults() {
 }
 
 async function drawHistory() {
-  const name = $('history-learner').value;
+  const choice = $('history-learner').value;
   if (charts.history) charts.history.destroy();
   charts.history = null;
-  if (!name) return;
-  const answer = await api('GET', '/api/learners/' + encodeURIComponent(name) + '/history').catch(() => ({ results: [] }));
+  if (!choice) return;
+  const path = choice.startsWith('id:') ? '/api/learners/id/' + choice.slice(3) :
+                                          '/api/learners/' + encodeURIComponent(choice.slice(5));
+  const answer = await api('GET', path + '/history').catch(() => ({results: []}));
   const runs = answer.results.slice().reverse();
   charts.history = new Chart($('history-chart'), {
     type: 'line',

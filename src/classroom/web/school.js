@@ -63,6 +63,8 @@ function showLearner(name) {
 async function loadSchoolResults() {
   const query = schoolQuery();
   $('school-csv').href = '/api/school/results.csv?' + query;
+  // One line per learner over the chosen dates: a term's gradebook.
+  $('school-gradebook').href = '/api/school/gradebook.csv?' + query;
   const answer = await api('GET', '/api/school/results?' + query);
   const learner = $('school-learner').value.trim();
   $('school-title').textContent = (learner ? learner + ' 的历次成绩' : '成绩') + `（${answer.results.length} 次）`;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace quillmoor {
+
+// A stand-in for something a page paints itself (a skin button, a menu
+// entry), so that it can be reached without a mouse: an invisible child over
+// its place that takes the keyboard focus by Tab and the arrow keys, shows a
+// focus mark while it has it, runs its action on Return, Enter or Space, and
+// tells screen readers its name and role. The mouse passes through it to the
+// page, which keeps its own pointer behaviour.
+class PageKey : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Kind { kButton, kListItem };
+
+  PageKey(QWidget* page, Kind kind, const QString& name, std::function<void()> activate);
+
+  Kind KeyKind() const { return kind_; }
+  // What Return does; runs after the current event, since the action may
+  // replace the page.
+  void Activate();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  Kind kind_;
+  std::function<void()> activate_;
+};
+
+}  // namespace quillmoor
