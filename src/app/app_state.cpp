@@ -9,6 +9,7 @@
 #include "app/startup_steps.h"
 #include "app/user_folder.h"
 #include "exercise/exercise_page.h"
+#include "exercise/key_analysis.h"
 #include "foundation/db_connection.h"
 #include "platform/app_folder.h"
 #include "platform/gbk.h"
@@ -114,6 +115,17 @@ ReportRow CurrentReportRow(const AppState& app) {
 
 int SendProgressReport(AppState& app) {
   return app.Classroom().SendReport(kCmdProgressReport, CurrentReportRow(app));
+}
+
+int SendKeyStats(AppState& app) {
+  std::vector<KeyStatRow> rows;
+  const ExercisePage* page = app.CurrentExercise();
+  if (page != nullptr) {
+    for (const UnitStats& u : page->KeyStats()) rows.push_back(RowOfUnit(u));
+  }
+  return app.Classroom().Socket().Send(kCmdKeyStatsReport,
+                                       KeyStatsMessage(page != nullptr ? page->ScoreId() : -1,
+                                                       page != nullptr ? page->Function().FID : 0, rows));
 }
 
 // set.ini in the program folder.

@@ -122,5 +122,8 @@ SessionContext SessionContextOf(AppState& app);
 ReportRow CurrentReportRow(const AppState& app);
 // A progress report of CurrentReportRow to the classroom server.
 int SendProgressReport(AppState& app);
+// The open exercise's keystroke statistics of its last run (none without an
+// open exercise), for our own classroom server.
+int SendKeyStats(AppState& app);
 
 }  // namespace quillmoor

@@ -97,6 +97,10 @@ void ClassroomOrders::ReportRequest() {
   window_.AfterWaitingOrders([this] { SendProgressReport(app_); });
 }
 
+void ClassroomOrders::KeyStatsRequest() {
+  window_.AfterWaitingOrders([this] { SendKeyStats(app_); });
+}
+
 void ClassroomOrders::Quit() {
   window_.WhenPagesMayChange([this] {
     SaveRunningExercise(app_);

@@ -79,6 +79,7 @@ class ClassroomOrders : public ServerOrders {
   void LogOut() override;
   void AcknowledgesResults() override;
   void ResultStored(const ReportRow& row) override;
+  void KeyStatsRequest() override;
   void Collect() override;
 
  private:

@@ -8,6 +8,7 @@
 #include "classroom/classroom_server.h"
 #include "classroom/spreadsheet_csv.h"
 #include "exercise/figures.h"
+#include "exercise/key_analysis.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
@@ -264,6 +265,22 @@ bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, LearnerChoi
     return false;
   }
   return true;
+}
+
+QJsonObject KeyStatsJson(const std::vector<UnitStats>& units, int runs, size_t limit) {
+  QJsonArray keys, characters;
+  for (const UnitSummary& s : Summarise(units, KeyTargets{})) {
+    QJsonArray& list = s.Stats.Kind == UnitKind::kCharacter ? characters : keys;
+    if (s.Stats.Kind == UnitKind::kCodeLetter || static_cast<size_t>(list.size()) >= limit) continue;
+    list.append(QJsonObject{
+        {"unit", QString::fromStdString(s.Stats.Unit == "\r" ? "Enter" : GbkToUtf8(s.Stats.Unit))},
+        {"attempts", s.Stats.Attempts},
+        {"errors", s.Stats.Errors},
+        {"error_rate", std::round(s.ErrorRate * 1000) / 1000},
+        {"median_ms", std::round(s.MedianMs)},
+        {"confidence", std::round(s.Confidence * 1000) / 1000}});
+  }
+  return QJsonObject{{"runs", runs}, {"keys", keys}, {"characters", characters}};
 }
 
 }  // namespace quillmoor::classroom

@@ -7,6 +7,7 @@
 
 #include "classroom/assignment_order.h"
 #include "classroom/lesson_store.h"
+#include "store/key_stat_record.h"
 
 namespace quillmoor::classroom {
 
@@ -31,6 +32,11 @@ QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
 // speed, accuracy, at, lesson, room, class, interrupted}]}; interrupted: a run
 // the connection cut off, kept as last reported
 QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results);
+
+// Keystroke statistics summed over `runs` runs: "runs", and "keys" and
+// "characters", each weakest first (at most `limit` of each): unit, attempts,
+// errors, error_rate, median_ms, confidence.
+QJsonObject KeyStatsJson(const std::vector<UnitStats>& units, int runs, size_t limit);
 // The same rows as comma-separated text with a header line (UTF-8 after a
 // byte order mark, so that spreadsheets read the Chinese as such; CR LF). A
 // text that a spreadsheet would take for a formula gets a leading '.

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 
+#include "app/user_folder.h"
 #include "classroom/pg_engine.h"
 #include "exercise/figures.h"
+#include "exercise/key_analysis.h"
 #include "foundation/data_set.h"
 #include "net/protocol.h"
-#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
@@ -140,7 +141,41 @@ void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set)
     OnLogin(id, set);
   } else if (command == kCmdProgressReport || command == kCmdResultReport || command == kCmdResultResent) {
     OnReport(id, command, set);
+  } else if (command == kCmdKeyStatsReport) {
+    OnKeyStats(id, set);
   }
+}
+
+void ClassroomServer::OnKeyStats(ConnectionId id, const DataSet& set) {
+  const Learner* learner = room_.LearnerOn(id);
+  int score_id = -1, fid = 0;
+  std::vector<KeyStatRow> rows;
+  if (learner == nullptr || !ReadKeyStatsMessage(set, &score_id, &fid, &rows) || rows.empty()) return;
+  auto& runs = key_stats_[learner->login_id];
+  // A learner's program numbers its runs; a bounded number is kept.
+  constexpr size_t kRunsKept = 500;
+  if (runs.size() >= kRunsKept && runs.find(score_id) == runs.end()) runs.erase(runs.begin());
+  std::vector<UnitStats>& units = runs[score_id];
+  units.clear();
+  for (const KeyStatRow& row : rows) units.push_back(UnitOfRow(row));
+  emit roomChanged();
+}
+
+std::vector<UnitStats> ClassroomServer::KeyStatsOf(const std::string& login_id) const {
+  std::vector<UnitStats> all;
+  for (const auto& [who, runs] : key_stats_) {
+    if (!login_id.empty() && who != login_id) continue;
+    for (const auto& [run, units] : runs) all.insert(all.end(), units.begin(), units.end());
+  }
+  return all;
+}
+
+int ClassroomServer::KeyStatsRuns(const std::string& login_id) const {
+  int count = 0;
+  for (const auto& [who, runs] : key_stats_) {
+    if (login_id.empty() || who == login_id) count += static_cast<int>(runs.size());
+  }
+  return count;
 }
 
 void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
@@ -202,6 +237,10 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   learner->report = row;
   learner->has_report = true;
   learner->report_at = now;
+  // The run's keystroke statistics are asked for with each of its results.
+  if (result) {
+    if (LearnerLink* link = LinkOf(id)) link->Send(kCmdKeyStatsRequest, DataSet());
+  }
   unsaved_.insert(learner->login_id);
   const ResultFigures figures{row.fid, row.correct, row.wrong, row.backspace, row.total_time};
   // Two runs may end with the same figures; a result sent again whose first

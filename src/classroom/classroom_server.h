@@ -18,6 +18,7 @@
 #include "classroom/room.h"
 #include "classroom/roster.h"
 #include "classroom/throttled_log.h"
+#include "store/key_stat_record.h"
 
 class QTcpServer;
 class QUdpSocket;
@@ -110,6 +111,12 @@ class ClassroomServer : public QObject, public LinkListener {
   // when this moves.
   int ResultReports() const { return result_reports_; }
 
+  // The keystroke statistics the learner's program sent after its results,
+  // summed over the runs of this server's life; the whole class's with an
+  // empty id.
+  std::vector<UnitStats> KeyStatsOf(const std::string& login_id) const;
+  int KeyStatsRuns(const std::string& login_id) const;
+
   // LinkListener.
   void OnPacket(ConnectionId id, int command, const DataSet& set) override;
   void OnClosed(ConnectionId id) override;
@@ -125,6 +132,7 @@ class ClassroomServer : public QObject, public LinkListener {
   void OnLogin(ConnectionId id, const DataSet& set);
   void OnReport(ConnectionId id, int command, const DataSet& set);
   void AcknowledgeResult(ConnectionId id, const ReportRow& row);
+  void OnKeyStats(ConnectionId id, const DataSet& set);
   void SendToAll(int command, bool logged_in_only);
   void CloseSilent();
   void SaveProgress();
@@ -156,6 +164,8 @@ class ClassroomServer : public QObject, public LinkListener {
   // connection failed sends a result again when it is not sure it arrived.
   using ResultFigures = std::array<int, 5>;
   std::map<std::string, std::set<ResultFigures>> stored_results_;
+  // Per learner, per run number: the run's units as last sent.
+  std::map<std::string, std::map<int, std::vector<UnitStats>>> key_stats_;
   // The last assignment each learner got, until its result comes. A learner
   // whose run was cut off (a lost connection, a restarted PC) gets it back
   // when it signs in again, with the time the cut-off runs left.

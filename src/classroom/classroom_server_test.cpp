@@ -482,3 +482,50 @@ TEST(ClassroomServer, BadRequestsGetAJsonError) {
 
 }  // namespace
 }  // namespace quillmoor::classroom
+
+namespace quillmoor::classroom {
+namespace {
+
+// Our own server asks for a run's keystroke statistics with each result and
+// answers them per learner and for the class; an unknown learner is 404.
+TEST(ClassroomServer, KeyStatisticsFollowEachResultAndAnswerPerLearnerAndClass) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+  amy.Drop();
+  amy.SendReport(kCmdResultReport, ReportRow{3, 19, 200, 10, 0, 45000});
+  ASSERT_TRUE(amy.WaitFor(kCmdKeyStatsRequest)) << "asked with the result";
+
+  auto row = [](int kind, const std::string& unit, int attempts, int errors, int ms) {
+    return KeyStatRow{kind, unit, attempts, errors, 0, ms * attempts, attempts, "", ""};
+  };
+  std::vector<KeyStatRow> rows = {row(0, "r", 20, 8, 200), row(0, "a", 20, 0, 200),
+                                  row(1, Gbk("雨"), 6, 3, 2500), row(0, "", 5, 1, 200),
+                                  row(0, "t", 3, 9, 200)};  // the last two are no rows
+  amy.Send(kCmdKeyStatsReport, KeyStatsMessage(7, 19, rows));
+  QJsonObject keys;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        keys = Http(s.http(), "GET", "/api/learners/张三/keys").Json();
+        return keys["runs"].toInt() == 1;
+      },
+      5000));
+  ASSERT_EQ(keys["keys"].toArray().size(), 2);
+  EXPECT_EQ(keys["keys"].toArray()[0].toObject()["unit"].toString(), "r");
+  EXPECT_DOUBLE_EQ(keys["keys"].toArray()[0].toObject()["error_rate"].toDouble(), 0.4);
+  EXPECT_EQ(keys["characters"].toArray()[0].toObject()["unit"].toString(), QStringLiteral("雨"));
+
+  amy.Send(kCmdKeyStatsReport, KeyStatsMessage(7, 19, {row(0, "r", 20, 2, 200)}));  // the same run again
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Http(s.http(), "GET", "/api/keys").Json()["keys"].toArray()[0].toObject()["errors"].toInt() ==
+               2;
+      },
+      5000))
+      << "a run sent again replaces itself";
+  EXPECT_EQ(Http(s.http(), "GET", "/api/learners/nobody/keys").status, 404);
+}
+
+}  // namespace
+}  // namespace quillmoor::classroom

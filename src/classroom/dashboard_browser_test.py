@@ -178,6 +178,15 @@ class OpenRoom(unittest.TestCase):
         self.assertEqual(by_name["李四"][2:4], ["120.0", "90.0%"])
         self.assertIn(HOSTILE, by_name)
 
+        # The class's figures of the function, and its scoreboard.
+        stats = d.execute_script("return [...document.querySelectorAll('#results-stats tbody tr')].map("
+                                 "r => [...r.cells].map(c => c.textContent));")
+        self.assertEqual(stats, [["中文文章练习", "3", "130.0", "120.0", "30.0", "240.0", "95.3%"]])
+        board = d.execute_script("return [...document.querySelectorAll('#scoreboard tbody tr')].map("
+                                 "r => [...r.cells].map(c => c.textContent));")
+        self.assertEqual([r[:3] for r in board],
+                         [["1", "张三", "240.0"], ["2", "李四", "120.0"], ["3", HOSTILE, "30.0"]])
+
         status, headers, body = self.server.request("GET", "/api/results.csv")
         self.assertEqual(status, 200)
         self.assertTrue(body.startswith(b"\xef\xbb\xbf"), "a byte order mark for spreadsheets")

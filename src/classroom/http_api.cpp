@@ -159,6 +159,24 @@ void HttpApi::AddRoutes() {
     return QHttpServerResponse(
         ResultsJson(server_->Store().Lesson(), server_->Store().History(learner->login_id)));
   });
+  // Keystroke statistics: every key the learner's program reported (so a
+  // heat map has all of them) and the twenty weakest characters; the class's
+  // ten weakest of each.
+  http_.route("/api/learners/<arg>/keys", [this](const QString& name, const QHttpServerRequest& request) {
+    if (request.method() != Method::Get) return WrongMethod("GET");
+    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+    const std::string login_id = Utf8ToGbk(name.toStdString());
+    if (server_->LearnerRoom().Find(login_id) == nullptr && server_->KeyStatsRuns(login_id) == 0) {
+      return Error(Status::NotFound, "no learner " + name.toStdString());
+    }
+    QJsonObject answer = KeyStatsJson(server_->KeyStatsOf(login_id), server_->KeyStatsRuns(login_id), 100);
+    answer["login_id"] = name;
+    return QHttpServerResponse(answer);
+  });
+  get("/api/keys", [this](const auto&) {
+    return QHttpServerResponse(
+        KeyStatsJson(server_->KeyStatsOf(std::string()), server_->KeyStatsRuns(std::string()), 10));
+  });
   http_.route("/api/learners/<arg>/history", [this](const QString& name, const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);

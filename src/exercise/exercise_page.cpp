@@ -8,6 +8,7 @@
 #include "store/login_identity.h"
 #include "store/score_store.h"
 #include "store/settings.h"
+#include "typing/layout_types.h"
 #include "typing/scroll_view.h"
 #include "wubi/code_table.h"
 #include "wubi/code_table_loader.h"
@@ -319,6 +320,21 @@ void ExercisePage::FlipKeyboard() {
 void ExercisePage::UpdateKeyboardHint() {
   if (has_drill_ && config_.ime == InputMethodKind::kRadicals) return;
   keyboard_hint_.Update(state_ == ExerciseState::kStopped, area_.ExpectedCell(), area_.CurrentWord());
+}
+
+PanelStyle ExercisePage::FiguresStyle() const {
+  PanelStyle style;
+  switch (config_.drill) {
+    case DrillKind::kVoucher:
+    case DrillKind::kBill: style.unit = SpeedUnit::kAnswers; break;
+    case DrillKind::kWord: style.unit = SpeedUnit::kWords; break;
+    case DrillKind::kNone: break;
+  }
+  // Free input shows no material, so there is nothing to be part way through.
+  const LayoutTypeRow* layout = LayoutTypeRowOf(LayoutType());
+  style.progress =
+      layout == nullptr || layout->material_rows != RowShare::kNone || layout->typed_row_shows_material;
+  return style;
 }
 
 void ExercisePage::CountKey(bool backspace) {

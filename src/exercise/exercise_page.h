@@ -13,6 +13,7 @@
 #include "exercise/exercise_host.h"
 #include "exercise/exercise_params.h"
 #include "exercise/exercise_stats.h"
+#include "exercise/figures.h"
 #include "exercise/function_config.h"
 #include "exercise/keystroke_rules.h"
 #include "exercise/material_source.h"
@@ -180,6 +181,8 @@ class ExercisePage {
   int& Shuffle() { return shuffle_; }
   // The layout type "对照模式" or ContrastMode gives.
   int LayoutType() const;
+  // How the host shows this function's figures.
+  PanelStyle FiguresStyle() const;
   // Compare mode from a prompt type: 1 only for 提示 in a function that notifies.
   bool CompareModeFor(int prompt_type) const;
 

@@ -264,6 +264,29 @@ TEST_F(PageTest, DrillRunsKeepTheDrillsTimeAndTheHooksKeys) {
   EXPECT_EQ((std::vector<int>(v, v + 4)), (std::vector<int>{23000, 3, 1, 2}));
 }
 
+TEST_F(PageTest, FiguresCountWhatTheFunctionCounts) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> params;
+    SpeedUnit unit;
+    bool progress;
+  } cases[] = {
+      {{{"语料模式", "浏览"}}, SpeedUnit::kCharacters, true},
+      {{{"扩展模式", "传票"}}, SpeedUnit::kAnswers, true},
+      {{{"扩展模式", "票据"}}, SpeedUnit::kAnswers, true},
+      {{{"扩展模式", "单词"}}, SpeedUnit::kWords, true},
+      {{{"通知模式", "不通知"}, {"对照模式", "7"}}, SpeedUnit::kCharacters, false},  // free input
+      {{{"对照模式", "4"}}, SpeedUnit::kCharacters, true},  // the typed rows show the material
+  };
+  for (const auto& c : cases) {
+    page.reset();
+    Db().Execute("DELETE FROM [FunctionParams]");
+    Params(c.params);
+    const PanelStyle style = Build().FiguresStyle();
+    EXPECT_EQ(style.unit, c.unit) << c.params[0].second;
+    EXPECT_EQ(style.progress, c.progress) << c.params[0].second;
+  }
+}
+
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
   app.UserSettings().exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");

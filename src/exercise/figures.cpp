@@ -19,9 +19,16 @@ std::string Format(const char* format, ...) {
   return buffer;
 }
 
-const std::string& PerMinute() {
-  static const std::string text = Gbk("字/分");
-  return text;
+const std::string& PerMinute(SpeedUnit unit = SpeedUnit::kCharacters) {
+  static const std::string characters = Gbk("字/分");
+  static const std::string answers = Gbk("题/分");
+  static const std::string words = Gbk("词/分");
+  switch (unit) {
+    case SpeedUnit::kAnswers: return answers;
+    case SpeedUnit::kWords: return words;
+    case SpeedUnit::kCharacters: break;
+  }
+  return characters;
 }
 const std::string& PerMinuteFullWidth() {
   static const std::string text = Gbk("字／分");
@@ -57,27 +64,27 @@ ScoreFigures ScoreFiguresWith(const ExerciseStats& s, bool with_unit) {
 
 }  // namespace
 
-std::array<std::string, 6> PanelTexts(const ExerciseStats& stats) {
-  PanelFigures f = PanelFiguresOf(stats);
+std::array<std::string, 6> PanelTexts(const ExerciseStats& stats, PanelStyle style) {
+  PanelFigures f = PanelFiguresOf(stats, style);
   return {std::move(f.speed), std::move(f.accuracy), std::move(f.correct),
           std::move(f.wrong), std::move(f.time),     std::move(f.progress)};
 }
 
-PanelFigures PanelFiguresOf(const ExerciseStats& s) {
+PanelFigures PanelFiguresOf(const ExerciseStats& s, PanelStyle style) {
   PanelFigures f;
   double t = s.TotalTime > 0 ? s.TotalTime : 1;
-  f.speed = Format("%d", TruncateToInt(s.Correct * 60000.0 / t)) + PerMinute();
+  f.speed = Format("%d", TruncateToInt(s.Correct * 60000.0 / t)) + PerMinute(style.unit);
   f.accuracy = Format("%0.2f%%", AccuracyGuarded(s));
   f.correct = Format("%d", s.Correct);
   f.wrong = Format("%d", s.Wrong);
   f.time = Format("%02d:%02d", s.TotalTime / 60000, (s.TotalTime % 60000) / 1000);
-  if (s.MaterialChars > 0) {
+  if (style.progress && s.MaterialChars > 0) {
     f.progress = Format("%0.2f%%", ProgressPercent(s.Correct, s.Wrong, s.MaterialChars));
   }
   return f;
 }
 
-ResultFigures ResultFiguresOf(const ExerciseStats& s) {
+ResultFigures ResultFiguresOf(const ExerciseStats& s, SpeedUnit unit) {
   ResultFigures f;
   f.correct = Format("%d", s.Correct);
   f.wrong = Format("%d", s.Wrong);
@@ -86,7 +93,7 @@ ResultFigures ResultFiguresOf(const ExerciseStats& s) {
     f.accuracy = Format("%.2f%%", s.Correct * 100.0 / static_cast<double>(Typed(s)));
   }
   if (s.TotalTime > 0) {
-    f.speed = Format("%.2f", s.Correct * 60.0 / (s.TotalTime * 0.001)) + PerMinute();
+    f.speed = Format("%.2f", s.Correct * 60.0 / (s.TotalTime * 0.001)) + PerMinute(unit);
   }
   return f;
 }

@@ -12,6 +12,18 @@ namespace quillmoor {
 // that shows them. Every place has its own guards and formats on purpose. All
 // texts are GBK.
 
+// What a speed counts per minute: characters (字/分), or, in the drills that
+// count whole answers or words, those (题/分, 词/分).
+enum class SpeedUnit { kCharacters, kAnswers, kWords };
+
+// How a practice function shows its figures: the speed's unit, and whether
+// progress through the material means anything (not where the material is
+// never shown, as in free input).
+struct PanelStyle {
+  SpeedUnit unit = SpeedUnit::kCharacters;
+  bool progress = true;
+};
+
 // Statistics panel of the practice host.
 struct PanelFigures {
   std::string speed;     // "%d字/分", truncated toward zero, time 0 counts as 1 ms
@@ -21,10 +33,10 @@ struct PanelFigures {
   std::string time;      // "%02d:%02d" minutes and seconds
   std::string progress;  // "%0.2f%%"; empty (not drawn) without material
 };
-PanelFigures PanelFiguresOf(const ExerciseStats& stats);
+PanelFigures PanelFiguresOf(const ExerciseStats& stats, PanelStyle style = {});
 // The six figures in the panel's order: speed, accuracy, correct, wrong,
 // time, progress.
-std::array<std::string, 6> PanelTexts(const ExerciseStats& stats);
+std::array<std::string, 6> PanelTexts(const ExerciseStats& stats, PanelStyle style = {});
 
 // Result dialog.
 struct ResultFigures {
@@ -34,7 +46,7 @@ struct ResultFigures {
   std::string accuracy;  // "%.2f%%"; empty when nothing was typed
   std::string speed;     // "%.2f字/分"; empty when no time ran
 };
-ResultFigures ResultFiguresOf(const ExerciseStats& stats);
+ResultFigures ResultFiguresOf(const ExerciseStats& stats, SpeedUnit unit = SpeedUnit::kCharacters);
 
 // Score list of the score viewer, and the export file (same values, the speed
 // without its unit).

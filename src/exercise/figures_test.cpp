@@ -39,6 +39,14 @@ TEST(FiguresTest, StatisticsPanel) {
   }
 }
 
+TEST(FiguresTest, DrillUnitsAndFreeInputWithoutProgress) {
+  const ExerciseStats s = Stats(30, 0, 60000, 100);
+  EXPECT_EQ(GbkToUtf8(PanelFiguresOf(s, {SpeedUnit::kAnswers, true}).speed), "30题/分");
+  EXPECT_EQ(GbkToUtf8(PanelFiguresOf(s, {SpeedUnit::kWords, true}).speed), "30词/分");
+  EXPECT_EQ(PanelFiguresOf(s, {SpeedUnit::kCharacters, false}).progress, "");
+  EXPECT_EQ(GbkToUtf8(ResultFiguresOf(s, SpeedUnit::kWords).speed), "30.00词/分");
+}
+
 TEST(FiguresTest, ResultDialog) {
   struct Case {
     ExerciseStats stats;

@@ -1,6 +1,7 @@
 #include "exercise/key_analysis.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -90,6 +91,32 @@ std::vector<UnitSummary> Weakest(const std::vector<UnitSummary>& ranked, const U
     weakest.push_back(s);
   }
   return weakest;
+}
+
+KeyStatRow RowOfUnit(const UnitStats& u) {
+  return KeyStatRow{static_cast<int>(u.Kind),
+                    u.Unit,
+                    u.Attempts,
+                    u.Errors,
+                    u.Corrections,
+                    static_cast<int>(std::min<int64_t>(u.TimeSum, INT32_MAX)),
+                    u.Timed,
+                    EncodeHistogram(u.Histogram),
+                    EncodeTypos(u.Typos)};
+}
+
+UnitStats UnitOfRow(const KeyStatRow& row) {
+  UnitStats u;
+  u.Kind = row.kind == 1 ? UnitKind::kCharacter : row.kind == 2 ? UnitKind::kCodeLetter : UnitKind::kKey;
+  u.Unit = row.unit;
+  u.Attempts = row.attempts;
+  u.Errors = row.errors;
+  u.Corrections = row.corrections;
+  u.TimeSum = row.time_sum;
+  u.Timed = row.timed;
+  u.Histogram = DecodeHistogram(row.histogram);
+  u.Typos = DecodeTypos(row.typos);
+  return u;
 }
 
 std::string UnitLabel(const UnitStats& stats) {

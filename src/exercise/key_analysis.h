@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "net/protocol.h"
 #include "store/key_stats_store.h"
 
 namespace quillmoor {
@@ -54,6 +55,10 @@ std::string UnitLabel(const UnitStats& stats);
 // The run's three weakest units for the result dialog (GBK), e.g.
 // "R（错 7/7）　G（慢，约 1500 毫秒）"; a note when none is weak.
 std::string WeakestLine(const std::vector<UnitStats>& units, const KeyTargets& targets);
+
+// A unit's statistics as a classroom report carries them, and back.
+KeyStatRow RowOfUnit(const UnitStats& stats);
+UnitStats UnitOfRow(const KeyStatRow& row);
 
 // One date of a unit's trend.
 struct TrendPoint {

@@ -181,7 +181,7 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
   // Texts are laid out only where the repaint reaches: most repaints are one
   // figure's rectangle.
   const QRect dirty = event->rect();
-  const std::array<std::string, 6> texts = PanelTexts(stats_);
+  const std::array<std::string, 6> texts = PanelTexts(stats_, page_.FiguresStyle());
   QFont panel_font(QStringLiteral("宋体"));
   panel_font.setPixelSize(16);
   p.setFont(panel_font);

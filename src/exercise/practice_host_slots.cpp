@@ -87,7 +87,7 @@ void PracticeHost::ReceiveStats(const ExerciseStats& stats) {
 }
 
 void PracticeHost::RepaintFigures() {
-  const std::array<std::string, 6> texts = PanelTexts(stats_);
+  const std::array<std::string, 6> texts = PanelTexts(stats_, page_.FiguresStyle());
   for (size_t k = 0; k < 6; ++k) {
     if (texts[k] == shown_figures_[k]) continue;
     shown_figures_[k] = texts[k];
@@ -151,7 +151,7 @@ void PracticeHost::ShowResult(const ExerciseStats& stats) {
   const std::string weakest =
       units.empty() ? std::string() : WeakestLine(units, TargetsOf(page_.Context().settings));
   result_dialog_ = new ResultDialog(
-      stats, this, [this] { FocusInputArea(); }, weakest);
+      stats, this, [this] { FocusInputArea(); }, weakest, page_.FiguresStyle().unit);
   Centre(result_dialog_);
   result_dialog_->show();
   // Without a window manager nothing else gives the new window the keyboard.

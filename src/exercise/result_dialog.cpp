@@ -14,12 +14,12 @@
 namespace quillmoor {
 
 ResultDialog::ResultDialog(const ExerciseStats& stats, QWidget* host, std::function<void()> on_hidden,
-                           const std::string& weakest)
+                           const std::string& weakest, SpeedUnit unit)
     : QDialog(host, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       on_hidden_(std::move(on_hidden)) {
   setWindowTitle(QStringLiteral("显示结果"));
   ApplyDialogLook(this);
-  const ResultFigures f = ResultFiguresOf(stats);
+  const ResultFigures f = ResultFiguresOf(stats, unit);
   const std::string values[5] = {f.correct, f.wrong, f.time, f.accuracy, f.speed};
   const QString labels[5] = {QStringLiteral("正确"), QStringLiteral("错误"), QStringLiteral("用时"),
                              QStringLiteral("正确率"), QStringLiteral("速度")};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exercise/exercise_stats.h"
+#include "exercise/figures.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,8 +21,9 @@ class ResultDialog : public QDialog {
  public:
   // `on_hidden` runs each time the dialog hides (it gives the keyboard back).
   // `weakest` (GBK) is the line of the run's weakest units; empty: none shown.
+  // `unit` is what the speed counts.
   ResultDialog(const ExerciseStats& stats, QWidget* host, std::function<void()> on_hidden = nullptr,
-               const std::string& weakest = std::string());
+               const std::string& weakest = std::string(), SpeedUnit unit = SpeedUnit::kCharacters);
 
   // The five texts in order: correct, wrong, time, accuracy, speed (UTF-8).
   QString FieldText(int index) const;

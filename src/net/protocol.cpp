@@ -144,4 +144,44 @@ bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::stri
   return true;
 }
 
+DataSet KeyStatsMessage(int score_id, int fid, const std::vector<KeyStatRow>& rows) {
+  // Every row has the nine cells of a unit row: a packet's rows are alike.
+  DataSet set;
+  DataRow head(9);
+  head.SetInt(0, score_id);
+  head.SetInt(1, fid);
+  set.InsertRow(head);
+  for (const KeyStatRow& r : rows) {
+    DataRow cells(9);
+    const int values[] = {r.attempts, r.errors, r.corrections, r.time_sum, r.timed};
+    cells.SetInt(0, r.kind);
+    cells.SetBytes(1, r.unit);
+    for (int i = 0; i < 5; ++i) cells.SetInt(2 + i, values[i]);
+    cells.SetBytes(7, r.histogram);
+    cells.SetBytes(8, r.typos);
+    set.InsertRow(cells);
+  }
+  return set;
+}
+
+bool ReadKeyStatsMessage(const DataSet& set, int* score_id, int* fid, std::vector<KeyStatRow>* rows) {
+  if (set.GetInt(0, 0, score_id) != 4 || set.GetInt(0, 1, fid) != 4) return false;
+  rows->clear();
+  for (int r = 1; r < set.RowCount(); ++r) {
+    KeyStatRow row;
+    int* values[] = {&row.kind,        nullptr,       &row.attempts, &row.errors,
+                     &row.corrections, &row.time_sum, &row.timed};
+    bool whole = set.CellLength(r, 1) > 0 && set.CellLength(r, 1) <= 2;
+    for (int i = 0; i < 7 && whole; ++i) {
+      if (values[i] != nullptr) whole = set.GetInt(r, i, values[i]) == 4 && *values[i] >= 0;
+    }
+    if (!whole || row.kind > 2 || row.errors > row.attempts) continue;
+    row.unit = CellText(set, r, 1);
+    row.histogram = CellText(set, r, 7);
+    row.typos = CellText(set, r, 8);
+    rows->push_back(std::move(row));
+  }
+  return true;
+}
+
 }  // namespace quillmoor

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/data_set.h"
 #include "net/exercise_settings.h"
@@ -30,6 +31,11 @@ inline constexpr int kCmdNoAction = 0x01010005;        // to the client: ignored
 inline constexpr int kCmdResultStored = kCmdNoAction;
 inline constexpr int kCmdQuit = 0x01010006;            // to the client: end the program
 inline constexpr int kCmdLogOut = 0x01010007;          // to the client: log out
+// Sent only by our own server, answered only by our own program: the last
+// run's keystroke statistics. A client that does not know the request drops
+// it, and a server that never asks never hears of them.
+inline constexpr int kCmdKeyStatsRequest = 0x01010011;  // to the client: send them
+inline constexpr int kCmdKeyStatsReport = 0x01010012;   // to the server: the rows
 // Orders only this system's own server sends; a client that does not know
 // them passes them over as it does every unknown code.
 inline constexpr int kCmdCollect = 0x01010020;  // to the client: end the running exercise, report it
@@ -86,6 +92,21 @@ struct ReportRow {
   bool operator==(const ReportRow&) const = default;
 };
 
+// One unit's row of a keystroke-statistics report (GBK unit; histogram and
+// typos as the program stores them).
+struct KeyStatRow {
+  int kind = 0;  // 0 key, 1 character, 2 Wubi code letter
+  std::string unit;
+  int attempts = 0;
+  int errors = 0;
+  int corrections = 0;
+  int time_sum = 0;
+  int timed = 0;
+  std::string histogram;
+  std::string typos;
+  bool operator==(const KeyStatRow&) const = default;
+};
+
 // Messages as the sets their packets carry.
 
 // One row of six 4-byte integer cells (column types 0).
@@ -112,5 +133,12 @@ bool ReadControlMessage(const DataSet& set, int* control_state);
 DataSet AssignmentMessage(const Assignment& assignment, std::string_view text);
 // False without a cell 0,0; a missing text cell reads empty.
 bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text);
+
+// Row 0: the run's number and FID in its first two (4-byte) cells; then one row per unit: kind,
+// unit, attempts, errors, corrections, time sum, timed (4-byte cells but the
+// texts), histogram, typos.
+DataSet KeyStatsMessage(int score_id, int fid, const std::vector<KeyStatRow>& rows);
+// False without the first row; a unit row that is not whole is skipped.
+bool ReadKeyStatsMessage(const DataSet& set, int* score_id, int* fid, std::vector<KeyStatRow>* rows);
 
 }  // namespace quillmoor

@@ -42,6 +42,7 @@ void DispatchServerCommand(int command, const DataSet& set, ServerOrders& orders
       }
       break;
     }
+    case kCmdKeyStatsRequest: orders.KeyStatsRequest(); break;
     case kCmdCollect: orders.Collect(); break;
     default:
       break;

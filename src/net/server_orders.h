@@ -37,6 +37,8 @@ class ServerOrders {
   // one stored result (its row). Other servers never send these.
   virtual void AcknowledgesResults() {}
   virtual void ResultStored(const ReportRow& /*row*/) {}
+  // Our own server asks for the last run's keystroke statistics.
+  virtual void KeyStatsRequest() {}
 };
 
 }  // namespace quillmoor

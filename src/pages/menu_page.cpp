@@ -116,7 +116,7 @@ void MenuPage::ShowNode(int fid) {
 void MenuPage::PlaceItemKeys() {
   bool had_focus = false;
   for (QPointer<PageKey>& key : item_keys_) {
-    if (key != nullptr && key->hasFocus()) had_focus = true;
+    if (key != nullptr && key->HasKeyboard()) had_focus = true;
     delete key.data();
   }
   item_keys_.clear();

@@ -64,8 +64,12 @@ void PageKey::Activate() {
       Qt::QueuedConnection);
 }
 
+// Not hasFocus(): without a window manager the window gets the keys while Qt
+// may hold no window active, and the mark must show where the keys go.
+bool PageKey::HasKeyboard() const { return window()->focusWidget() == this; }
+
 void PageKey::paintEvent(QPaintEvent*) {
-  if (!hasFocus()) return;
+  if (!HasKeyboard()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QPen pen(QColor(0xE0, 0x8A, 0x1E), 2.0);

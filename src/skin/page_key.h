@@ -21,6 +21,8 @@ class PageKey : public QWidget {
   PageKey(QWidget* page, Kind kind, const QString& name, std::function<void()> activate);
 
   Kind KeyKind() const { return kind_; }
+  // Whether the keys of its window come to it.
+  bool HasKeyboard() const;
   // What Return does; runs after the current event, since the action may
   // replace the page.
   void Activate();

@@ -91,6 +91,10 @@ std::string WubiInput::TranslateKey(unsigned char ch) {
   if (ch == 13) {
     r = "\r";
   } else if (IsLetter(ch)) {
+    // A letter after a complete code that is still waiting for a choice
+    // takes its first candidate and begins the next code, as a typist who
+    // does not look at the candidates expects.
+    if (code_.size() == kMaxCode && !candidates_.empty()) r = Choose(1);
     if (code_.size() < kMaxCode) code_ += static_cast<char>(ch | 0x20);
   } else if (ch == 8) {
     if (code_.empty()) {

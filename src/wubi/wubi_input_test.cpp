@@ -46,39 +46,39 @@ TEST_F(WubiInputTest, KeySequences) {
     std::string results;
     std::string code;  // left pending
   } cases[] = {
-      {{}, "wwww", "[][][][人]", ""},                     // the only entry, on the fourth letter
-      {{}, "WwWw", "[][][][人]", ""},                     // capitals are code letters too
-      {{}, "xyzx", "[][][][]", ""},                       // four letters, nothing found
-      {{}, "aaaa2", "[][][][][恭恭敬敬]", ""},            // the learner chooses
-      {{}, "aaaa ", "[][][][][工]", ""},                  // space takes the first
-      {{}, "aaaab", "[][][][][]", "aaaa"},                // a fifth letter is ignored
-      {{}, "aaaab1", "[][][][][][工]", ""},
-      {{}, "khk5", "[][][][5]", "khk"},                   // beyond the count: the sign, code kept
+      {{}, "wwww", "[][][][人]", ""},           // the only entry, on the fourth letter
+      {{}, "WwWw", "[][][][人]", ""},           // capitals are code letters too
+      {{}, "xyzx", "[][][][]", ""},             // four letters, nothing found
+      {{}, "aaaa2", "[][][][][恭恭敬敬]", ""},  // the learner chooses
+      {{}, "aaaa ", "[][][][][工]", ""},        // space takes the first
+      {{}, "aaaak", "[][][][][工]", "k"},       // a fifth letter takes the first, starts anew
+      {{}, "aaaakhk3", "[][][][][工][][][史]", ""},
+      {{}, "khk5", "[][][][5]", "khk"},  // beyond the count: the sign, code kept
       {{kImeFullOn}, "khk5", "[][][][５]", "khk"},
       {{kImePunctOff}, "khk5", "[][][][5]", "khk"},
       {{}, "khk0", "[][][][0]", "khk"},
       {{}, "khk3", "[][][][史]", ""},
-      {{}, "kh,", "[][][，]", "kh"},                      // a sign does not end the code
+      {{}, "kh,", "[][][，]", "kh"},  // a sign does not end the code
       {{}, "kh\r", "[][][\r]", "kh"},
-      {{}, "3", "[3]", ""},                               // a digit with no code is a sign
+      {{}, "3", "[3]", ""},  // a digit with no code is a sign
       {{kImeFullOn}, "3", "[３]", ""},
       {{}, " ", "[ ]", ""},
-      {{}, "ww ", "[][][]", ""},                          // space on a code without entries
+      {{}, "ww ", "[][][]", ""},  // space on a code without entries
       {{}, "\b", "[\b]", ""},
       {{}, "khk\b", "[][][][]", "kh"},
       {{}, "k\b\b", "[][][\b]", ""},
       {{}, "\"\"", "[“][”]", ""},
-      {{}, "\"'\"'", "[“][’][“][’]", ""},                 // one toggle for both quotes
+      {{}, "\"'\"'", "[“][’][“][’]", ""},  // one toggle for both quotes
       {{kImeFullOn}, "'\"", "[‘][”]", ""},
-      {{kImePunctOff}, "\"'", "[\"][']", ""},             // plain quotes leave the toggle
+      {{kImePunctOff}, "\"'", "[\"][']", ""},  // plain quotes leave the toggle
       {{kImePunctOff, kImePunctOn}, "\"", "[“]", ""},
-      {{}, "#~^_@$\\", "[#][~][……][——][·][￥][、]", ""},     // Chinese punctuation
+      {{}, "#~^_@$\\", "[#][~][……][——][·][￥][、]", ""},              // Chinese punctuation
       {{kImeFullOn}, "#~^_@$\\", "[＃][～][……][——][·][￥][、]", ""},  // full width wins
       {{kImePunctOff}, "#~.,", "[#][~][.][,]", ""},
       {{kImeFullOn, kImePunctOff}, "/.", "[／][。]", ""},
       {{kImeEnglish}, "aW1,\"' \b\r\x01", "[a][W][1][,][\"]['][ ][\b][\r][\x01]", ""},
       {{kImeEnglish, kImeChinese}, "wwww", "[][][][人]", ""},
-      {{}, "k\x01\t\x1b\xb0", "[][][][][]", "k"},         // control and high bytes swallowed
+      {{}, "k\x01\t\x1b\xb0", "[][][][][]", "k"},  // control and high bytes swallowed
   };
   for (const Case& c : cases) {
     WubiInput ime(&table_);
