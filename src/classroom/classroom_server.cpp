@@ -259,8 +259,8 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     const int saved = store_.SaveResult(learner->login_id, row, now);
     if (saved < 0) {
       log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +
-                   "/pending-results takes results; " + std::to_string(store_.Unsaved()) +
-                   " are held in memory only until the disk has room (free some now)",
+                   "/pending-results takes results; held in memory only until the disk has room: " +
+                   std::to_string(store_.Unsaved()) + " (free some now)",
                NowMs());
     } else if (saved == 0 && !results_waiting_) {
       log_.Say(
