@@ -23,6 +23,7 @@
 #include "pages/home_page.h"
 #include "pages/menu_page.h"
 #include "platform/gbk.h"
+#include "platform/memory.h"
 #include "records/login_dialog.h"
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
@@ -126,6 +127,13 @@ void MainWindow::RunPendingOrders() {
 }
 
 namespace {
+
+// Once the page that opened has been drawn and the one it replaced deleted,
+// the pictures both composed are freed: their pages go back to the system.
+void ReturnFreeMemorySoon() {
+  constexpr int kAfterPageMs = 500;
+  QTimer::singleShot(kAfterPageMs, [] { ReturnFreeMemory(); });
+}
 
 // Shows the window and handles its first expose at once (for at most 200 ms),
 // which paints it: its picture is on the screen before anything that comes
@@ -289,6 +297,7 @@ void MainWindow::OpenHomePage(const FunctionRecord&) {
   home_page_->setGeometry(PageRect());
   home_page_->show();
   home_page_->setFocus();
+  ReturnFreeMemorySoon();
 }
 
 void MainWindow::OpenMenuPage(int kind) {
@@ -297,6 +306,7 @@ void MainWindow::OpenMenuPage(int kind) {
   menu_page_->CreateMenuPage(kind);
   menu_page_->show();
   menu_page_->setFocus();
+  ReturnFreeMemorySoon();
 }
 
 const FunctionRecord& MainWindow::MenuNode() const {
@@ -314,7 +324,10 @@ void MainWindow::ShowScoreViewer() { quillmoor::ShowScoreViewer(app_, this); }
 void MainWindow::ShowSettingsDialog() { LaunchSettingsDialog(app_, prompter_, this); }
 
 int MainWindow::OpenPractice(const FunctionRecord& function) {
-  return quillmoor::OpenPracticeFunction(app_, ProgramSkin(), prompter_, *this, this, function, &practice_);
+  const int result =
+      quillmoor::OpenPracticeFunction(app_, ProgramSkin(), prompter_, *this, this, function, &practice_);
+  ReturnFreeMemorySoon();
+  return result;
 }
 
 void MainWindow::CloseHomePage() {

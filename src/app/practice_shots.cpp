@@ -358,6 +358,15 @@ TEST_F(ShotTest, HintsAtTheVoucherStartAPageEndAndLineEnds) {
   Save("line_end_before_the_space");
   Type(" Wh ");
   Save("line_end_and_wrong_space");
+
+  // A drill whose spaces the page types says so.
+  practice.Close(app);
+  app.Database()->Execute("DELETE FROM [FunctionParams]", {});
+  Params({{"语料模式", "浏览"}, {"忽略字符", "空格"}, {"对照模式", "3"}, {"键盘", "1"}});
+  Open("数字键位");
+  Page().ApplyMaterialText("12 34 56 78 90 ");
+  Type("12");
+  Save("auto_typed_spaces");
 }
 
 TEST_F(ShotTest, RadicalsDrillMidRunAndItsZoneDialog) {

@@ -77,6 +77,15 @@ bool Catalogue::Open(const std::string& folder, std::string* error) {
 
 bool Catalogue::IsOpen() const { return db_->IsOpen(); }
 
+bool Catalogue::NeedsNoText(const FunctionConfig& config) { return config.drill != DrillKind::kNone; }
+
+bool Catalogue::NeedsText(int fid) const {
+  if (!IsOpen()) return true;
+  ExerciseParams params;
+  params.Load(*db_, fid);
+  return !NeedsNoText(FunctionConfig::Parse(params));
+}
+
 bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
   if (!IsOpen()) {
     if (order->has_text) return true;
@@ -95,10 +104,19 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
   // The radicals drill has no material file: under the server it drills the
   // radicals of the order's text, and without one the learner gets nothing.
   if (config.ime == InputMethodKind::kRadicals && order->text.empty()) {
-    *error = "FID " + std::to_string(fid) + " drills the radicals of the text it is given: give the text";
+    *error =
+        "五笔字根练习按布置给出的字根练习，请在练习材料中写出要练的字根键位："
+        "每个字根三个字符，键名字母加两位序号，例如 G01H01X01";
     return false;
   }
   if (order->has_text) return true;
+  // The voucher, bill and word drills make their own exercises: they take
+  // no text.
+  if (NeedsNoText(config)) {
+    order->text.clear();
+    order->has_text = true;
+    return true;
+  }
   const std::string& path = config.material_path;
   std::string bytes;
   if (!path.empty() && !ReadWholeFile(folder_gbk_ + path, &bytes) &&

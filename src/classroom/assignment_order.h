@@ -9,6 +9,7 @@
 
 namespace quillmoor {
 class DbConnection;
+struct FunctionConfig;
 }
 
 namespace quillmoor::classroom {
@@ -66,11 +67,17 @@ class Catalogue {
   // function or a material file that cannot be read.
   bool Complete(AssignmentOrder* order, std::string* error) const;
 
+  // False for a function whose drill makes its own exercises (voucher, bill,
+  // word): an order for it carries no text.
+  bool NeedsText(int fid) const;
+
   // Every practice function and the groups above it, in FID order; empty
   // without a catalogue.
   std::vector<CatalogueNode> Nodes() const;
 
  private:
+  static bool NeedsNoText(const FunctionConfig& config);
+
   std::unique_ptr<DbConnection> db_;
   std::string folder_gbk_;  // with a trailing '/'
 };

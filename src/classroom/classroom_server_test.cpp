@@ -119,6 +119,28 @@ TEST(ClassroomServer, OrdersReachTheChosenLearners) {
   EXPECT_FALSE(bob.WaitFor(kCmdQuit, nullptr, 200));
 }
 
+TEST(ClassroomServer, AResultSentAgainAfterALostConnectionIsKeptOnce) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  const ReportRow run{3, 229, 200, 4, 0, 45000};
+  RawLearner::Packet ack;
+  // The run as it ended, then sent again on a new connection (twice), then a
+  // second run that ended with the same figures.
+  for (const int command : {kCmdResultReport, kCmdResultResent, kCmdResultResent, kCmdResultReport}) {
+    RawLearner amy(s.port());
+    ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+    // Right after the login: this server acknowledges results.
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
+    EXPECT_EQ(ack.set->RowCount(), 0);
+    amy.SendReport(command, run);
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
+    ReportRow stored;
+    ASSERT_TRUE(ReadReportRow(*ack.set, &stored));
+    EXPECT_EQ(stored, run);
+  }
+  EXPECT_EQ(Http(s.http(), "GET", "/api/results").Json()["results"].toArray().size(), 2);
+}
+
 TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   TestServer s;
   ASSERT_TRUE(s.started) << s.error;
@@ -137,7 +159,15 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   AssignmentBlock block;
   std::string text;
   ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
-  const Assignment expected{229, 120, 5, 1, 2, 0, 1, 0, Gbk("五笔")};
+  const Assignment expected{.FID = 229,
+                            .exercise = {.ExerciseTime = 120,
+                                         .ContrastMode = 5,
+                                         .ScrollMode = 1,
+                                         .PromptType = 2,
+                                         .ShowKeyboard = 0,
+                                         .RandomMode = 1,
+                                         .RepeatMode = 0},
+                            .ImeName = Gbk("五笔")};
   EXPECT_EQ(DecodeAssignment(block), expected);
   // No text given: the function's own material, the first article of its folder.
   std::string article;
@@ -154,6 +184,23 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   Http(s.http(), "POST", "/api/assign", R"({"fid":229,"text":"春天\n夏天\r\n秋天\r冬天\n\n"})");
   ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天\r\n夏天\r\n秋天\r\n冬天\r\n\r\n"));
+
+  // The drills that make their own exercises take no text; the radicals drill
+  // says in Chinese what it needs.
+  for (const int drill : {141, 142, 131}) {
+    const QString body = QString(R"({"fid":%1,"learners":["amy"]})").arg(drill);
+    ASSERT_EQ(Http(s.http(), "POST", "/api/assign", body.toUtf8()).status, 200) << drill;
+    ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+    ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
+    EXPECT_EQ(DecodeAssignment(block).FID, drill);
+    EXPECT_EQ(text, "") << drill;
+    EXPECT_FALSE(
+        Http(s.http(), "GET", QString("/api/material?fid=%1").arg(drill)).Json()["needs_text"].toBool());
+  }
+  EXPECT_TRUE(Http(s.http(), "GET", "/api/material?fid=229").Json()["needs_text"].toBool());
+  const HttpAnswer radicals = Http(s.http(), "POST", "/api/assign", R"({"fid":201})");
+  EXPECT_EQ(radicals.status, 422);
+  EXPECT_TRUE(radicals.Json()["error"].toString().startsWith("五笔字根练习")) << radicals.body.toStdString();
 
   const HttpAnswer bad = Http(s.http(), "POST", "/api/assign", R"({"fid":22})");  // a folder, no exercise
   EXPECT_EQ(bad.status, 422);

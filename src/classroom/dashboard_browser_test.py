@@ -161,6 +161,15 @@ class OpenRoom(unittest.TestCase):
         h.wait_until(lambda: "已发送给 3 人" in d.find_element("id", "toast").get_property("textContent"),
                      what="the outcome shown to the teacher")
 
+        # A drill that makes its own exercises goes out without material.
+        click_text(d, "#catalogue-tree .function", "传票录入练习")
+        h.wait_until(lambda: not d.find_element("id", "assign-text").is_enabled(), what="no material to edit")
+        d.find_element("id", "assign-all").click()
+        for learner in self.learners:
+            rows = learner.wait_for(h.ASSIGNMENT)
+            self.assertEqual(struct.unpack("<i", rows[0][0][:4])[0], 141)
+            self.assertEqual(rows[0][1], b"")
+
     def test_results_table_and_csv_match_the_reports(self):
         d = self.driver
         zhang, li, hostile = self.learners

@@ -148,8 +148,10 @@ void HttpApi::AddRoutes() {
     std::string error;
     if (!ok) return Error(Status::BadRequest, "fid must be a number");
     if (!server_->LessonCatalogue().Complete(&order, &error)) return Error(Status::NotFound, error);
-    return QHttpServerResponse(QJsonObject{{"fid", order.block.FID},
-                                           {"text", QString::fromStdString(GbkToUtf8(order.text))}});
+    return QHttpServerResponse(
+        QJsonObject{{"fid", order.block.FID},
+                    {"text", QString::fromStdString(GbkToUtf8(order.text))},
+                    {"needs_text", server_->LessonCatalogue().NeedsText(order.block.FID)}});
   });
   http_.route("/api/learners/id/<arg>/history", [this](const QString& id, const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");

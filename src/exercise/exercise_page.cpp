@@ -322,6 +322,18 @@ void ExercisePage::UpdateKeyboardHint() {
   keyboard_hint_.Update(state_ == ExerciseState::kStopped, area_.ExpectedCell(), area_.CurrentWord());
 }
 
+const std::string& ExercisePage::AutoTypedNote() const {
+  static const std::string none;
+  static const std::string space = Gbk("空格由程序代打，不用按空格键；按了算错。");
+  static const std::string enter = Gbk("回车由程序代打，不用按回车键；按了算错。");
+  switch (config_.ignore) {
+    case IgnoreChar::kSpace: return space;
+    case IgnoreChar::kEnter: return enter;
+    case IgnoreChar::kNone: break;
+  }
+  return none;
+}
+
 PanelStyle ExercisePage::FiguresStyle() const {
   PanelStyle style;
   switch (config_.drill) {

@@ -183,6 +183,9 @@ class ExercisePage {
   int LayoutType() const;
   // How the host shows this function's figures.
   PanelStyle FiguresStyle() const;
+  // What the page tells the learner about the keys it types for them
+  // ("忽略字符"), GBK; empty when it types none.
+  const std::string& AutoTypedNote() const;
   // Compare mode from a prompt type: 1 only for 提示 in a function that notifies.
   bool CompareModeFor(int prompt_type) const;
 

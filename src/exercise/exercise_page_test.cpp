@@ -287,6 +287,22 @@ TEST_F(PageTest, FiguresCountWhatTheFunctionCounts) {
   }
 }
 
+// The page types spaces itself in 数字键位练习: the learner's own space is
+// wrong there, and the page says so.
+TEST_F(PageTest, KeysTypedForTheLearnerAreSaidOnThePage) {
+  for (const char* ignore : {"空格", "回车", ""}) {
+    page.reset();
+    Db().Execute("DELETE FROM [FunctionParams]");
+    Params({{"忽略字符", ignore}});
+    const std::string note = GbkToUtf8(Build().AutoTypedNote());
+    if (*ignore == '\0') {
+      EXPECT_EQ(note, "");
+    } else {
+      EXPECT_EQ(note.rfind(std::string(ignore) + "由程序代打", 0), 0u) << note;
+    }
+  }
+}
+
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
   app.UserSettings().exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");

@@ -139,6 +139,8 @@ void PracticeHost::ComposeBackground() {
   p.setPen(Qt::black);
   p.drawText(ToQRect(middle_piece), Qt::AlignCenter | Qt::TextSingleLine,
              FromGbk(page_.Function().ShortName));
+  p.end();
+  background_ = OpaquePicture(background_);  // composed over white
 }
 
 void PracticeHost::LoadButtons() {
@@ -166,6 +168,15 @@ void PracticeHost::PlaceReportRects() {
     const std::string n = std::to_string(k + 1);
     const Rect r = PanelRect(skin_, "REPORT_POS" + n + "_1", "REPORT_POS" + n + "_2");
     stats_rects_[static_cast<size_t>(k)] = ToPageRect(StretchRect(r, report_picture_, report_panel_), report_origin_);
+  }
+  // The figures as screen readers hear them: named by their label, the
+  // figure as the value (the panel's picture holds the labels as pixels).
+  static const char* const kFigureNames[6] = {"速度", "正确率", "正确字数", "错误字数", "用时", "进度"};
+  for (size_t k = 0; k < 6; ++k) {
+    if (figure_labels_[k] == nullptr) {
+      figure_labels_[k] = new PageFigure(this, QString::fromUtf8(kFigureNames[k]));
+    }
+    figure_labels_[k]->setGeometry(stats_rects_[k]);
   }
   const Rect pause = PanelRect(skin_, "PAUSE_POS_1", "PAUSE_POS_2");
   const Point at = StretchPoint({pause.left, pause.top}, report_picture_, report_panel_);
@@ -225,6 +236,15 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
     const QString text = QStringLiteral("总字数：%1\n汉字数：%2\n一级简码：%3\n二级简码：%4\n三级简码：%5\n四码：%6")
                              .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
     p.drawText(analysis_rect, Qt::AlignLeft | Qt::AlignTop, text);
+  }
+  const std::string& note = page_.AutoTypedNote();
+  if (!note.empty() && !page_.Config().analysis && dirty.intersects(analysis_rect)) {
+    p.save();
+    p.setFont(PointFont("宋体", 10, *this));
+    p.setPen(QColor(160, 0, 0));
+    p.drawText(analysis_rect.adjusted(-4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               FromGbk(note));
+    p.restore();
   }
 }
 

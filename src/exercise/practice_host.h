@@ -12,6 +12,7 @@
 #include "exercise/exercise_host.h"
 #include "foundation/geometry.h"
 #include "keyboard/keyboard_windows.h"
+#include "skin/page_key.h"
 #include "skin/skin_button.h"
 #include "wubi/wubi_input_window.h"
 
@@ -141,6 +142,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   Point bar_origin_;
   SkinButtonLayer buttons_;
   std::array<QRect, 6> stats_rects_;
+  std::array<PageFigure*, 6> figure_labels_{};  // children, over the figures
   QRect pause_rect_;
   ExerciseStats stats_;
   InputAreaWidget* area_ = nullptr;

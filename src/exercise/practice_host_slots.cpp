@@ -14,6 +14,7 @@
 #include "exercise/settings_dialogs.h"
 #include "exercise/zone_dialog.h"
 #include "platform/gbk.h"
+#include "platform/qt_text.h"
 #include "skin/bitmap.h"
 #include "skin/screen_layout.h"
 #include "skin/screen_pictures.h"
@@ -92,6 +93,7 @@ void PracticeHost::RepaintFigures() {
     if (texts[k] == shown_figures_[k]) continue;
     shown_figures_[k] = texts[k];
     update(stats_rects_[k]);
+    if (figure_labels_[k] != nullptr) figure_labels_[k]->SetValue(FromGbk(texts[k]));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "exercise/practice_host.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -119,6 +120,27 @@ TEST_F(HostTest, EveryFigureSitsInItsBoxAtAnyWindowHeight) {
       }
     }
   }
+}
+
+// Screen readers hear each figure by its label, the figure as its value.
+TEST_F(HostTest, FiguresAreLabelsWithTheirValue) {
+  Open();
+  ExerciseStats stats;
+  stats.Correct = 48;
+  stats.Wrong = 1;
+  stats.TotalTime = 2000;
+  stats.MaterialChars = 1000;
+  Host().ReceiveStats(stats);
+  QTest::qWait(200);  // the figures follow a change after a moment
+  QStringList heard;
+  for (PageFigure* figure : Host().findChildren<PageFigure*>()) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(figure);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::StaticText);
+    heard << a->text(QAccessible::Name) + " " + a->text(QAccessible::Value);
+  }
+  EXPECT_EQ(heard, (QStringList{"速度 1440字/分", "正确率 97.96%", "正确字数 48", "错误字数 1", "用时 00:02",
+                                "进度 4.90%"}));
 }
 
 TEST_F(HostTest, ButtonsRunTheirCommandOnlyWhenReleasedOverThem) {

@@ -112,6 +112,8 @@ void FillPattern(QPainter& target, const Rect& r, const QImage& pattern) {
   target.setBrushOrigin(origin);
 }
 
+QImage OpaquePicture(const QImage& composed) { return composed.convertToFormat(QImage::Format_RGB888); }
+
 QImage NewCanvas(int width, int height) {
   QImage canvas(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);

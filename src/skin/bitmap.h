@@ -50,4 +50,9 @@ void FillPattern(QPainter& target, const Rect& r, const QImage& pattern);
 // A page-sized picture to compose chrome in, fully transparent.
 QImage NewCanvas(int width, int height);
 
+// A composed picture that no pixel shows through (a page's or an area's
+// background) in the form it is kept in: three bytes a pixel, without the
+// transparency it does not use. It draws like any other picture.
+QImage OpaquePicture(const QImage& composed);
+
 }  // namespace quillmoor

@@ -30,20 +30,51 @@ class PageKeyAccessible : public QAccessibleWidget {
   }
 };
 
+// A figure: a label whose value is the figure.
+class PageFigureAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit PageFigureAccessible(PageFigure* figure)
+      : QAccessibleWidget(figure, QAccessible::StaticText, figure->accessibleName()) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value || t == QAccessible::Description) {
+      return static_cast<PageFigure*>(widget())->Value();
+    }
+    return QAccessibleWidget::text(t);
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return static_cast<PageFigure*>(widget())->Value(); }
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return {}; }
+  QVariant minimumValue() const override { return {}; }
+  QVariant minimumStepSize() const override { return {}; }
+};
+
 QAccessibleInterface* MakePageKeyAccessible(const QString& class_name, QObject* object) {
-  if (class_name != QLatin1String(PageKey::staticMetaObject.className())) return nullptr;
-  return new PageKeyAccessible(static_cast<PageKey*>(object));
+  if (class_name == QLatin1String(PageKey::staticMetaObject.className())) {
+    return new PageKeyAccessible(static_cast<PageKey*>(object));
+  }
+  if (class_name == QLatin1String(PageFigure::staticMetaObject.className())) {
+    return new PageFigureAccessible(static_cast<PageFigure*>(object));
+  }
+  return nullptr;
+}
+
+void InstallAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(MakePageKeyAccessible);
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace
 
 PageKey::PageKey(QWidget* page, Kind kind, const QString& name, std::function<void()> activate)
     : QWidget(page), kind_(kind), activate_(std::move(activate)) {
-  static const bool installed = [] {
-    QAccessible::installFactory(MakePageKeyAccessible);
-    return true;
-  }();
-  (void)installed;
+  InstallAccessibleFactory();
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::TabFocus);
@@ -101,6 +132,22 @@ void PageKey::focusInEvent(QFocusEvent* event) {
 void PageKey::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   update();
+}
+
+PageFigure::PageFigure(QWidget* page, const QString& name) : QWidget(page) {
+  InstallAccessibleFactory();
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(name);
+  show();
+}
+
+void PageFigure::SetValue(const QString& value) {
+  if (value == value_) return;
+  value_ = value;
+  QAccessibleValueChangeEvent changed(this, value_);
+  QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace quillmoor

@@ -38,4 +38,18 @@ class PageKey : public QWidget {
   std::function<void()> activate_;
 };
 
+// A figure a page paints itself (a statistic), for screen readers: an
+// invisible label over its place, named by what the figure is, with the
+// figure as its value. It takes neither the mouse nor the keyboard.
+class PageFigure : public QWidget {
+  Q_OBJECT
+ public:
+  PageFigure(QWidget* page, const QString& name);
+  void SetValue(const QString& value);
+  const QString& Value() const { return value_; }
+
+ private:
+  QString value_;
+};
+
 }  // namespace quillmoor

@@ -87,7 +87,8 @@ QImage ScreenPictures::Draw(int k) const {
   painter.drawText(5, height - 15 + painter.fontMetrics().ascent(),
                    QString::fromUtf8(line.data(), static_cast<int>(line.size())));
   painter.end();
-  return picture;
+  // The main pattern covers the whole picture.
+  return in.main_pattern.isNull() ? picture : OpaquePicture(picture);
 }
 
 QImage ScreenPictures::Background(int picture) const {

@@ -2,7 +2,7 @@
 // and modes, the material to preview and edit, sent to all or the selected.
 'use strict';
 
-const assign = { fid: 0 };
+const assign = { fid: 0, needsText: true };
 
 function buildTree(nodes) {
   const children = new Map();
@@ -36,12 +36,19 @@ async function pickFunction(node, button) {
   assign.fid = node.fid;
   $('assign-name').textContent = node.name;
   $('assign-text').value = '';
+  assign.needsText = true;
   try {
     const material = await api('GET', '/api/material?fid=' + node.fid);
-    if (assign.fid === node.fid) $('assign-text').value = material.text;
+    if (assign.fid === node.fid) {
+      $('assign-text').value = material.text;
+      assign.needsText = material.needs_text !== false;
+    }
   } catch (e) {
     toast('材料读取失败：' + e.message, true);
   }
+  // A drill that makes its own exercises takes no material.
+  $('assign-text').disabled = !assign.needsText;
+  $('assign-text').placeholder = assign.needsText ? '' : '这个练习由学员的练习程序自己出题，不需要练习材料。';
   showLength();
 }
 
@@ -61,8 +68,8 @@ function assignmentBody(ids) {
     keyboard: box('assign-keyboard'),
     random: box('assign-random'),
     repeat: box('assign-repeat'),
-    text: $('assign-text').value,
   };
+  if (assign.needsText) body.text = $('assign-text').value;
   const ime = $('assign-ime').value.trim();
   if (ime) body.ime = ime;
   if (ids.length) body.ids = ids;
@@ -71,7 +78,7 @@ function assignmentBody(ids) {
 
 async function sendAssignment(ids) {
   if (!assign.fid) return toast('请先在左侧选择练习功能。', true);
-  if (!$('assign-text').value.trim()) return toast('练习材料是空的。', true);
+  if (assign.needsText && !$('assign-text').value.trim()) return toast('练习材料是空的。', true);
   const minutes = Number($('assign-time').value);
   if (!(minutes >= 1 && minutes <= 180)) return toast('练习时间应为 1 到 180 分钟。', true);
   try {
