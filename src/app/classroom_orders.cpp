@@ -123,4 +123,10 @@ void ClassroomOrders::LogOut() {
   });
 }
 
+void ClassroomOrders::AcknowledgesResults() {
+  if (app_.Classroom().ServerLoginState() == 2) app_.Classroom().ResendResults();
+}
+
+void ClassroomOrders::ResultStored(const ReportRow& row) { app_.Classroom().ResultStored(row); }
+
 }  // namespace quillmoor

@@ -77,6 +77,8 @@ class ClassroomOrders : public ServerOrders {
   void ReportRequest() override;
   void Quit() override;
   void LogOut() override;
+  void AcknowledgesResults() override;
+  void ResultStored(const ReportRow& row) override;
   void KeyStatsRequest() override;
   void Collect() override;
 

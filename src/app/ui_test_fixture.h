@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,9 +25,10 @@ namespace quillmoor {
 // A program folder for window tests: set.ini naming q.db, and q.db with the
 // schema and a small catalogue (home page, two course families, a folder and
 // practice functions).
-inline void MakeProgramFolder(const TempFolder& folder, const std::string& ini_extra = "") {
-  folder.Write("set.ini", "[QUILLMOOR]\nDBName=q.db\n" + ini_extra);
-  const std::string db_path = Utf8ToGbk(folder.Path() + "q.db");
+// `folder` is a UTF-8 path ending in '/'.
+inline void MakeProgramFolderAt(const std::string& folder, const std::string& ini_extra = "") {
+  std::ofstream(folder + "set.ini", std::ios::binary) << "[QUILLMOOR]\nDBName=q.db\n" + ini_extra;
+  const std::string db_path = Utf8ToGbk(folder + "q.db");
   CreateDatabaseFile(db_path);
   DbConnection db;
   db.Open("Provider=SQLite;Data Source=" + db_path);
@@ -49,6 +51,10 @@ inline void MakeProgramFolder(const TempFolder& folder, const std::string& ini_e
                "VALUES (?,?,?,?,?,?,?)",
                {n.fid, Gbk(n.name), Gbk(n.short_name), n.parent, 1, n.flag, n.main_mode});
   }
+}
+
+inline void MakeProgramFolder(const TempFolder& folder, const std::string& ini_extra = "") {
+  MakeProgramFolderAt(folder.Path(), ini_extra);
 }
 
 // Runs `action` on the first visible top-level widget of type T once the

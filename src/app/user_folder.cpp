@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "foundation/db_connection.h"
+#include "platform/app_folder.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/profile_file.h"
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char kMaterialFolder[] = "material";
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
 
 std::string DbName(const fs::path& ini) {
   return GbkToUtf8(ProfileFile(Utf8ToGbk(ini.string())).GetString(kSettingsSection, "DBName", ""));
@@ -215,15 +211,6 @@ bool LinkShipped(const fs::path& shipped, const fs::path& user, std::string* err
 }
 
 }  // namespace
-
-std::string ShippedFolder(const std::string& exe_folder) {
-  if (exe_folder.empty()) return {};
-  std::error_code ec;
-  if (fs::is_regular_file(fs::path(exe_folder) / kSettingsFile, ec)) return WithSlash(exe_folder);
-  const fs::path installed = fs::path(WithSlash(exe_folder)).parent_path().parent_path() / "share" / "quillmoor";
-  if (fs::is_directory(installed, ec)) return WithSlash(installed.string());
-  return WithSlash(exe_folder);
-}
 
 std::string UserFolderPath(const char* xdg_data_home, const char* home) {
   if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return WithSlash(xdg_data_home) + "quillmoor/";

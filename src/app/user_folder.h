@@ -13,12 +13,6 @@ namespace quillmoor {
 // whose shipped files are links, so that material a teacher puts there is found
 // beside what was shipped. All paths here are UTF-8 with a trailing '/'.
 
-// The folder that holds the shipped data for the executable in `exe_folder`:
-// that folder itself when it holds set.ini, else ../share/quillmoor/ beside it
-// when that exists, else `exe_folder` (whose start-up check then says what is
-// missing).
-std::string ShippedFolder(const std::string& exe_folder);
-
 // $XDG_DATA_HOME/quillmoor/ when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/quillmoor/; "" when neither is usable.
 std::string UserFolderPath(const char* xdg_data_home, const char* home);

@@ -66,6 +66,9 @@ TEST(ClassroomCommand, SubcommandsReachARunningServer) {
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), "abc");
 
   EXPECT_EQ(Subcommand({"assign", "--http", http, "--fid", "22"}).code, 1);  // refused by the server
+  const Finished stranger = Subcommand({"lock", "--http", http, "某人"});
+  EXPECT_EQ(stranger.code, 1);
+  EXPECT_TRUE(stranger.err.contains("教室里没有这些学员：某人")) << stranger.err.toStdString();
   Subcommand({"quit", "--http", http});
   EXPECT_TRUE(amy.WaitFor(kCmdQuit));
 
@@ -112,6 +115,12 @@ TEST(ClassroomCommand, APageOffLoopbackNeedsAPasswordFirst) {
     banner += server.readAllStandardOutput();
   }
   EXPECT_TRUE(banner.contains("with the teacher's password")) << banner.toStdString();
+  // The subcommands cannot sign in: one sentence says so.
+  const QRegularExpression api_at("http://(127\\.0\\.0\\.2:\\d+)/");
+  const Finished lock = Subcommand({"lock", "--http", api_at.match(QString::fromUtf8(banner)).captured(1)});
+  EXPECT_EQ(lock.code, 1);
+  EXPECT_EQ(lock.err.trimmed().count('\n'), 0) << lock.err.toStdString();
+  EXPECT_TRUE(lock.err.contains("教师密码")) << lock.err.toStdString();
   server.terminate();
   server.waitForFinished(10000);
 }

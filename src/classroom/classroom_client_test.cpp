@@ -154,6 +154,28 @@ TEST_F(ClassroomClientTest, AnAssignedArticleIsTypedAndItsResultServed) {
   EXPECT_NEAR(Entry()["progress"].toDouble(), 200.0 / app.CurrentExercise()->Stats().MaterialChars, 0.01);
 }
 
+// The program answers the server's request after a result with the run's
+// keystroke statistics: the key typed wrong is the learner's weakest.
+TEST_F(ClassroomClientTest, TheRunsKeystrokeStatisticsReachTheServer) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  ASSERT_EQ(Post("/api/assign", R"({"fid":12,"time":120,"text":"hello world"})").status, 200);
+  ASSERT_TRUE(
+      WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
+  Type("hexlo wxrld");
+  app.CurrentExercise()->Stop(true);
+  QJsonObject keys;
+  ASSERT_TRUE(WaitUntil([&] {
+    keys = Http(server->http(), "GET", "/api/learners/学员/keys").Json();
+    return keys["runs"].toInt() == 1;
+  })) << keys["error"].toString().toStdString();
+  const QJsonObject weakest = keys["keys"].toArray()[0].toObject();
+  EXPECT_TRUE(weakest["unit"].toString() == "l" || weakest["unit"].toString() == "o")
+      << weakest["unit"].toString().toStdString();
+  EXPECT_EQ(weakest["errors"].toInt(), 1);
+}
+
 int StoredRuns(AppState& app) {
   DataSet set;
   app.Database()->Select("SELECT Correct FROM ScoreInfo", &set, 0, -1, 0);

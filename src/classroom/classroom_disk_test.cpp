@@ -17,8 +17,13 @@ namespace {
 QJsonObject Database(const TestServer& s) {
   return Http(s.http(), "GET", "/api/room").Json()["database"].toObject();
 }
+// The results in the store (the lesson's list also shows those that wait).
 int Stored(const TestServer& s) {
-  return Http(s.http(), "GET", "/api/results").Json()["results"].toArray().size();
+  int stored = 0;
+  for (const QJsonValue& r : Http(s.http(), "GET", "/api/results").Json()["results"].toArray()) {
+    if (r["saved"].toBool()) ++stored;
+  }
+  return stored;
 }
 
 TEST(ClassroomDisk, ResultsSentWhileTheDiskIsFullAreAllStoredOnceItHasRoom) {

@@ -153,7 +153,8 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
                             {"lesson", r.lesson},
                             {"room", Text(r.room)},
                             {"class", Text(r.class_name)},
-                            {"interrupted", r.Interrupted()}});
+                            {"interrupted", r.Interrupted()},
+                            {"saved", r.saved}});
   }
   return QJsonObject{{"lesson", lesson}, {"results", rows}};
 }

@@ -92,8 +92,9 @@ QJsonObject ActionBody(const ActionOptions& o) {
   return body;
 }
 
-// Posts the order and prints the server's answer. 0 when the server took it,
-// 1 when it refused it, 3 when no server answered.
+// Posts the order and prints the server's answer. 0 when the server took it
+// for every learner named, 1 when it refused it or knew a learner not, 3 when
+// no server answered.
 int RunAction(const ActionOptions& o) {
   QNetworkAccessManager network;
   QNetworkRequest request(QUrl(QString("http://%1:%2/api/%3")
@@ -113,9 +114,23 @@ int RunAction(const ActionOptions& o) {
                  reply->errorString().toStdString().c_str());
     return 3;
   }
+  if (status == 401 || status == 403) {
+    std::fprintf(stderr,
+                 "quillmoor-classroom: 这台服务器要求教师密码，命令行不能发出命令，请在教师页面上操作。\n");
+    return 1;
+  }
   std::fwrite(answer.constData(), 1, static_cast<size_t>(answer.size()), status < 300 ? stdout : stderr);
   std::fputc('\n', status < 300 ? stdout : stderr);
-  return status < 300 ? 0 : 1;
+  if (status >= 300) return 1;
+  QStringList unknown;
+  for (const QJsonValue& name : QJsonDocument::fromJson(answer)["unknown"].toArray())
+    unknown << name.toString();
+  if (!unknown.isEmpty()) {
+    std::fprintf(stderr, "quillmoor-classroom: 教室里没有这些学员：%s\n",
+                 unknown.join("、").toStdString().c_str());
+    return 1;
+  }
+  return 0;
 }
 
 // One line of standard input; on a terminal asked for without echo.

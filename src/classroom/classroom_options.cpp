@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/gbk.h"
+
 namespace quillmoor::classroom {
 namespace {
 
@@ -106,10 +108,15 @@ bool ParseServe(ArgReader& in, ServeOptions* o) {
   return true;
 }
 
-bool ReadTextFile(const std::string& path, std::string* out) {
+// The material a teacher hands out from a file, UTF-8 or GBK as the roster
+// may be, as UTF-8 (the API's text).
+bool ReadTextFile(const std::string& path, std::string* utf8) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
-  out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string gbk;
+  if (!TextFileToGbk(bytes, &gbk)) return false;
+  *utf8 = GbkToUtf8(gbk);
   return true;
 }
 
@@ -134,7 +141,7 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
       o->has_text = true;
     } else if (assign && word == "--text-file") {
       if (!in.Value(word, &value)) return false;
-      if (!ReadTextFile(value, &o->text)) return in.Fail("cannot read " + value);
+      if (!ReadTextFile(value, &o->text)) return in.Fail("cannot read " + value + " as UTF-8 or GBK text");
       o->has_text = true;
     } else if (word.size() > 1 && word[0] == '-' && word[1] == '-') {
       return in.Fail(o->action + ": unknown option " + word);

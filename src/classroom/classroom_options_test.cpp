@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gbk.h"
+#include "platform/temp_folder.h"
+
 namespace quillmoor::classroom {
 namespace {
 
@@ -58,6 +61,29 @@ TEST(ClassroomOptions, ActionsTakeLearnersAndAssignmentFigures) {
   EXPECT_EQ(c.action.exercise.RepeatMode, -1);  // not given: the server's default
   EXPECT_TRUE(c.action.has_text);
   EXPECT_EQ(c.action.text, "abc");
+}
+
+TEST(ClassroomOptions, ATextFileIsReadAsUtf8OrGbk) {
+  TempFolder files;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  } cases[] = {
+      {"gbk.txt", Gbk("春天来了\r\n"), true},
+      {"utf8.txt", "\xEF\xBB\xBF春天来了\r\n", true},
+      {"neither.txt", "\xFF\xFE\x00", false},
+  };
+  for (const auto& c : cases) {
+    CommandLine line;
+    std::string error;
+    const bool ok = ParseCommandLine({"assign", "--fid", "12", "--text-file", files.Write(c.name, c.bytes)},
+                                     &line, &error);
+    EXPECT_EQ(ok, c.ok) << c.name << " " << error;
+    if (ok) {
+      EXPECT_EQ(line.action.text, "春天来了\r\n") << c.name;
+    }
+  }
 }
 
 TEST(ClassroomOptions, BadCommandLinesAreRefused) {

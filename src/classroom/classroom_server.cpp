@@ -55,6 +55,10 @@ bool ClassroomServer::Start(std::string* error) {
     return false;
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
+  // LessonResults has those that wait for the database too.
+  for (const ResultRecord& r : store_.LessonResults()) {
+    stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
+  }
   // Without a catalogue the server still runs; assignments then bring their text.
   catalogue_.Open(options_.folder.empty() ? ShippedFolder(ExecutableFolder()) : options_.folder, &catalogue_problem_);
 
@@ -135,7 +139,7 @@ void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set)
   room_.Heard(id, NowMs());
   if (command == kCmdLogin) {
     OnLogin(id, set);
-  } else if (command == kCmdProgressReport || command == kCmdResultReport) {
+  } else if (command == kCmdProgressReport || command == kCmdResultReport || command == kCmdResultResent) {
     OnReport(id, command, set);
   } else if (command == kCmdKeyStatsReport) {
     OnKeyStats(id, set);
@@ -192,6 +196,9 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
     emit roomChanged();  // the teacher sees the refusal
     return;
   }
+  // This server acknowledges every result it stores (a packet other
+  // programs ignore), so the learner's program sends again what it lost.
+  link->Send(kCmdResultStored, DataSet());
   if (LearnerLink* old = LinkOf(outcome.replaced)) old->Close();
   Learner* learner = room_.LearnerOn(id);
   unsaved_.insert(learner->login_id);
@@ -209,7 +216,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   if (learner == nullptr) return;
   ReportRow row;
   if (!ReadReportRow(set, &row)) return;
-  const bool result = command == kCmdResultReport;
+  const bool result = command == kCmdResultReport || command == kCmdResultResent;
   const std::string who = GbkToUtf8(learner->login_id) + " (" + learner->address + ")";
   if (!room_.TakeReport(id, result, NowMs())) {
     log_.Say("reports of " + who + " come faster than the learner's program sends them; dropped", NowMs());
@@ -218,7 +225,10 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   const std::string now = SystemClock().NowText();
   if (const char* why = ImplausibleReport(row)) {
     // Neither the room nor the results show it.
-    if (result) store_.SetAside(learner->login_id, row, now, why);
+    if (result) {
+      store_.SetAside(learner->login_id, row, now, why);
+      AcknowledgeResult(id, row);
+    }
     log_.Say(std::string(result ? "a result" : "a report") + " of " + who + " cannot be true (" + why + ")" +
                  (result ? "; kept in implausible-results, not among the results" : "; not shown"),
              NowMs());
@@ -232,6 +242,14 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     if (LearnerLink* link = LinkOf(id)) link->Send(kCmdKeyStatsRequest, DataSet());
   }
   unsaved_.insert(learner->login_id);
+  const ResultFigures figures{row.fid, row.correct, row.wrong, row.backspace, row.total_time};
+  // Two runs may end with the same figures; a result sent again whose first
+  // copy arrived is kept once.
+  if (result && !stored_results_[learner->login_id].insert(figures).second && command == kCmdResultResent) {
+    AcknowledgeResult(id, row);
+    emit roomChanged();
+    return;
+  }
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end()) {
     if (result && row.fid == assigned->second.fid) assigned->second.finished = true;
@@ -252,6 +270,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     results_waiting_ = saved < 1;
     ++result_reports_;
     SaveProgress();
+    AcknowledgeResult(id, row);
   }
   emit roomChanged();
 }
@@ -268,6 +287,10 @@ void ClassroomServer::FlushResults() {
     log_.Say("the " + std::to_string(unsaved) + " results held in memory are in pending-results now",
              NowMs());
   }
+}
+
+void ClassroomServer::AcknowledgeResult(ConnectionId id, const ReportRow& row) {
+  if (LearnerLink* link = LinkOf(id)) link->Send(kCmdResultStored, ReportMessage(row));
 }
 
 void ClassroomServer::SendToAll(int command, bool logged_in_only) {

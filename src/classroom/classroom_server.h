@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -130,6 +131,7 @@ class ClassroomServer : public QObject, public LinkListener {
   void OnNewConnection();
   void OnLogin(ConnectionId id, const DataSet& set);
   void OnReport(ConnectionId id, int command, const DataSet& set);
+  void AcknowledgeResult(ConnectionId id, const ReportRow& row);
   void OnKeyStats(ConnectionId id, const DataSet& set);
   void SendToAll(int command, bool logged_in_only);
   void CloseSilent();
@@ -158,6 +160,10 @@ class ClassroomServer : public QObject, public LinkListener {
   ConnectionId next_id_ = 1;
   int result_reports_ = 0;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
+  // The results of this lesson by learner, as their figures: a learner whose
+  // connection failed sends a result again when it is not sure it arrived.
+  using ResultFigures = std::array<int, 5>;
+  std::map<std::string, std::set<ResultFigures>> stored_results_;
   // Per learner, per run number: the run's units as last sent.
   std::map<std::string, std::map<int, std::vector<UnitStats>>> key_stats_;
   // The last assignment each learner got, until its result comes. A learner

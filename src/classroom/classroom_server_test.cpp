@@ -119,6 +119,28 @@ TEST(ClassroomServer, OrdersReachTheChosenLearners) {
   EXPECT_FALSE(bob.WaitFor(kCmdQuit, nullptr, 200));
 }
 
+TEST(ClassroomServer, AResultSentAgainAfterALostConnectionIsKeptOnce) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  const ReportRow run{3, 229, 200, 4, 0, 45000};
+  RawLearner::Packet ack;
+  // The run as it ended, then sent again on a new connection (twice), then a
+  // second run that ended with the same figures.
+  for (const int command : {kCmdResultReport, kCmdResultResent, kCmdResultResent, kCmdResultReport}) {
+    RawLearner amy(s.port());
+    ASSERT_EQ(amy.Login("1001", Gbk("张三")), kLoginAccepted);
+    // Right after the login: this server acknowledges results.
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
+    EXPECT_EQ(ack.set->RowCount(), 0);
+    amy.SendReport(command, run);
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored, &ack));
+    ReportRow stored;
+    ASSERT_TRUE(ReadReportRow(*ack.set, &stored));
+    EXPECT_EQ(stored, run);
+  }
+  EXPECT_EQ(Http(s.http(), "GET", "/api/results").Json()["results"].toArray().size(), 2);
+}
+
 TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   TestServer s;
   ASSERT_TRUE(s.started) << s.error;
@@ -137,7 +159,15 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   AssignmentBlock block;
   std::string text;
   ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text));
-  const Assignment expected{229, 120, 5, 1, 2, 0, 1, 0, Gbk("五笔")};
+  const Assignment expected{.FID = 229,
+                            .exercise = {.ExerciseTime = 120,
+                                         .ContrastMode = 5,
+                                         .ScrollMode = 1,
+                                         .PromptType = 2,
+                                         .ShowKeyboard = 0,
+                                         .RandomMode = 1,
+                                         .RepeatMode = 0},
+                            .ImeName = Gbk("五笔")};
   EXPECT_EQ(DecodeAssignment(block), expected);
   // No text given: the function's own material, the first article of its folder.
   std::string article;

@@ -213,7 +213,20 @@ std::vector<LoginRecord> LessonStore::LessonLogins() {
 std::vector<ResultRecord> LessonStore::LessonResults() {
   ResultFilter filter;
   filter.lesson = lesson_;
-  return Results(filter);
+  std::vector<ResultRecord> results = Results(filter);
+  // The results that wait for the database belong to the lesson too: newest
+  // first, before those it holds.
+  std::vector<ResultRecord> waiting;
+  for (const PendingResult& p : queue_.Pending()) {
+    if (p.lesson != lesson_) continue;
+    const ReportRow& r = p.row;
+    waiting.push_back(ResultRecord{p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
+                                   ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong),
+                                   p.at, lesson_, place_.room, place_.class_name,
+                                   r.state == 1 || r.state == 2 ? r.state : 3, std::string(), false});
+  }
+  results.insert(results.begin(), waiting.rbegin(), waiting.rend());
+  return results;
 }
 
 std::vector<ResultRecord> LessonStore::History(const std::string& login_id) {

@@ -27,6 +27,7 @@ struct ResultRecord {
   std::string class_name;  // GBK
   int state = 3;           // 3: the run stopped; 1, 2: cut off while running or paused
   std::string login_code;  // GBK: the learner's contest number as last signed in
+  bool saved = true;       // false: waiting for the database
   bool Interrupted() const { return state != 3; }
 };
 
@@ -44,6 +45,9 @@ struct ResultFilter {
   int fid = -1;
   int lesson = 0;  // 0: any
   int limit = 0;   // 0: all
+  // Class and learner match any part of the name ("高一", "张"), not only the
+  // whole of it.
+  bool partial_names = false;
 };
 
 struct RoomSummary {

@@ -64,6 +64,7 @@ bool ParseResultFilter(const QUrlQuery& query, ResultFilter* f, std::string* err
   f->login_id = Gbk(query, "learner");
   f->from = Gbk(query, "from");
   f->to = Gbk(query, "to");
+  f->partial_names = true;
   for (const std::string* date : {&f->from, &f->to}) {
     if (!date->empty() && !IsDate(*date)) {
       *error = "from and to want a date YYYY-MM-DD, not \"" + *date + "\"";

@@ -33,6 +33,9 @@ TEST(SchoolApi, FiltersResultsAndRefusesMalformedOnes) {
   EXPECT_EQ(count("?room=other"), 0);
   EXPECT_EQ(count("?learner=%E5%BC%A0%E4%B8%89&from=" + today + "&to=" + today), 2);
   EXPECT_EQ(count("?limit=1"), 1);
+  // Class and learner match a part of the name.
+  EXPECT_EQ(count("?class=%E4%B8%80&learner=%E5%BC%A0"), 2);  // 一, 张
+  EXPECT_EQ(count("?learner=%25"), 0);                        // a literal %
   const QJsonObject first = Http(s.http(), "GET", "/api/school/results").Json()["results"].toArray()[0].toObject();
   EXPECT_EQ(first["room"].toString(), "机房一");
   EXPECT_EQ(first["class"].toString(), "一班");

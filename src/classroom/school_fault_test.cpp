@@ -61,6 +61,12 @@ TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
     EXPECT_GT(database["waiting"].toInt(), 0);
     EXPECT_EQ(database["engine"].toString(), "postgresql");
     EXPECT_EQ(Http(room->http(), "GET", "/api/school/results").status, 503);
+    // The lesson's results show those that wait, marked as not yet saved.
+    int unsaved = 0;
+    for (const QJsonValue& r : Http(room->http(), "GET", "/api/results").Json()["results"].toArray()) {
+      if (!r["saved"].toBool(true)) ++unsaved;
+    }
+    EXPECT_EQ(unsaved, Database(*room)["waiting"].toInt());
   }
   ASSERT_TRUE(pg.Resume());
   report_for(2000);

@@ -4,6 +4,27 @@
 
 namespace quillmoor::classroom {
 
+namespace {
+
+// A LIKE pattern finding `gbk` anywhere, its own % and _ taken literally. The
+// second byte of a GBK character may be '_': double-byte characters are
+// copied whole.
+std::string ContainsPattern(const std::string& gbk) {
+  std::string pattern = "%";
+  for (size_t i = 0; i < gbk.size(); ++i) {
+    const auto c = static_cast<unsigned char>(gbk[i]);
+    if (c >= 0x81 && i + 1 < gbk.size()) {
+      pattern += gbk.substr(i++, 2);
+      continue;
+    }
+    if (c == '%' || c == '_' || c == '!') pattern += '!';
+    pattern += gbk[i];
+  }
+  return pattern + "%";
+}
+
+}  // namespace
+
 std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
   std::string sql =
       "SELECT r.LoginId, r.FID, r.Correct, r.Wrong, r.Backspace, r.TimeMs, r.Speed, r.Accuracy, r.At, "
@@ -17,9 +38,14 @@ std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
     params.push_back(std::move(value));
   };
   where(f.lesson != 0, " AND r.LessonId = ?", f.lesson);
-  where(!f.login_id.empty(), " AND r.LoginId = ?", f.login_id);
+  if (f.partial_names) {
+    where(!f.login_id.empty(), " AND r.LoginId LIKE ? ESCAPE '!'", ContainsPattern(f.login_id));
+    where(!f.class_name.empty(), " AND l.Class LIKE ? ESCAPE '!'", ContainsPattern(f.class_name));
+  } else {
+    where(!f.login_id.empty(), " AND r.LoginId = ?", f.login_id);
+    where(!f.class_name.empty(), " AND l.Class = ?", f.class_name);
+  }
   where(!f.room.empty(), " AND l.Room = ?", f.room);
-  where(!f.class_name.empty(), " AND l.Class = ?", f.class_name);
   where(f.fid >= 0, " AND r.FID = ?", f.fid);
   // Times are "YYYY-MM-DD hh:mm:ss": the day's end is before "YYYY-MM-DD~".
   where(!f.from.empty(), " AND r.At >= ?", f.from);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "records/score_export.h"
+#include "foundation/csv_field.h"
 
 namespace quillmoor::classroom {
 

@@ -44,7 +44,30 @@ void ClassroomState::Disconnect() {
 }
 
 int ClassroomState::SendReport(int command, const ReportRow& row) {
+  if (command == kCmdResultReport) {
+    if (kept_results_.size() >= kMaxKeptResults) kept_results_.pop_front();
+    kept_results_.push_back(row);
+  }
   return socket_.Send(command, ReportMessage(row));
+}
+
+void ClassroomState::ResendResults() {
+  // The server keeps one copy of a result it is sent twice, and takes only a
+  // few at once: the rest go after the next login.
+  size_t sent = 0;
+  for (const ReportRow& row : kept_results_) {
+    if (sent++ == kResentPerLogin) break;
+    socket_.Send(kCmdResultResent, ReportMessage(row));
+  }
+}
+
+void ClassroomState::ResultStored(const ReportRow& row) {
+  for (auto it = kept_results_.begin(); it != kept_results_.end(); ++it) {
+    if (*it == row) {
+      kept_results_.erase(it);
+      return;
+    }
+  }
 }
 
 void ClassroomState::SetAssignment(Assignment assignment, std::string text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -42,8 +43,20 @@ class ClassroomState {
   // above 0) becomes wanted again (1), anything else 0.
   void Disconnect();
   // `row` as a report message with kCmdProgressReport or kCmdResultReport.
-  // Returns the socket's result.
+  // Returns the socket's result. A result is also kept until the server says
+  // it has stored it.
   int SendReport(int command, const ReportRow& row);
+  // A server that acknowledges results is connected and has accepted the
+  // login: the results it has not acknowledged (lost with an earlier
+  // connection, or sent while there was none) go again.
+  void ResendResults();
+  // The server has stored `row`: it is no longer kept.
+  void ResultStored(const ReportRow& row);
+  // Results kept until the server stores them, oldest first (at most
+  // kMaxKeptResults; the oldest goes first).
+  static constexpr size_t kMaxKeptResults = 200;
+  static constexpr size_t kResentPerLogin = 4;
+  const std::deque<ReportRow>& KeptResults() const { return kept_results_; }
 
   // kNoControl, kServerConnected or kServerDriven.
   int ControlState() const { return control_state_; }
@@ -70,6 +83,7 @@ class ClassroomState {
   ClientSocket socket_;
   Assignment server_assignment_;
   std::string server_text_;
+  std::deque<ReportRow> kept_results_;
 };
 
 }  // namespace quillmoor

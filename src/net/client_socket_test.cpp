@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 #include "foundation/data_packet.h"
 #include "foundation/data_set.h"
 #include "net/classroom.h"
 #include "net/classroom_test_util.h"
+#include "net/server_commands.h"
 
 namespace quillmoor {
 namespace {
@@ -68,6 +70,36 @@ TEST(ClientSocket, AReportIsOneRowOfSixIntegers) {
     EXPECT_EQ(value, expected[c]) << c;
     EXPECT_EQ(set.ColumnType(c), 0);
   }
+}
+
+TEST(ClientSocket, AResultIsKeptUntilTheServerStoresIt) {
+  ClassroomState classroom;
+  testing::ScriptedTransport transport;
+  classroom.Socket().SetTransport(&transport);
+  const ReportRow first{3, 12, 40, 2, 0, 61000}, second{3, 12, 50, 1, 0, 60000};
+  classroom.SendReport(kCmdProgressReport, ReportRow{1, 12, 1, 0, 0, 900});
+  classroom.SendReport(kCmdResultReport, first);
+  classroom.SendReport(kCmdResultReport, second);
+  EXPECT_EQ(classroom.KeptResults(), (std::deque<ReportRow>{first, second}));
+
+  // The server's acknowledgements, as they arrive.
+  struct Acks : testing::RecordingOrders {
+    ClassroomState* room = nullptr;
+    int announced = 0;
+    void AcknowledgesResults() override { ++announced; }
+    void ResultStored(const ReportRow& row) override { room->ResultStored(row); }
+  } acks;
+  acks.room = &classroom;
+  DispatchServerCommand(kCmdResultStored, ReportMessage(first), acks);
+  DispatchServerCommand(kCmdResultStored, DataSet(), acks);
+  EXPECT_EQ(acks.announced, 1);
+  EXPECT_EQ(classroom.KeptResults(), std::deque<ReportRow>{second});
+
+  transport.sent.clear();
+  classroom.ResendResults();
+  ByteString expected;
+  DataPacket::Write(ReportMessage(second), kCmdResultResent, &expected);
+  EXPECT_EQ(transport.sent, std::string(expected.View()));
 }
 
 }  // namespace

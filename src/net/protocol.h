@@ -25,6 +25,10 @@ inline constexpr int kCmdReportRequest = 0x01010003;   // to the client: send a 
 inline constexpr int kCmdProgressReport = 0x01010003;  // to the server: a report row
 inline constexpr int kCmdResultReport = 0x01010004;    // to the server: a report row at a stop
 inline constexpr int kCmdNoAction = 0x01010005;        // to the client: ignored
+// Our server's use of the packet a client ignores: without rows right after an
+// accepted login, it says the server acknowledges results; with a report row,
+// that it has stored that result.
+inline constexpr int kCmdResultStored = kCmdNoAction;
 inline constexpr int kCmdQuit = 0x01010006;            // to the client: end the program
 inline constexpr int kCmdLogOut = 0x01010007;          // to the client: log out
 // Sent only by our own server, answered only by our own program: the last
@@ -35,6 +39,9 @@ inline constexpr int kCmdKeyStatsReport = 0x01010012;   // to the server: the ro
 // Orders only this system's own server sends; a client that does not know
 // them passes them over as it does every unknown code.
 inline constexpr int kCmdCollect = 0x01010020;  // to the client: end the running exercise, report it
+// To a server that acknowledges results only: a result row sent again, since
+// its acknowledgement did not come (the server keeps it once).
+inline constexpr int kCmdResultResent = 0x01010021;
 
 // Values of ControlState.
 inline constexpr int kNoControl = 0;

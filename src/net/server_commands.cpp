@@ -33,6 +33,15 @@ void DispatchServerCommand(int command, const DataSet& set, ServerOrders& orders
     case kCmdLogOut:
       orders.LogOut();
       break;
+    case kCmdResultStored: {
+      ReportRow row;
+      if (set.RowCount() == 0) {
+        orders.AcknowledgesResults();
+      } else if (ReadReportRow(set, &row)) {
+        orders.ResultStored(row);
+      }
+      break;
+    }
     case kCmdKeyStatsRequest: orders.KeyStatsRequest(); break;
     case kCmdCollect: orders.Collect(); break;
     default:

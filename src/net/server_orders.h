@@ -33,6 +33,10 @@ class ServerOrders {
   // The teacher collects the work: the running exercise ends as if the
   // learner had stopped it, which saves it and reports its result.
   virtual void Collect() = 0;
+  // Our own server acknowledges results: on this connection (no row) and for
+  // one stored result (its row). Other servers never send these.
+  virtual void AcknowledgesResults() {}
+  virtual void ResultStored(const ReportRow& /*row*/) {}
   // Our own server asks for the last run's keystroke statistics.
   virtual void KeyStatsRequest() {}
 };

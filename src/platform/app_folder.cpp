@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 namespace quillmoor {
 
@@ -14,6 +15,22 @@ std::string ExecutableFolder() {
   size_t slash = exe.rfind('/');
   if (slash == std::string::npos) return std::string();
   return exe.substr(0, slash + 1);
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string ShippedFolder(const std::string& exe_folder) {
+  namespace fs = std::filesystem;
+  if (exe_folder.empty()) return {};
+  std::error_code ec;
+  if (fs::is_regular_file(fs::path(exe_folder) / kSettingsFile, ec)) return WithSlash(exe_folder);
+  const fs::path installed =
+      fs::path(WithSlash(exe_folder)).parent_path().parent_path() / "share" / "quillmoor";
+  if (fs::is_directory(installed, ec)) return WithSlash(installed.string());
+  return WithSlash(exe_folder);
 }
 
 }  // namespace quillmoor

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "exercise/figures.h"
+#include "foundation/csv_field.h"
 #include "foundation/data_set.h"
 #include "platform/gbk.h"
 #include "records/score_rows.h"
@@ -14,17 +15,6 @@ const std::string& ExportHeader() {
   static const std::string header =
       Gbk("用户id,练习模式,速度(字/分),正确率,正确,错误,回退,总键数,总字符数,练习时间(秒),练习日期") + "\r\n";
   return header;
-}
-
-std::string CsvField(std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
 }
 
 std::string ExportLine(const DataSet& scores, int row) {

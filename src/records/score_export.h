@@ -20,9 +20,6 @@ class DataSet;
 // The header line, with its "\r\n".
 const std::string& ExportHeader();
 
-// `field` as it goes into a line.
-std::string CsvField(std::string_view field);
-
 // The line of score row `row`, with its "\r\n".
 std::string ExportLine(const DataSet& scores, int row);
 

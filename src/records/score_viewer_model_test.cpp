@@ -7,11 +7,12 @@
 
 #include "app/app_state.h"
 #include "app/test_prompter.h"
+#include "foundation/csv_field.h"
+#include "platform/temp_folder.h"
 #include "records/records_test_util.h"
 #include "records/score_export.h"
 #include "records/score_rows.h"
 #include "store/test_database.h"
-#include "platform/temp_folder.h"
 
 namespace quillmoor {
 namespace {

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "net/exercise_settings.h"
+#include "platform/app_folder.h"
 
 namespace quillmoor {
 
-// The settings file's section and its name in the program folder.
-inline constexpr std::string_view kSettingsFile = "set.ini";
+// The settings file's section (its name, kSettingsFile, is in app_folder.h).
 inline constexpr std::string_view kSettingsSection = "QUILLMOOR";
 
 // The eight text colours, 0x00BBGGRR; a background of -1 is transparent.

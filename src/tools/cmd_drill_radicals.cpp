@@ -5,7 +5,6 @@
 #include <string>
 
 #include "keyboard/radicals_drill.h"
-#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "platform/files.h"
 #include "platform/gbk.h"

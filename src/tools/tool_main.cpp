@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "tools/tool_command.h"
 

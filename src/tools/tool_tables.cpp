@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/user_folder.h"
 #include "platform/app_folder.h"
 #include "platform/files.h"
 #include "platform/gbk.h"

@@ -113,13 +113,21 @@ function fillResults(results) {
   body.replaceChildren(...results.map((r) => {
     const row = el('tr');
     const cells = [
-      [r.login_id], [functionName(r.fid)], [r.speed.toFixed(1), 'num'], [r.accuracy.toFixed(1) + '%', 'num'],
-      [String(r.correct), 'num'], [String(r.wrong), 'num'], [String(r.backspace), 'num'],
-      [formatTime(r.time_ms), 'num'], [r.interrupted ? `${r.at}（中断）` : r.at],
+      [r.login_id],
+      [functionName(r.fid)],
+      [r.speed.toFixed(1), 'num'],
+      [r.accuracy.toFixed(1) + '%', 'num'],
+      [String(r.correct), 'num'],
+      [String(r.wrong), 'num'],
+      [String(r.backspace), 'num'],
+      [formatTime(r.time_ms), 'num'],
+      [r.at + (r.interrupted ? '（中断）' : '') + (r.saved === false ? '（未存入数据库）' : '')],
     ];
     for (const [text, cls] of cells) row.append(el('td', cls || '', text));
-    // A run the connection cut off, kept as last reported.
+    // A run the connection cut off, kept as last reported; one that waits for
+    // the database.
     if (r.interrupted) row.className = 'interrupted';
+    if (r.saved === false) row.classList.add('unsaved');
     return row;
   }));
   $('results-empty').hidden = results.length > 0;

@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+"""A lesson on a bad network: real learner programs (robot_learner: the main
+window, the exercise page and the TCP socket of the program, a robot typing)
+against the real quillmoor-classroom, through a TCP proxy of this test that
+cuts connections in the middle of a packet, stalls them, and stands in front
+of a server killed with SIGKILL and started again on the same record.
+
+After every fault each learner must be back (connected, logged in, locked by
+the teacher again) within its bound, and at the end every run a learner
+finished must be in the server's results exactly once.
+
+    classroom_chaos_test.py [--learners N] [--faults N] [--tick-ms MS] [--seed S]
+
+The suite runs the short form: supervision ticks every 500 ms instead of 5 s,
+so the 35 s of the program's reconnection schedule become 3.5 s, and a stall
+of 40 s becomes one of 8 ticks. scripts/classroom-chaos.sh runs the long one
+on the program's own timing. Needs QUILLMOOR_FOLDER (the built program folder),
+QUILLMOOR_ROBOT_LEARNER (the robot_learner program) and QUILLMOOR_SCREEN_FILE
+(the 1024x768 offscreen screen).
+"""
+import argparse
+import json
+import os
+import random
+import re
+import select
+import shutil
+import signal
+import socket
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+TEXT = ("the quick brown fox jumps over the lazy dog while five wizards box "
+        "and a jolly sphinx of black quartz judges my vow ") * 3
+
+
+class Proxy:
+    """A TCP proxy on 127.0.0.1 in front of the server's learner port."""
+
+    def __init__(self):
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        self.upstream = None
+        self.lock = threading.Lock()
+        self.pairs = []  # [client, server] sockets
+        self.cut = set()  # pairs whose next chunk is cut in two, then closed
+        self.stalled_until = 0.0
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            client, _ = self.listener.accept()
+            try:
+                server = socket.create_connection(("127.0.0.1", self.upstream), timeout=5)
+            except OSError:
+                client.close()  # no server: the learner's connect fails
+                continue
+            pair = [client, server]
+            with self.lock:
+                self.pairs.append(pair)
+            threading.Thread(target=self._pump, args=(pair,), daemon=True).start()
+
+    def _close(self, pair):
+        with self.lock:
+            if pair in self.pairs:
+                self.pairs.remove(pair)
+            self.cut.discard(id(pair))
+        for s in pair:
+            try:
+                s.close()
+            except OSError:
+                pass
+
+    def _pump(self, pair):
+        client, server = pair
+        try:
+            while True:
+                # A stall holds everything (the connections stay open).
+                while time.monotonic() < self.stalled_until:
+                    time.sleep(0.05)
+                readable, _, _ = select.select([client, server], [], [], 0.1)
+                for s in readable:
+                    data = s.recv(65536)
+                    if not data:
+                        raise OSError("closed")
+                    other = server if s is client else client
+                    with self.lock:
+                        cut = id(pair) in self.cut
+                    if cut:
+                        other.sendall(data[: max(1, len(data) // 2)])
+                        raise OSError("cut")
+                    other.sendall(data)
+        except (OSError, ValueError):
+            self._close(pair)
+
+    def drop_mid_packet(self):
+        """Every connection closes after half of its next chunk."""
+        with self.lock:
+            pairs = list(self.pairs)
+            self.cut.update(id(p) for p in pairs)
+        time.sleep(2)
+        for pair in pairs:
+            self._close(pair)  # one that carried nothing meanwhile
+
+    def stall(self, seconds):
+        self.stalled_until = time.monotonic() + seconds
+        time.sleep(seconds)
+
+
+class Server:
+    """quillmoor-classroom serve on free ports, its record in `data`."""
+
+    def __init__(self, folder, data, catalogue):
+        self.binary = os.path.join(folder, "quillmoor-classroom")
+        self.data = data
+        self.catalogue = catalogue
+        self.process = None
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen(
+            [self.binary, "serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.1:0",
+             "--data", self.data, "--folder", self.catalogue, "--report-interval", "1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()
+        match = re.search(r"port (\d+), API on http://([\d.]+):(\d+)/", line)
+        if not match:
+            raise RuntimeError("the server did not start: " + line)
+        self.port, self.url = int(match.group(1)), "http://%s:%s" % (match.group(2), match.group(3))
+        threading.Thread(target=self.process.stdout.read, daemon=True).start()
+
+    def kill(self):
+        self.process.send_signal(signal.SIGKILL)
+        self.process.wait(10)
+
+    def call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.url + path, data=data, method=method)
+        if data is not None:
+            request.add_header("Content-Type", "application/json")
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.loads(answer.read())
+
+    def room(self):
+        return {l["login_id"]: l for l in self.call("GET", "/api/room")["learners"]}
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+class Lesson:
+    def __init__(self, args, root):
+        self.args = args
+        self.folder = os.environ["QUILLMOOR_FOLDER"]
+        self.root = root
+        self.proxy = Proxy()
+        self.names = ["robot%02d" % i for i in range(args.learners)]
+        self.learners = {}
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen:configfile=" + os.environ["QUILLMOOR_SCREEN_FILE"])
+        # The program ticks every 5 s by itself; a shorter period adds ticks.
+        ticks = ["--tick-ms", str(args.tick_ms)] if args.tick_ms < 5000 else []
+        for i, name in enumerate(self.names):
+            self.learners[name] = subprocess.Popen(
+                [os.environ["QUILLMOOR_ROBOT_LEARNER"], "--folder", os.path.join(root, name),
+                 "--server", "127.0.0.1:%d" % self.proxy.port, "--code", str(1001 + i), "--name", name,
+                 "--key-ms", "60", *ticks],
+                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The learners' small catalogue is the server's too (FID 12, an article).
+        catalogue = os.path.join(root, self.names[0])
+        deadline = time.monotonic() + 20
+        while not os.path.exists(os.path.join(catalogue, "q.db")) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        time.sleep(0.5)
+        self.server = Server(self.folder, os.path.join(root, "server"), catalogue)
+        self.proxy.upstream = self.server.port
+        # The reconnection schedule, a login, and the second to which the
+        # server stamps the report that shows the learner back.
+        self.bound = 7 * args.tick_ms / 1000.0 + 2.0
+        self.worst = 0.0
+
+    def locked_and_back(self, since):
+        """True when every learner is connected, locked and has reported after `since`."""
+        try:
+            room = self.server.room()
+        except OSError:
+            return False
+        for name in self.names:
+            l = room.get(name)
+            if l is None or not l["connected"] or l["control"] != 2 or l["at"] <= since:
+                return False
+        return True
+
+    def wait_back(self, what, started):
+        """Waits until every learner is back after the fault that began (or,
+        for a stall, ended) at `started` (time.monotonic())."""
+        since = self.stamp
+        while time.monotonic() - started < self.bound + 5:
+            if self.locked_and_back(since):
+                took = time.monotonic() - started
+                self.worst = max(self.worst, took)
+                print("after %s: every learner back and locked in %.1f s" % (what, took), flush=True)
+                if took > self.bound:
+                    raise AssertionError("%s: back only after %.1f s (bound %.1f s)" % (what, took, self.bound))
+                return
+            time.sleep(0.2)
+        raise AssertionError("%s: not every learner back: %s" % (what, json.dumps(self.server.room())))
+
+    def mark(self):
+        """The moment a fault begins (its reports must come after it)."""
+        self.stamp = time.strftime("%Y-%m-%d %H:%M:%S")
+        return time.monotonic()
+
+    def assign(self):
+        self.server.call("POST", "/api/assign", {"fid": 12, "time": self.args.run_seconds, "text": TEXT,
+                                                "learners": self.names})
+
+    def run(self):
+        rng = random.Random(self.args.seed)
+        # A first attempt made before the server was up waits for the next one.
+        deadline = time.monotonic() + self.bound + 20
+        while not all(self.server.room().get(n, {}).get("connected") for n in self.names):
+            if time.monotonic() > deadline:
+                raise AssertionError("the learners did not log in: %s" % json.dumps(self.server.room()))
+            time.sleep(0.2)
+        started = self.mark()
+        self.assign()
+        self.wait_back("the assignment", started)
+        stall = 8 * self.args.tick_ms / 1000.0
+        kinds = ["drop", "stall", "restart"]
+        for n in range(self.args.faults):
+            kind = kinds[n % 3] if n < 3 else rng.choice(kinds)
+            time.sleep(rng.uniform(0.5, self.args.run_seconds))
+            started = self.mark()
+            if kind == "drop":
+                self.proxy.drop_mid_packet()
+            elif kind == "stall":
+                self.proxy.stall(stall)
+                started = time.monotonic()
+            else:
+                self.server.kill()
+                time.sleep(rng.uniform(0.5, 2 * self.args.tick_ms / 1000.0))
+                self.server.start()
+                self.proxy.upstream = self.server.port
+            self.wait_back(kind, started)
+            if rng.random() < 0.5:
+                self.assign()
+        # The last runs end with the programs (SIGTERM saves them), while
+        # every learner is connected.
+        self.wait_back("the lesson", self.mark())
+        for p in self.learners.values():
+            p.terminate()
+        for name, p in self.learners.items():
+            if p.wait(15) != 0:
+                raise AssertionError("%s ended with %s" % (name, p.returncode))
+        time.sleep(1.5)
+        self.check_results()
+
+    def check_results(self):
+        served = {}
+        cut_off = 0
+        for r in self.server.call("GET", "/api/results")["results"]:
+            # The server also notes a run a lost connection cut off, as last
+            # reported; the learner's program goes on with it and reports it
+            # when it ends.
+            if r.get("interrupted"):
+                cut_off += 1
+                continue
+            served.setdefault(r["login_id"], []).append((r["fid"], r["correct"], r["wrong"], r["time_ms"]))
+        runs = 0
+        for name in self.names:
+            db = sqlite3.connect(os.path.join(self.root, name, "q.db"))
+            own = db.execute("SELECT FuncId, Correct, Wrong, TotalTime FROM ScoreInfo").fetchall()
+            db.close()
+            runs += len(own)
+            mine, theirs = sorted(own), sorted(served.get(name, []))
+            if mine != theirs:
+                raise AssertionError("%s: runs %s, results on the server %s" % (name, mine, theirs))
+        print("%d runs finished, each in the results once (and %d notes of runs cut off); slowest return %.1f s"
+              % (runs, cut_off, self.worst))
+
+    def stop(self):
+        for p in self.learners.values():
+            if p.poll() is None:
+                p.kill()
+        if hasattr(self, "server"):
+            self.server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--learners", type=int, default=3)
+    parser.add_argument("--faults", type=int, default=3)
+    parser.add_argument("--tick-ms", type=int, default=500)
+    parser.add_argument("--run-seconds", type=int, default=6)
+    parser.add_argument("--seed", type=int, default=29)
+    args = parser.parse_args()
+    root = tempfile.mkdtemp(prefix="quillmoor-chaos-")
+    lesson = None
+    try:
+        lesson = Lesson(args, root)
+        lesson.run()
+    except AssertionError as failure:
+        print("FAILED: %s" % failure, flush=True)
+        return 1
+    finally:
+        if lesson is not None:
+            lesson.stop()
+        shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
