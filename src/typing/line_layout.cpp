@@ -22,11 +22,22 @@ const PunctuationSet& Punctuation() {
   return set;
 }
 
-// End (exclusive) of the unit that starts at cell i.
+bool IsDigitCell(Cell cell) { return cell.IsSingleByte() && cell.Second() >= '0' && cell.Second() <= '9'; }
+
+// End (exclusive) of the unit that starts at cell i. A mark between two digits
+// (12.34, 1,000, 12:30) belongs to the number, so a number is never split.
 int UnitEnd(const ByteString& cells, int n, int i) {
   if (IsLayoutPunctuation(CellAt(cells, i))) return i + 1;
   int j = i + 1;
-  while (j < n && IsAsciiAlnumCell(CellAt(cells, j))) ++j;
+  for (;;) {
+    while (j < n && IsAsciiAlnumCell(CellAt(cells, j))) ++j;
+    if (j + 1 < n && IsDigitCell(CellAt(cells, j - 1)) && IsLayoutPunctuation(CellAt(cells, j)) &&
+        CellAt(cells, j) != Cell(0, ' ') && IsDigitCell(CellAt(cells, j + 1))) {
+      j += 2;
+      continue;
+    }
+    break;
+  }
   if (j < n && IsLayoutPunctuation(CellAt(cells, j))) ++j;
   return j;
 }

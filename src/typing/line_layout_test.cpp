@@ -64,6 +64,11 @@ TEST(LineLayoutTest, Table) {
       // A single cell wider than the line still gets a line of its own.
       {"一二", 10, {"一", "二"}},
       {"ab", 0, {"a", "b"}},
+      // A number stays whole: the break moves before it, not after its point.
+      {"1.25 12.34", 100, {"1.25 ", "12.34"}},
+      {"9 1,000 12:30", 140, {"9 1,000 ", "12:30"}},
+      // A sentence end before a digit-less word still ends the unit.
+      {"end.Next", 60, {"end.", "Next"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LineTexts(c.text, c.width), c.lines) << c.text << " @" << c.width;
