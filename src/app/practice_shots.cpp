@@ -82,6 +82,17 @@ TEST_F(ShotTest, EnglishArticleInFourLayouts) {
   }
 }
 
+TEST_F(ShotTest, EnglishArticleInLargeType) {
+  Params({{"语料模式", "浏览"}, {"字体大小", "大号"}, {"对照模式", "1"}, {"功能按钮", "课程选择"}});
+  app.UserSettings().exercise.ScrollMode = 0;
+  Open("英文大字");
+  Page().ApplyMaterialText(Article());
+  Settle();
+  Type("When I first sat down at a keyboard, I typed with");
+  QTest::qWait(2600);
+  Save("english_large");
+}
+
 TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
   app.UserSettings().exercise.ContrastMode = 0;

@@ -101,7 +101,7 @@ void ExercisePage::CopySettings() {
 }
 
 void ExercisePage::CreateInputArea() {
-  environment_ = host_->CreateInputArea(area_, config_.large_font ? 24 : 0);
+  environment_ = host_->CreateInputArea(area_, config_.large_font ? 32 : 0);
   if (environment_.measure != nullptr) measure_.target = environment_.measure;
   area_.SetDisplay(environment_.display);
   session_.SetRules(config_.Rules(settings_.RepeatMode != 0));

@@ -22,7 +22,7 @@ TEST_F(PageTest, BuildTakesParamsSettingsAndRestartsIdle) {
   ExercisePage& p = Build();
   EXPECT_EQ(host.calls.front(), "init");
   EXPECT_EQ(host.calls.back(), "rows 2 16");  // 对照模式 overrides ContrastMode 0
-  EXPECT_EQ(host.font_height, 24);
+  EXPECT_EQ(host.font_height, 32);            // 大号 asks for text taller than the rows
   EXPECT_EQ(p.State(), State::kIdle);
   EXPECT_EQ(p.ScoreId(), 8);
   EXPECT_EQ(p.Area().ScrollMode(), 2);  // Restart(4) under 设置模式 复杂

@@ -32,10 +32,9 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   look.colours = {page_.Context().settings.Colours.TextNormalBackColor,   page_.Context().settings.Colours.TextNormalColor,   page_.Context().settings.Colours.TextFinishedBackColor,
                   page_.Context().settings.Colours.TextFinishedColor,     page_.Context().settings.Colours.TextSelectedBackColor, page_.Context().settings.Colours.TextSelectedColor,
                   page_.Context().settings.Colours.TextErrorBackColor,    page_.Context().settings.Colours.TextErrorColor};
-  look.values = record.values;
-  if (font_height > 0) look.values.FontHeight = font_height;
+  auto rows = RowsOfLayoutTypes(skin_.SkinMode());
+  look.values = WithFontHeight(record.values, font_height, rows);
   look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
-  const auto rows = RowsOfLayoutTypes(skin_.SkinMode());
   for (size_t t = 0; t < rows.size(); ++t) look.rows_of_type[t] = rows[t];
   look.gray = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
   look.white = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-1.bmp")));

@@ -1,5 +1,7 @@
 #include "typing/area_geometry.h"
 
+#include <algorithm>
+
 namespace quillmoor {
 namespace {
 
@@ -11,6 +13,20 @@ int RowHeightOf(int layout_type, const AreaLayoutValues& v) {
 Rect RowRect(int left, int top, int right, int height) { return Rect{left, top, right, top + height}; }
 
 }  // namespace
+
+AreaLayoutValues WithFontHeight(AreaLayoutValues v, int font_height,
+                                std::array<int, kLayoutTypeCount>& rows) {
+  if (font_height <= 0) return v;
+  const int grow = std::max(0, font_height + 6 - v.RowHeight);
+  if (grow > 0) {
+    const int old_pitch = v.RowHeight + v.RowGap;
+    for (int& n : rows) n = n > 0 ? std::max(1, n * old_pitch / (old_pitch + grow)) : n;
+    v.RowHeight += grow;
+    v.TallRowHeight += grow;
+  }
+  v.FontHeight = font_height;
+  return v;
+}
 
 Rect MaterialRowRect(int t, int j, int n, int w, int k, const AreaLayoutValues& v) {
   const int h = RowHeightOf(t, v);

@@ -45,6 +45,11 @@ struct AreaLayoutValues {
   }
 };
 
+// `v` with text `font_height` px tall: rows grow to hold a taller font and
+// the row count of every type shrinks so the rows still fill the same height.
+// A font no taller than v's leaves the rows as they are.
+AreaLayoutValues WithFontHeight(AreaLayoutValues v, int font_height, std::array<int, kLayoutTypeCount>& rows);
+
 // Rows of layout type t in an input area `width` px wide with `rows` rows of
 // each kind; k_space is the x of the skin position KEYBOARD_NUM_SPACE_WIDTH.
 // Rectangles are in the area's coordinates; a type without that kind of row

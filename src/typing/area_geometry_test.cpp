@@ -50,5 +50,31 @@ TEST(AreaGeometryTest, TextRectAndLineWidths) {
   }
 }
 
+TEST(AreaGeometryTest, LargerFontGrowsRowsAndKeepsTheirBlockHeight) {
+  const AreaLayoutValues normal = AreaLayoutValues::At1024x768();
+  auto rows = RowsOfLayoutTypes(0);
+  const auto before = rows;
+  const AreaLayoutValues large = WithFontHeight(normal, 32, rows);
+  EXPECT_EQ(large.FontHeight, 32);
+  EXPECT_GE(large.RowHeight, 32);
+  EXPECT_GE(large.TallRowHeight, large.RowHeight);
+  for (int t : {0, 1, 2, 6}) {
+    const size_t k = static_cast<size_t>(t);
+    ASSERT_GE(rows[k], 1) << t;
+    EXPECT_LT(rows[k], before[k]) << t;
+    // The last typed row of the large font ends no lower than the normal one.
+    const Rect last_large = TypedRowRect(t, rows[k] - 1, rows[k], 900, 0, large);
+    const Rect last_normal = TypedRowRect(t, before[k] - 1, before[k], 900, 0, normal);
+    EXPECT_LE(last_large.bottom, last_normal.bottom) << t;
+  }
+  // No font or one no taller than the rows leaves everything as it was.
+  for (int px : {0, 16}) {
+    auto same = before;
+    const AreaLayoutValues v = WithFontHeight(normal, px, same);
+    EXPECT_EQ(same, before);
+    EXPECT_EQ(v.RowHeight, normal.RowHeight);
+  }
+}
+
 }  // namespace
 }  // namespace quillmoor

@@ -134,7 +134,7 @@ QImage LineForm(const Palette& c, bool invoice) {
   QPainter p(&art);
   Smooth(p);
   Pen d{p, c};
-  Paper(d, invoice ? "销 售 发 票" : "购 货 清 单", invoice ? "开票日期：" : "供货单位：");
+  Paper(d, invoice ? "销 货 单" : "购 货 清 单", invoice ? "销货日期：" : "供货单位：");
   const qreal left = 28, right = kW - 28, head = 70, bottom = kLineTop + 5 * kLineH;
   const qreal cols[5] = {left, 250, 380, 520, right};
   d.Line(left, head, right, head, 1.4);
@@ -144,8 +144,8 @@ QImage LineForm(const Palette& c, bool invoice) {
   static const char* kHead[4] = {"品名", "数量", "单价（元）", "金额（元）"};
   for (int i = 0; i < 4; ++i) d.Text(QRectF(cols[i], head, cols[i + 1] - cols[i], 22), kHead[i], 13);
   d.Text(QRectF(left, kH - 48, kW - 56, 24),
-         invoice ? "收款人            复核            开票人" : "经手人            验收            制单",
-         14, Qt::AlignLeft | Qt::AlignVCenter);
+         invoice ? "收款人            复核            制单" : "经手人            验收            制单", 14,
+         Qt::AlignLeft | Qt::AlignVCenter);
   p.end();
   return Flatten(art, c["page"]);
 }

@@ -236,9 +236,11 @@ void MenuPicture(const Recipe& r, SkinWriter& out) {
   p.setPen(QPen(c["line"], 1, Qt::DotLine));
   const qreal mid = (c0.x() + item.x() + c1.x()) / 2.0 - 4;
   p.drawLine(QPointF(mid, c0.y() + 6), QPointF(mid, c0.y() + rows * item.y() - 6));
-  p.setFont(SansFont(12));
+  // The hint sits in the band between the last rule and the card's edge.
+  const qreal last_rule = c0.y() + rows * item.y();
+  p.setFont(SansFont(11));
   p.setPen(c["ink_soft"]);
-  p.drawText(QRectF(0, h - 27, w, 16), Qt::AlignCenter,
+  p.drawText(QRectF(0, last_rule + 3, w, card.bottom() - last_rule - 3), Qt::AlignCenter,
              "单击课程名称开始练习 · 文件夹会在此处展开 · 按 Esc 返回上一级");
   p.end();
   out.Bmp("2/Quillmoor-菜单界面.bmp", Flatten(art, c["page"]));
