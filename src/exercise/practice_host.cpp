@@ -233,9 +233,24 @@ void PracticeHost::paintEvent(QPaintEvent* event) {
   const auto& a = page_.Analysis();
   const QRect analysis_rect(QPoint(20, 120), QPoint(149, 399));
   if (page_.Config().analysis && a[0] > 0 && dirty.intersects(analysis_rect)) {
-    const QString text = QStringLiteral("总字数：%1\n汉字数：%2\n一级简码：%3\n二级简码：%4\n三级简码：%5\n四码：%6")
-                             .arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]).arg(a[4]).arg(a[5]);
-    p.drawText(analysis_rect, Qt::AlignLeft | Qt::AlignTop, text);
+    // A bold heading, then one count a line with room between the lines.
+    static const char* const kLabels[6] = {"总字数", "汉字数", "一级简码", "二级简码", "三级简码", "四码"};
+    const int pitch = p.fontMetrics().height() + 8;
+    p.save();
+    QFont heading = p.font();
+    heading.setBold(true);
+    p.setFont(heading);
+    p.drawText(QRect(analysis_rect.left(), analysis_rect.top(), analysis_rect.width(), pitch),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("文章分析"));
+    p.restore();
+    p.drawLine(analysis_rect.left(), analysis_rect.top() + pitch, analysis_rect.right() - 20,
+               analysis_rect.top() + pitch);
+    for (int i = 0; i < 6; ++i) {
+      p.drawText(QRect(analysis_rect.left(), analysis_rect.top() + (i + 1) * pitch + 4, analysis_rect.width(),
+                       pitch),
+                 Qt::AlignLeft | Qt::AlignVCenter,
+                 QString::fromUtf8(kLabels[i]) + QStringLiteral("：%1").arg(a[i]));
+    }
   }
   const std::string& note = page_.AutoTypedNote();
   if (!note.empty() && !page_.Config().analysis && dirty.intersects(analysis_rect)) {
