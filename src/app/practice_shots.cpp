@@ -93,6 +93,33 @@ TEST_F(ShotTest, EnglishArticleInLargeType) {
   Save("english_large");
 }
 
+// Decimal amounts wrapped into the keypad drill's lines, each number whole.
+TEST_F(ShotTest, KeypadDecimals) {
+  Params({{"语料模式", "从文件生成"},
+          {"语料位置", "material\\keypad\\keypad_decimal.txt"},
+          {"语料分隔符", "空格"},
+          {"语料间隔", "1"},
+          {"对照模式", "8"},
+          {"键盘", "3"}});
+  Open("小键盘小数");
+  std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
+  if (folder.back() != '/') folder += '/';
+  std::string text;
+  ReadWholeFile(folder + "material\\keypad\\keypad_decimal.txt", &text);
+  std::string joined;
+  for (char ch : text + text) {
+    if (ch == '\n')
+      joined += ' ';
+    else if (ch != '\r')
+      joined += ch;
+  }
+  Page().ApplyMaterialText(joined);
+  Settle();
+  Type("0.5 1.25");
+  QTest::qWait(1200);
+  Save("keypad_decimal");
+}
+
 TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
   app.UserSettings().exercise.ContrastMode = 0;
