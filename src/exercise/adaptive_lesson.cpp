@@ -22,10 +22,9 @@ constexpr size_t kMaxPhraseCharacters = 10;
 constexpr size_t kMaxWubiWord = 4;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string Uppercase(std::string text) {
-  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  for (char& c : text) c = AsciiUpper(c);
   return text;
 }
 
@@ -75,7 +74,7 @@ std::vector<std::string> EnglishWords(const std::vector<std::string>& texts) {
       std::string word;
       for (size_t i = 0; i <= line.size(); ++i) {
         if (i < line.size() && IsLetter(line[i])) {
-          word += Lower(line[i]);
+          word += AsciiLower(line[i]);
           continue;
         }
         if (word.size() >= 2) words.insert(word);
@@ -366,7 +365,7 @@ int CountFocusItems(const std::string& material, const std::vector<std::string>&
     } else if (c == ' ' || c == '\r' || c == '\n') {
       close();
     } else {
-      item += static_cast<char>(Lower(static_cast<char>(c)));
+      item += AsciiLower(static_cast<char>(c));
     }
   }
   close();

@@ -124,7 +124,7 @@ std::string UnitLabel(const UnitStats& stats) {
     const char c = stats.Unit[0];
     if (c == ' ') return Gbk("空格");
     if (c == '\r') return Gbk("回车");
-    if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
+    if (c >= 'a' && c <= 'z') return std::string(1, AsciiUpper(c));
   }
   return stats.Unit;
 }

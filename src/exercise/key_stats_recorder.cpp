@@ -1,5 +1,7 @@
 #include "exercise/key_stats_recorder.h"
 
+#include "platform/gbk.h"
+
 namespace quillmoor {
 namespace {
 
@@ -11,9 +13,7 @@ std::string TextOfCell(Cell cell) {
   return std::string{static_cast<char>(cell.First()), static_cast<char>(cell.Second())};
 }
 
-unsigned char KeyOf(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
+unsigned char KeyOf(unsigned char c) { return static_cast<unsigned char>(AsciiLower(static_cast<char>(c))); }
 
 uint16_t CodeOf(Cell cell) { return static_cast<uint16_t>(cell.First() << 8 | cell.Second()); }
 

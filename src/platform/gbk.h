@@ -36,4 +36,10 @@ bool TextFileToGbk(std::string_view bytes, std::string* gbk);
 //   static const std::string kSettings = Gbk("设置");
 inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
 
+// ASCII letters' case for one byte; every other byte is returned as it is.
+// Only for single-byte characters: a GBK character's trail byte may look like
+// a letter.
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace quillmoor

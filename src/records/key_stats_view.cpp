@@ -16,6 +16,7 @@
 
 #include "keyboard/key_tables.h"
 #include "platform/dialog_look.h"
+#include "platform/gbk.h"
 #include "platform/qt_text.h"
 
 namespace quillmoor {
@@ -90,8 +91,7 @@ void HeatKeyboard::paintEvent(QPaintEvent*) {
     int x = 4 + static_cast<int>(kRows[row].indent * (kKey + kGap));
     for (const char* k = kRows[row].keys; *k != '\0'; ++k, x += kKey + kGap) {
       const char c = *k;
-      draw_key(QRect(x, y, kKey, kKey), static_cast<unsigned char>(c),
-               QString(QChar(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)));
+      draw_key(QRect(x, y, kKey, kKey), static_cast<unsigned char>(c), QString(QChar(AsciiUpper(c))));
     }
   }
   const int y = 4 + static_cast<int>(kRows.size()) * (kKey + kGap);
