@@ -244,7 +244,7 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   unsaved_.insert(learner->login_id);
   // A learner back after a lost connection or a server restart is put into
   // the state the teacher ordered for it.
-  if (learner->control != kNoControl) SendTo(id, kCmdControl, ControlMessage(learner->control));
+  if (learner->control != ControlState::kNoControl) SendTo(id, kCmdControl, ControlMessage(learner->control));
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
   SendTo(id, kCmdReportRequest, DataSet());
@@ -369,7 +369,7 @@ void ClassroomServer::Announce() {
   }
 }
 
-void ClassroomServer::SendControlTo(Learner& learner, int state) {
+void ClassroomServer::SendControlTo(Learner& learner, ControlState state) {
   learner.control = state;
   unsaved_.insert(learner.login_id);
   SendTo(learner.connection, kCmdControl, ControlMessage(state));
@@ -382,7 +382,7 @@ void ClassroomServer::SendControlTo(Learner& learner, int state) {
 void ClassroomServer::ResumeAssignment(Learner& learner) {
   Assigned& a = assigned_[learner.login_id];
   a.resume = false;
-  if (a.finished || learner.control != kServerDriven || a.order == nullptr) return;
+  if (a.finished || learner.control != ControlState::kServerDriven || a.order == nullptr) return;
   if (RunGoingOn(learner.report) && learner.report.fid == a.fid) return;
   if (!IsOpen(learner.connection)) return;
   cut_off_.erase(learner.login_id);  // a fresh run of it begins
@@ -422,11 +422,12 @@ ActionOutcome ClassroomServer::Collect(const std::vector<std::string>& login_ids
   return out;
 }
 
-ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::string>& login_ids) {
+ActionOutcome ClassroomServer::SendControl(ControlState state, const std::vector<std::string>& login_ids) {
   ActionOutcome out;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
     // Leaving the locked state ends the run on the learner's program.
-    if (learner->control == kServerDriven && state != kServerDriven) CollectIfRunning(*learner);
+    if (learner->control == ControlState::kServerDriven && state != ControlState::kServerDriven)
+      CollectIfRunning(*learner);
     SendControlTo(*learner, state);
     (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
   }
@@ -441,7 +442,7 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
     // A learner logged out or sent home is no longer under the teacher's control.
     if (release) {
       CollectIfRunning(*learner);
-      learner->control = 0;
+      learner->control = ControlState::kNoControl;
       unsaved_.insert(learner->login_id);
     }
     SendTo(learner->connection, command, empty);
@@ -473,7 +474,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     }
     // The learner's program takes the order's parameters and text only while
     // it is locked; unlocked it would open the function with its own.
-    if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
+    if (learner->control != ControlState::kServerDriven) SendControlTo(*learner, ControlState::kServerDriven);
     SendTo(learner->connection, kCmdAssignment, packet);
     assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);
