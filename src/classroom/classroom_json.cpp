@@ -119,12 +119,6 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
 
 }  // namespace
 
-QJsonObject RoomJson(ClassroomServer& server) {
-  QJsonArray learners;
-  for (const Learner& l : server.LearnerRoom().Learners()) learners.append(LearnerJson(server, l));
-  return QJsonObject{{"learners", learners}, {"database", StoreJson(server.Store())}};
-}
-
 QJsonObject StoreJson(const LessonStore& store) {
   const bool school =
       store.Engine() != nullptr && store.Engine()->EngineKind() == SqlEngine::Kind::kPostgresql;

@@ -17,14 +17,12 @@ struct Learner;
 
 // The JSON forms of the API (texts UTF-8) and the reading of request bodies.
 
-// {"learners":[{id, login_code, login_id, address, connected, state, fid, correct,
-// wrong, backspace, time_ms, speed, accuracy, progress, control, at}],
-//  "database": StoreJson}
-QJsonObject RoomJson(ClassroomServer& server);
 // The store's state: {engine, room, class, lesson, reachable, waiting}, where
 // waiting counts the results queued for an unreachable database.
 QJsonObject StoreJson(const LessonStore& store);
-// One learner of that list.
+// One learner of the room (RoomView): {id, login_code, login_id, address,
+// connected, state, fid, correct, wrong, backspace, time_ms, speed, accuracy,
+// progress, control, at}.
 QJsonObject LearnerJson(const ClassroomServer& server, const Learner& learner);
 // {"nodes":[{fid, parent, name, practice}]}
 QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
