@@ -86,8 +86,10 @@ TEST_F(Home, PictureCentredAndButtonsPlacedFromIt) {
 // what the page drew first (the buttons' left halves are key-coloured, so the
 // background shows through them).
 TEST_F(Home, RepaintsFromPiecesAndFromThePictureMatchTheFirstPaint) {
-  s.Picture("1/Quillmoor-空白.bmp", BmpBytes(600, 400, [](int x, int y) { return QColor(x % 200, y % 200, 100); }));
-  s.Picture("b.bmp", BmpBytes(40, 20, [](int x, int) { return x < 20 ? QColor(255, 0, 0) : QColor(0, 200, 0); }));
+  s.Picture("1/Quillmoor-空白.bmp",
+            BmpBytes(600, 400, [](int x, int y) { return QColor(x % 200, y % 200, 100); }));
+  s.Picture("b.bmp",
+            BmpBytes(40, 20, [](int x, int) { return x < 20 ? QColor(255, 0, 0) : QColor(0, 200, 0); }));
   auto page = Open();
   const QImage first = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QTest::mouseMove(page.get(), QPoint(230, 170));
@@ -96,7 +98,8 @@ TEST_F(Home, RepaintsFromPiecesAndFromThePictureMatchTheFirstPaint) {
     QImage drawn(part.size(), QImage::Format_RGB32);
     drawn.fill(Qt::black);
     page->render(&drawn, QPoint(), QRegion(part));
-    EXPECT_EQ(drawn, first.copy(part)) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+    EXPECT_EQ(drawn, first.copy(part))
+        << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
   }
 }
 
