@@ -143,6 +143,10 @@ void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set)
     OnReport(id, command, set);
   } else if (command == kCmdKeyStatsReport) {
     OnKeyStats(id, set);
+  } else if (int number = 0; command == kCmdMessageRead && ReadMessageRead(set, &number)) {
+    const Learner* learner = room_.LearnerOn(id);
+    if (learner != nullptr && messages_.Read(learner->login_id, number, SystemClock().NowText()))
+      emit roomChanged();
   }
 }
 
@@ -207,6 +211,9 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   if (learner->control != kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
+  const TeacherNote* note = messages_.NoteOf(learner->login_id);
+  if (note != nullptr && !note->Read())
+    link->Send(kCmdTeacherMessage, TeacherMessage(note->number, note->text));
   link->Send(kCmdReportRequest, DataSet());
   emit roomChanged();
 }
@@ -413,6 +420,28 @@ ActionOutcome ClassroomServer::SendLogout(const std::vector<std::string>& login_
 
 ActionOutcome ClassroomServer::SendQuit(const std::vector<std::string>& login_ids) {
   return SendOrder(kCmdQuit, login_ids, true);
+}
+
+ActionOutcome ClassroomServer::SendMessage(const std::string& text,
+                                           const std::vector<std::string>& login_ids) {
+  ActionOutcome out;
+  std::vector<std::string> chosen;
+  for (const Learner* learner : room_.SelectKnown(login_ids, &out.unknown))
+    chosen.push_back(learner->login_id);
+  if (chosen.empty()) return out;
+  const int number = messages_.Post(text, chosen, SystemClock().NowText());
+  const DataSet packet = TeacherMessage(number, text);
+  for (const std::string& login_id : chosen) {
+    const Learner* learner = room_.Find(login_id);
+    LearnerLink* link = LinkOf(learner->connection);
+    if (link != nullptr) link->Send(kCmdTeacherMessage, packet);
+    (link != nullptr ? out.sent : out.gone).push_back(login_id);
+  }
+  log_.Say("message " + std::to_string(number) + " to " + std::to_string(chosen.size()) +
+               " learners: " + GbkToUtf8(text),
+           NowMs());
+  emit roomChanged();
+  return out;
 }
 
 bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,

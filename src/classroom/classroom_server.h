@@ -15,6 +15,7 @@
 #include "classroom/classroom_options.h"
 #include "classroom/learner_link.h"
 #include "classroom/lesson_store.h"
+#include "classroom/message_board.h"
 #include "classroom/room.h"
 #include "classroom/roster.h"
 #include "classroom/throttled_log.h"
@@ -94,6 +95,11 @@ class ClassroomServer : public QObject, public LinkListener {
   // Learners whose last report shows a run going on (running or paused).
   int RunsInProgress(const std::vector<std::string>& login_ids);
   ActionOutcome SendQuit(const std::vector<std::string>& login_ids);
+  // The teacher's message (GBK, checked by CheckMessageText) to the learners,
+  // shown on their screens until read; a learner not connected now, or whose
+  // connection drops before reading it, gets it when it signs in again.
+  ActionOutcome SendMessage(const std::string& text, const std::vector<std::string>& login_ids);
+  const MessageBoard& Messages() const { return messages_; }
   // Completes the order from the catalogue, locks the learners not locked yet
   // and sends them the assignment. False with *error when the order is bad.
   bool Assign(AssignmentOrder order, const std::vector<std::string>& login_ids, ActionOutcome* outcome,
@@ -178,6 +184,7 @@ class ClassroomServer : public QObject, public LinkListener {
     bool resume = false;    // signed in again: the next report shows whether it goes on
   };
   std::map<std::string, Assigned> assigned_;
+  MessageBoard messages_;
   bool stopping_ = false;
   QElapsedTimer clock_;
   ThrottledLog log_;
