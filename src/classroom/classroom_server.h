@@ -185,6 +185,14 @@ class ClassroomServer : public QObject, public LinkListener {
   };
   std::map<std::string, Assigned> assigned_;
   MessageBoard messages_;
+  // Per learner, the run a lost connection cut off, as stored: the
+  // learner's program may go on with it once back, and its later states and
+  // its result then take the place of that row.
+  struct CutOff {
+    std::string key;
+    ReportRow row;
+  };
+  std::map<std::string, CutOff> cut_off_;
   bool stopping_ = false;
   QElapsedTimer clock_;
   ThrottledLog log_;

@@ -228,6 +228,45 @@ TEST_P(StoreTest, AQueuedResultIsWrittenOnceAfterARestart) {
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "q/pending-results"));
 }
 
+// Later states of one run cut off by lost connections take its row's place,
+// stored or waiting; written again in the queue's order after a restart they
+// leave it as it ended.
+TEST_P(StoreTest, ARunCutOffIsOneRowThroughItsLaterStates) {
+  const ReportRow first{1, 7, 10, 0, 0, 10000}, later{2, 7, 30, 1, 0, 30000}, end{3, 7, 50, 1, 0, 50000};
+  std::string key;
+  {
+    LessonStore store;
+    ASSERT_TRUE(Open(&store, "A", kMorning));
+    ASSERT_EQ(store.SaveResult("amy", first, kMorning, &key), 1);
+    ASSERT_FALSE(key.empty());
+    ASSERT_EQ(store.SaveResult("amy", later, kMorning, &key), 1);
+    std::vector<ResultRecord> rows = store.LessonResults();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].state, 2);
+    EXPECT_EQ(rows[0].time_ms, 30000);
+    EXPECT_EQ(rows[0].key, key);
+    // An earlier state changes nothing.
+    ASSERT_EQ(store.SaveResult("amy", first, kMorning, &key), 1);
+    EXPECT_EQ(store.LessonResults()[0].time_ms, 30000);
+  }
+  // Its end waits behind an earlier copy of the cut-off state (a server
+  // stopped before the queue forgot it): the lesson shows the end, once.
+  ResultQueue queue;
+  ASSERT_TRUE(queue.Open(folder_.Path() + "q/pending-results"));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", first, kMorning}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", end, kNoon}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", later, kNoon}));
+  LessonStore again;
+  ASSERT_TRUE(Open(&again, "A", kNoon));
+  EXPECT_EQ(again.Waiting(), 0u);
+  EXPECT_EQ(StoredWithKey(key), 1);
+  const std::vector<ResultRecord> rows = again.LessonResults();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].Interrupted());
+  EXPECT_EQ(rows[0].correct, 50);
+  EXPECT_EQ(rows[0].at, kNoon);
+}
+
 TEST_P(StoreTest, MigratingAgainChangesNothing) {
   LessonStore store;
   ASSERT_TRUE(Open(&store, "A", kMorning));
