@@ -227,7 +227,7 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   unsaved_.insert(learner->login_id);
   // A learner back after a lost connection or a server restart is put into
   // the state the teacher ordered for it.
-  if (learner->control != kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
+  if (learner->control != ControlState::kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
   const TeacherNote* note = messages_.NoteOf(learner->login_id);
@@ -357,7 +357,7 @@ void ClassroomServer::Announce() {
   }
 }
 
-void ClassroomServer::SendControlTo(Learner& learner, int state) {
+void ClassroomServer::SendControlTo(Learner& learner, ControlState state) {
   learner.control = state;
   unsaved_.insert(learner.login_id);
   if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlMessage(state));
@@ -370,7 +370,7 @@ void ClassroomServer::SendControlTo(Learner& learner, int state) {
 void ClassroomServer::ResumeAssignment(Learner& learner) {
   Assigned& a = assigned_[learner.login_id];
   a.resume = false;
-  if (a.finished || learner.control != kServerDriven || a.order == nullptr) return;
+  if (a.finished || learner.control != ControlState::kServerDriven || a.order == nullptr) return;
   if (RunGoingOn(learner.report) && learner.report.fid == a.fid) return;
   LearnerLink* link = LinkOf(learner.connection);
   if (link == nullptr) return;
@@ -412,11 +412,12 @@ ActionOutcome ClassroomServer::Collect(const std::vector<std::string>& login_ids
   return out;
 }
 
-ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::string>& login_ids) {
+ActionOutcome ClassroomServer::SendControl(ControlState state, const std::vector<std::string>& login_ids) {
   ActionOutcome out;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
     // Leaving the locked state ends the run on the learner's program.
-    if (learner->control == kServerDriven && state != kServerDriven) CollectIfRunning(*learner);
+    if (learner->control == ControlState::kServerDriven && state != ControlState::kServerDriven)
+      CollectIfRunning(*learner);
     SendControlTo(*learner, state);
     (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
   }
@@ -431,7 +432,7 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
     // A learner logged out or sent home is no longer under the teacher's control.
     if (release) {
       CollectIfRunning(*learner);
-      learner->control = 0;
+      learner->control = ControlState::kNoControl;
       unsaved_.insert(learner->login_id);
     }
     LearnerLink* link = LinkOf(learner->connection);
@@ -487,7 +488,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     }
     // The learner's program takes the order's parameters and text only while
     // it is locked; unlocked it would open the function with its own.
-    if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
+    if (learner->control != ControlState::kServerDriven) SendControlTo(*learner, ControlState::kServerDriven);
     link->Send(kCmdAssignment, packet);
     assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);

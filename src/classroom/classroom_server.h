@@ -82,7 +82,7 @@ class ClassroomServer : public QObject, public LinkListener {
   // Orders. Control states: 0 release, 1 monitor, 2 lock. A locked learner
   // in the middle of a run whom a release, a monitor, a log out or a quit
   // takes out of it has the run collected first.
-  ActionOutcome SendControl(int state, const std::vector<std::string>& login_ids);
+  ActionOutcome SendControl(ControlState state, const std::vector<std::string>& login_ids);
   ActionOutcome SendLogout(const std::vector<std::string>& login_ids);
   // Collects the work: the running exercise of each learner ends as if the
   // learner had stopped it, and its result report follows.
@@ -145,7 +145,7 @@ class ClassroomServer : public QObject, public LinkListener {
   // Writes the results that wait, and says when they are in.
   void FlushResults();
   void Announce();
-  void SendControlTo(Learner& learner, int state);
+  void SendControlTo(Learner& learner, ControlState state);
   void CollectIfRunning(const Learner& learner);
   void LogAttendance(const LoginRecord& login, bool first_time);
   void ResumeAssignment(Learner& learner);

@@ -292,7 +292,7 @@ TEST(ClassroomServer, ARunCutOffIsKeptAndItsAssignmentComesBack) {
   ASSERT_EQ(back.Login("1", "amy"), kLoginAccepted);
   RawLearner::Packet control, assignment;
   ASSERT_TRUE(back.WaitFor(kCmdControl, &control));
-  EXPECT_EQ(ControlValue(*control.set), kServerDriven);
+  EXPECT_EQ(ControlValue(*control.set), ControlStateValue(ControlState::kServerDriven));
   back.SendReport(kCmdProgressReport, ReportRow{});  // a fresh program, on its home page
   ASSERT_TRUE(back.WaitFor(kCmdAssignment, &assignment));
   AssignmentBlock block;

@@ -94,14 +94,16 @@ int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
   for (const Learner* l : learners) {
     const ReportRow& r = l->report;
     if (engine_->Execute(
-            "INSERT INTO Progress (LessonId, LoginId, LoginCode, Address, State, FID, Correct, Wrong, Backspace, "
+            "INSERT INTO Progress (LessonId, LoginId, LoginCode, Address, State, FID, Correct, Wrong, "
+            "Backspace, "
             "TimeMs, HasReport, Control, At) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?) "
             "ON CONFLICT (LessonId, LoginId) DO UPDATE SET LoginCode = excluded.LoginCode, "
-            "Address = excluded.Address, State = excluded.State, FID = excluded.FID, Correct = excluded.Correct, "
+            "Address = excluded.Address, State = excluded.State, FID = excluded.FID, Correct = "
+            "excluded.Correct, "
             "Wrong = excluded.Wrong, Backspace = excluded.Backspace, TimeMs = excluded.TimeMs, "
             "HasReport = excluded.HasReport, Control = excluded.Control, At = excluded.At",
             {lesson_, l->login_id, l->login_code, l->address, r.state, r.fid, r.correct, r.wrong, r.backspace,
-             r.total_time, l->has_report ? 1 : 0, l->control, l->report_at}) != 1) {
+             r.total_time, l->has_report ? 1 : 0, ControlStateValue(l->control), l->report_at}) != 1) {
       return -1;
     }
   }
@@ -197,7 +199,7 @@ std::vector<Learner> LessonStore::LoadLearners() {
     auto n = [&row](int c) { return static_cast<int>(row[c].i); };
     l.report = ReportRow{n(3), n(4), n(5), n(6), n(7), n(8)};
     l.has_report = n(9) != 0;
-    l.control = n(10);
+    l.control = ControlStateOf(n(10)).value_or(ControlState::kNoControl);
     l.report_at = row[11].t;
     learners.push_back(std::move(l));
   }

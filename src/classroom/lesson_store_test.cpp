@@ -111,7 +111,7 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
     amy.address = "127.0.0.1";
     amy.report = ReportRow{1, 1203, 20, 2, 1, 9000};
     amy.has_report = true;
-    amy.control = 2;
+    amy.control = ControlState::kServerDriven;
     amy.report_at = kMorning;
     ASSERT_EQ(store.SaveProgress({&amy}), 1);
     amy.report.correct = 30;
@@ -132,7 +132,7 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
   EXPECT_EQ(learners[0].login_id, Gbk("张三"));
   EXPECT_EQ(learners[0].report.correct, 30);
   EXPECT_EQ(learners[0].report.total_time, 9000);
-  EXPECT_EQ(learners[0].control, 2);
+  EXPECT_EQ(learners[0].control, ControlState::kServerDriven);
   EXPECT_EQ(learners[0].connection, 0);
   EXPECT_EQ(again.LessonResults().size(), 1u);
 
