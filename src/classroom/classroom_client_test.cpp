@@ -239,7 +239,7 @@ TEST_F(ClassroomClientTest, AMessageShowsOverARunningExerciseUntilAcknowledged) 
   EXPECT_EQ(QApplication::focusWidget(), focus);
   Type("lo");
   EXPECT_EQ(app.CurrentExercise()->State(), ExerciseState::kRunning);
-  EXPECT_EQ(app.Classroom().ControlState(), kServerDriven);
+  EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerDriven);
   ASSERT_TRUE(WaitUntil([this] { return Entry()["correct"].toInt() == 5; }));
   EXPECT_FALSE(Entry()["message"].toObject()["read"].toBool());
 
