@@ -224,7 +224,7 @@ void ExercisePage::Stop(bool quiet) {
     if (config_.material_mode == MaterialMode::kGenerate2) SaveReadingPosition();
   }
   if (context_.classroom.ControlState() == ControlState::kServerDriven &&
-      context_.classroom.Socket().connected == 0) {
+      !context_.classroom.Socket().IsConnected()) {
     context_.classroom.SetControlState(ControlState::kServerConnected);
   }
   // A stop by the time limit or F10 leaves no key blinking.

@@ -50,7 +50,7 @@ TEST_F(PageTest, BuildFailsWithoutHost) {
 
 TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
   app.Classroom().SetControlState(ControlState::kServerDriven);
-  app.Classroom().Socket().connected = 1;  // a lost connection would end server control at the first stop
+  app.Classroom().Socket().OnConnected(true);  // a lost connection would end server control at the first stop
   Assignment assignment;
   assignment.FID = kFid;
   assignment.exercise.ExerciseTime = 120;
@@ -92,7 +92,7 @@ class RecordingFramework : public InputMethodFramework {
 };
 
 TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
-  app.Classroom().Socket().connected = 1;
+  app.Classroom().Socket().OnConnected(true);
   Assignment assignment;
   assignment.FID = kFid;
   assignment.ImeName = Gbk("五笔86");
