@@ -257,7 +257,8 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
   const TeacherNote* note = messages_.NoteOf(learner->login_id);
-  if (note != nullptr && !note->Read()) SendTo(id, kCmdTeacherMessage, TeacherMessage(note->number, note->text));
+  if (note != nullptr && !note->Read())
+    SendTo(id, kCmdTeacherMessage, TeacherMessage(note->number, note->text));
   SendTo(id, kCmdReportRequest, DataSet());
   emit roomChanged();
 }
