@@ -8,12 +8,10 @@
 namespace quillmoor::classroom {
 
 const QByteArray& RoomView::LearnerBytes(const ClassroomServer& server, const Learner& learner) {
-  Shown shown{learner.login_code,         learner.login_id,        learner.address,
-              learner.report_at,          learner.connection != 0, learner.report,
-              server.ProgressOf(learner), learner.control};
+  LearnerShown shown = ShownOf(server, learner);
   Entry& entry = entries_[learner.id];
   if (entry.json.isEmpty() || !(entry.shown == shown)) {
-    entry.json = QJsonDocument(LearnerJson(server, learner)).toJson(QJsonDocument::Compact);
+    entry.json = QJsonDocument(LearnerJson(shown)).toJson(QJsonDocument::Compact);
     entry.shown = std::move(shown);
   }
   return entry.json;

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "classroom/classroom_json.h"
 #include "classroom/room.h"
 
 namespace quillmoor::classroom {
@@ -23,17 +24,8 @@ class RoomView {
   QByteArray RoomBytes(const ClassroomServer& server);
 
  private:
-  // What the object shows, to tell when it must be made again.
-  struct Shown {
-    std::string login_code, login_id, address, report_at;
-    bool connected = false;
-    ReportRow report;
-    double progress = -1;
-    ControlState control = ControlState::kNoControl;
-    bool operator==(const Shown&) const = default;
-  };
   struct Entry {
-    Shown shown;
+    LearnerShown shown;
     QByteArray json;
   };
   std::unordered_map<int, Entry> entries_;  // by learner id
