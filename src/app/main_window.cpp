@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "app/settings_dialog.h"
 #include "app/supervision.h"
+#include "app/teacher_message_box.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
 #include "exercise/exercise_page.h"
@@ -86,6 +87,13 @@ void MainWindow::EndOnRequest() {
   EndProgram();
 }
 
+void MainWindow::ShowTeacherMessage(int number, const std::string& text) {
+  if (message_box_ == nullptr) {
+    message_box_ = new TeacherMessageBox(this, [this](int read) { AcknowledgeTeacherMessage(app_, read); });
+  }
+  message_box_->ShowMessage(number, text);
+}
+
 bool MainWindow::PagesMayChange() const {
   const int level = QThread::currentThread()->loopLevel();
   if (level <= base_loop_level_) return true;
@@ -129,10 +137,14 @@ void MainWindow::RunPendingOrders() {
 namespace {
 
 // Once the page that opened has been drawn and the one it replaced deleted,
-// the pictures both composed are freed: their pages go back to the system.
+// the pictures both composed are freed: their pages go back to the system,
+// and so do the font pages its text was drawn from.
 void ReturnFreeMemorySoon() {
   constexpr int kAfterPageMs = 500;
-  QTimer::singleShot(kAfterPageMs, [] { ReturnFreeMemory(); });
+  QTimer::singleShot(kAfterPageMs, [] {
+    ReturnFreeMemory();
+    ReleaseFontPages();
+  });
 }
 
 // Shows the window and handles its first expose at once (for at most 200 ms),
@@ -239,6 +251,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   if (home_page_ != nullptr) home_page_->setGeometry(area);
   if (menu_page_ != nullptr) menu_page_->setGeometry(area);
   if (changed && practice_.host != nullptr) RefitPractice();
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
 }
 
 // An exercise's rows, keyboard and drill are made for the window's size, so a
@@ -297,6 +310,7 @@ void MainWindow::OpenHomePage(const FunctionRecord&) {
   home_page_->setGeometry(PageRect());
   home_page_->show();
   home_page_->setFocus();
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
   ReturnFreeMemorySoon();
 }
 
@@ -306,6 +320,7 @@ void MainWindow::OpenMenuPage(int kind) {
   menu_page_->CreateMenuPage(kind);
   menu_page_->show();
   menu_page_->setFocus();
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
   ReturnFreeMemorySoon();
 }
 
@@ -326,6 +341,7 @@ void MainWindow::ShowSettingsDialog() { LaunchSettingsDialog(app_, prompter_, th
 int MainWindow::OpenPractice(const FunctionRecord& function) {
   const int result =
       quillmoor::OpenPracticeFunction(app_, ProgramSkin(), prompter_, *this, this, function, &practice_);
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
   ReturnFreeMemorySoon();
   return result;
 }

@@ -32,6 +32,8 @@ LOGOUT = 0x01010007
 COLLECT = 0x01010020
 KEY_STATS_REQUEST = 0x01010011
 KEY_STATS = 0x01010012
+MESSAGE = 0x01010022
+MESSAGE_READ = 0x01010023
 # Upper limits (ms) of the keystroke-time histogram's buckets, as the program keeps them.
 TIME_BUCKET_LIMITS = (100, 150, 200, 250, 300, 400, 500, 700, 1000, 1500, 2500)
 
