@@ -129,10 +129,14 @@ void MainWindow::RunPendingOrders() {
 namespace {
 
 // Once the page that opened has been drawn and the one it replaced deleted,
-// the pictures both composed are freed: their pages go back to the system.
+// the pictures both composed are freed: their pages go back to the system,
+// and so do the font pages its text was drawn from.
 void ReturnFreeMemorySoon() {
   constexpr int kAfterPageMs = 500;
-  QTimer::singleShot(kAfterPageMs, [] { ReturnFreeMemory(); });
+  QTimer::singleShot(kAfterPageMs, [] {
+    ReturnFreeMemory();
+    ReleaseFontPages();
+  });
 }
 
 // Shows the window and handles its first expose at once (for at most 200 ms),
@@ -193,7 +197,7 @@ int MainWindow::Run(const StepHook& hook) {
 void MainWindow::accept() {}  // Enter does nothing
 
 void MainWindow::reject() {
-  if (app_.Classroom().ControlState() == kServerDriven) return;
+  if (app_.Classroom().ControlState() == ControlState::kServerDriven) return;
   QDialog::reject();
 }
 
@@ -219,7 +223,7 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
-      app_.Classroom().ControlState() == kServerDriven) {
+      app_.Classroom().ControlState() == ControlState::kServerDriven) {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
   }
 }
@@ -254,7 +258,7 @@ void MainWindow::FollowWindowSize(QSize size) {
 // progress, or one the classroom server drives, keeps its screen.
 void MainWindow::RefitPractice() {
   ExercisePage* page = practice_.page.get();
-  if (page == nullptr || app_.Classroom().ControlState() == kServerDriven) return;
+  if (page == nullptr || app_.Classroom().ControlState() == ControlState::kServerDriven) return;
   if (page->State() != ExerciseState::kIdle) return;
   QMetaObject::invokeMethod(
       this,
@@ -273,11 +277,11 @@ void MainWindow::SupervisionTick() {
   FollowConnectMode();
 }
 
-// Only ConnectMode 2 uses what the listener hears (an announced server), so
+// Only ConnectMode::kAnnounced uses what the listener hears (an announced server), so
 // the UDP port is bound only in that mode: it starts when the settings choose
 // it and stops once a server was taken (mode 1) or another mode is set.
 void MainWindow::FollowConnectMode() {
-  const bool wanted = app_.Classroom().ConnectMode() == 2;
+  const bool wanted = app_.Classroom().ConnectMode() == ConnectMode::kAnnounced;
   if (wanted && !discovery_.IsListening()) {
     discovery_.Stop();
     discovery_.Start(

@@ -24,12 +24,12 @@ class Supervision : public ::testing::Test {
   std::string Ticks(int n) {
     std::string trace;
     for (int i = 0; i < n; ++i) {
-      const int before_bytes = app.Classroom().Socket().send_backlog.Length();
+      const int before_bytes = app.Classroom().Socket().Backlog().Length();
       const int before_connects = transport.connects;
       SupervisionStep(app);
       if (transport.connects != before_connects) {
         trace += 'c';
-      } else if (app.Classroom().Socket().send_backlog.Length() == before_bytes + kHeartbeatBytes) {
+      } else if (app.Classroom().Socket().Backlog().Length() == before_bytes + kHeartbeatBytes) {
         trace += 'h';
       } else {
         trace += '.';
@@ -42,31 +42,31 @@ class Supervision : public ::testing::Test {
 };
 
 TEST_F(Supervision, WithoutAServerHeartbeatsWaitAndNothingConnects) {
-  app.Classroom().SetServer(0, "", 0);
+  app.Classroom().SetServer(ConnectMode::kNone, "", 0);
   app.Classroom().SetServerLoginState(1);
   EXPECT_EQ(Ticks(10), "hhhhhh....");
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 6 * kHeartbeatBytes);
-  EXPECT_EQ(app.Classroom().Socket().silence_counter, -5);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), 6 * kHeartbeatBytes);
+  EXPECT_EQ(app.Classroom().Socket().SilenceCounter(), -5);
   // Every heartbeat is a whole packet with the heartbeat command.
   int command = 0;
-  EXPECT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().send_backlog.Data(), kHeartbeatBytes, &command),
+  EXPECT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().Backlog().Data(), kHeartbeatBytes, &command),
             kHeartbeatBytes);
   EXPECT_EQ(command, kCmdHeartbeat);
 }
 
 TEST_F(Supervision, AFixedServerIsAskedForEverySeventhTick) {
-  app.Classroom().SetServer(1, "127.0.0.1", 4000);
+  app.Classroom().SetServer(ConnectMode::kFixedServer, "127.0.0.1", 4000);
   app.Classroom().SetServerLoginState(2);
   EXPECT_EQ(Ticks(15), "hhhhhhchhhhhhch");
   EXPECT_EQ(transport.last_host, "127.0.0.1");
   EXPECT_EQ(transport.last_port, 4000);
   EXPECT_EQ(app.Classroom().ServerLoginState(), 1) << "a fresh connection logs in again";
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), kHeartbeatBytes) << "connecting empties the backlog";
-  EXPECT_EQ(app.Classroom().Socket().silence_counter, 4);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), kHeartbeatBytes) << "connecting empties the backlog";
+  EXPECT_EQ(app.Classroom().Socket().SilenceCounter(), 4);
 }
 
 TEST_F(Supervision, NoLoginWantedMeansNoConnection) {
-  app.Classroom().SetServer(1, "127.0.0.1", 0);
+  app.Classroom().SetServer(ConnectMode::kFixedServer, "127.0.0.1", 0);
   app.Classroom().SetServerLoginState(0);
   EXPECT_EQ(Ticks(9), "hhhhhh...");
   app.Classroom().SetServerLoginState(-1);  // refused
@@ -74,13 +74,13 @@ TEST_F(Supervision, NoLoginWantedMeansNoConnection) {
 }
 
 TEST_F(Supervision, AnAnnouncedServerIsConnectedOnTheNextAttempt) {
-  app.Classroom().SetServer(2, "", 0);
+  app.Classroom().SetServer(ConnectMode::kAnnounced, "", 0);
   app.Classroom().SetServerLoginState(1);
   EXPECT_EQ(Ticks(8), "hhhhhh..");
   EXPECT_TRUE(app.Classroom().TakeServerAnnouncement("127.0.0.1"));
   EXPECT_FALSE(app.Classroom().TakeServerAnnouncement("127.0.0.2")) << "later datagrams change nothing";
   EXPECT_EQ(app.Classroom().ServerIP(), "127.0.0.1");
-  EXPECT_EQ(app.Classroom().ConnectMode(), 1);
+  EXPECT_EQ(app.Classroom().ConnectMode(), ConnectMode::kFixedServer);
   EXPECT_EQ(Ticks(2), "ch");
 }
 
@@ -94,21 +94,22 @@ TEST_F(Supervision, TheServersRestrictionsEndOnlyOffAPracticePage) {
   };
   for (const Case& c : cases) {
     AppState state;
-    state.Classroom().SetControlState(kServerDriven);
+    state.Classroom().SetControlState(ControlState::kServerDriven);
     state.CurrentFunction().FID = c.fid;
-    state.Classroom().Socket().connected = c.connected;
+    if (c.connected == 1) state.Classroom().Socket().OnConnected(true);
     SupervisionStep(state);
-    EXPECT_EQ(state.Classroom().ControlState(), c.expected) << "FID " << c.fid << " connected " << c.connected;
+    EXPECT_EQ(ControlStateValue(state.Classroom().ControlState()), c.expected)
+        << "FID " << c.fid << " connected " << c.connected;
   }
   AppState free_practice;
-  free_practice.Classroom().SetControlState(kServerConnected);
+  free_practice.Classroom().SetControlState(ControlState::kServerConnected);
   SupervisionStep(free_practice);
-  EXPECT_EQ(free_practice.Classroom().ControlState(), kServerConnected);
+  EXPECT_EQ(free_practice.Classroom().ControlState(), ControlState::kServerConnected);
 }
 
 TEST_F(Supervision, AProgressReportWithoutAnExerciseIsAllZero) {
   SendProgressReport(app);
-  const ByteString& sent = app.Classroom().Socket().send_backlog;
+  const ByteString& sent = app.Classroom().Socket().Backlog();
   DataSet progress;
   int command = 0;
   ASSERT_EQ(DataPacket::Read(sent.Data(), sent.Length(), &progress, &command), 1);

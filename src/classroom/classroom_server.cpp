@@ -2,8 +2,7 @@
 
 #include <sys/resource.h>
 #include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -23,6 +22,16 @@ namespace {
 
 // The report of a run that is running or paused.
 bool RunGoingOn(const ReportRow& row) { return row.state == 1 || row.state == 2; }
+
+// Events of the learners' connections handled per turn of the event loop, so
+// that the teacher's page has its turn between them.
+constexpr size_t kLinkEventsPerTurn = 256;
+
+// Whether `later` can be the run of `earlier` further on: a run's time only
+// grows, and a fresh run starts again from nothing.
+bool SameRunLater(const ReportRow& earlier, const ReportRow& later) {
+  return later.fid == earlier.fid && later.total_time >= earlier.total_time;
+}
 
 }  // namespace
 
@@ -54,23 +63,29 @@ bool ClassroomServer::Start(std::string* error) {
       !store_.Open(std::move(engine), options_.data_dir, place, options_.new_lesson, SystemClock().NowText(), error)) {
     return false;
   }
+  if (!store_.Joined()) {
+    log_.Say("the " + store_.Engine()->Describe() + " cannot be reached: lesson " +
+                 std::to_string(store_.LessonNumber()) + " goes on here; its results wait in pending-results",
+             NowMs());
+  }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
-  // LessonResults has those that wait for the database too.
+  // LessonResults has those that wait for the database too. A learner
+  // whose latest is a run cut off may still go on with it.
+  std::set<std::string> seen;
   for (const ResultRecord& r : store_.LessonResults()) {
-    stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
+    if (seen.insert(r.login_id).second && r.Interrupted()) {
+      cut_off_[r.login_id] =
+          CutOff{r.key, ReportRow{r.state, r.fid, r.correct, r.wrong, r.backspace, r.time_ms}};
+    }
+    if (!r.Interrupted())
+      stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
   }
   // Without a catalogue the server still runs; assignments then bring their text.
   catalogue_.Open(options_.folder.empty() ? ShippedFolder(ExecutableFolder()) : options_.folder, &catalogue_problem_);
 
-  listener_ = new QTcpServer(this);
-  listener_->setListenBacklogSize(kListenBacklog);
-  if (!listener_->listen(QHostAddress(QString::fromStdString(options_.listen)),
-                         static_cast<quint16>(options_.port))) {
-    *error = "cannot listen for learners on " + options_.listen + ":" + std::to_string(options_.port) + ": " +
-             listener_->errorString().toStdString();
-    return false;
-  }
-  connect(listener_, &QTcpServer::newConnection, this, &ClassroomServer::OnNewConnection);
+  if (!links_.Listen(options_.listen, options_.port, kListenBacklog, error)) return false;
+  link_events_ = new QSocketNotifier(links_.EventFd(), QSocketNotifier::Read, this);
+  connect(link_events_, &QSocketNotifier::activated, this, &ClassroomServer::TakeLinkEvents);
 
   auto every = [this](QTimer& timer, int ms, auto slot) {
     timer.setInterval(ms);
@@ -96,38 +111,69 @@ void ClassroomServer::Stop() {
   // Closing calls OnClosed, which edits links_: close from a copy. The
   // learners' runs go on in their programs and report to the next start.
   stopping_ = true;
-  const auto links = links_;
-  for (const auto& [id, link] : links) link->Close();
-  if (listener_ != nullptr) listener_->close();
+  const std::set<ConnectionId> open = open_;
+  for (ConnectionId id : open) Close(id);
+  if (link_events_ != nullptr) link_events_->setEnabled(false);
+  links_.Stop();
 }
 
-int ClassroomServer::LearnerPort() const { return listener_ != nullptr ? listener_->serverPort() : 0; }
+int ClassroomServer::LearnerPort() const { return links_.Port(); }
 
-void ClassroomServer::OnNewConnection() {
-  while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-    const ConnectionId id = next_id_++;
-    auto* link = new LearnerLink(id, socket, this);
-    links_[id] = link;
-    room_.Connected(id, link->PeerAddress(), NowMs());
+void ClassroomServer::TakeLinkEvents() {
+  for (LinkEvent& event : links_.TakeEvents(kLinkEventsPerTurn)) {
+    switch (event.kind) {
+      case LinkEvent::Kind::kConnected:
+        open_.insert(event.id);
+        room_.Connected(event.id, std::move(event.text), NowMs());
+        break;
+      case LinkEvent::Kind::kPacket:
+        // What a connection sent before the server closed it is not handled.
+        if (IsOpen(event.id)) OnPacket(event.id, event.command, event.set);
+        break;
+      case LinkEvent::Kind::kClosed:
+        if (!IsOpen(event.id)) break;
+        if (!event.text.empty()) {
+          const std::string* address = room_.AddressOf(event.id);
+          log_.Say("closed the connection of " + (address ? *address : std::string("a learner")) + ": " +
+                       event.text,
+                   NowMs());
+        }
+        open_.erase(event.id);
+        OnClosed(event.id);
+        break;
+      case LinkEvent::Kind::kAcceptFailed:
+        log_.Say("cannot take a learner's connection now: " + event.text, NowMs());
+        break;
+    }
   }
 }
 
-LearnerLink* ClassroomServer::LinkOf(ConnectionId id) const {
-  auto it = links_.find(id);
-  return it == links_.end() ? nullptr : it->second;
+void ClassroomServer::SendTo(ConnectionId id, int command, const DataSet& set) {
+  if (IsOpen(id)) links_.Send(id, command, set);
+}
+
+void ClassroomServer::Close(ConnectionId id) {
+  if (open_.erase(id) == 0) return;
+  links_.Close(id);
+  OnClosed(id);
 }
 
 void ClassroomServer::OnClosed(ConnectionId id) {
-  links_.erase(id);
   Learner* learner = room_.LearnerOn(id);
   // A run cut off by the connection is kept as it was last reported, marked
   // by its state (running or paused, never stopped) as interrupted.
+  // Cut off again after it went on, it is still one row.
   if (!stopping_ && learner != nullptr && learner->has_report && RunGoingOn(learner->report)) {
-    store_.SaveResult(learner->login_id, learner->report, SystemClock().NowText());
+    const ReportRow& row = learner->report;
+    auto earlier = cut_off_.find(learner->login_id);
+    const bool again = earlier != cut_off_.end() && SameRunLater(earlier->second.row, row);
+    std::string key = again ? earlier->second.key : std::string();
+    store_.SaveResult(learner->login_id, row, SystemClock().NowText(), &key);
     ++result_reports_;
     auto it = assigned_.find(learner->login_id);
-    if (it != assigned_.end() && it->second.fid == learner->report.fid)
-      it->second.done_ms += learner->report.total_time;
+    if (it != assigned_.end() && it->second.fid == row.fid)
+      it->second.done_ms += row.total_time - (again ? earlier->second.row.total_time : 0);
+    cut_off_[learner->login_id] = CutOff{key, row};
     learner->report.state = 0;
     unsaved_.insert(learner->login_id);
   }
@@ -179,8 +225,7 @@ int ClassroomServer::KeyStatsRuns(const std::string& login_id) const {
 }
 
 void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
-  LearnerLink* link = LinkOf(id);
-  if (link == nullptr) return;
+  if (!IsOpen(id)) return;
   std::string code, name;
   // A request without its two cells reads as an empty name, which is refused.
   ReadLoginRequest(set, &code, &name);
@@ -190,7 +235,7 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   const std::string now = SystemClock().NowText();
   const LoginRecord login{code, name, address ? *address : std::string(), now, outcome.flag};
   store_.RecordLogin(code, name, login.address, outcome.flag, now);
-  link->Send(kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
+  SendTo(id, kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
   LogAttendance(login, first_time);
   if (outcome.flag < 0) {
     emit roomChanged();  // the teacher sees the refusal
@@ -198,16 +243,16 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   }
   // This server acknowledges every result it stores (a packet other
   // programs ignore), so the learner's program sends again what it lost.
-  link->Send(kCmdResultStored, DataSet());
-  if (LearnerLink* old = LinkOf(outcome.replaced)) old->Close();
+  SendTo(id, kCmdResultStored, DataSet());
+  if (outcome.replaced != 0) Close(outcome.replaced);
   Learner* learner = room_.LearnerOn(id);
   unsaved_.insert(learner->login_id);
   // A learner back after a lost connection or a server restart is put into
   // the state the teacher ordered for it.
-  if (learner->control != kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
+  if (learner->control != ControlState::kNoControl) SendTo(id, kCmdControl, ControlMessage(learner->control));
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
-  link->Send(kCmdReportRequest, DataSet());
+  SendTo(id, kCmdReportRequest, DataSet());
   emit roomChanged();
 }
 
@@ -239,7 +284,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   learner->report_at = now;
   // The run's keystroke statistics are asked for with each of its results.
   if (result) {
-    if (LearnerLink* link = LinkOf(id)) link->Send(kCmdKeyStatsRequest, DataSet());
+    SendTo(id, kCmdKeyStatsRequest, DataSet());
   }
   unsaved_.insert(learner->login_id);
   const ResultFigures figures{row.fid, row.correct, row.wrong, row.backspace, row.total_time};
@@ -250,13 +295,21 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     emit roomChanged();
     return;
   }
+  // The run a lost connection cut off: this result ends it, or it goes on,
+  // or another run shows it is over (it then stays as it was cut off).
+  std::string key;
+  if (auto cut = cut_off_.find(learner->login_id); cut != cut_off_.end()) {
+    const bool same_run = SameRunLater(cut->second.row, row);
+    if (result && same_run) key = cut->second.key;
+    if (result || (RunGoingOn(row) && !same_run)) cut_off_.erase(cut);
+  }
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end()) {
     if (result && row.fid == assigned->second.fid) assigned->second.finished = true;
     if (assigned->second.resume) ResumeAssignment(*learner);
   }
   if (result) {
-    const int saved = store_.SaveResult(learner->login_id, row, now);
+    const int saved = store_.SaveResult(learner->login_id, row, now, &key);
     if (saved < 0) {
       log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +
                    "/pending-results takes results; held in memory only until the disk has room: " +
@@ -276,6 +329,15 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
 }
 
 void ClassroomServer::FlushResults() {
+  if (!store_.Joined()) {
+    store_.Flush();
+    if (!store_.Joined()) return;
+    log_.Say("the " + store_.Engine()->Describe() + " answers: lesson " +
+                 std::to_string(store_.LessonNumber()) + " of " + GbkToUtf8(store_.Place().room) +
+                 " is in it now",
+             NowMs());
+    SaveProgress();
+  }
   if (store_.Waiting() == 0) return;
   const size_t unsaved = store_.Unsaved();
   const size_t waiting = store_.Waiting();
@@ -290,20 +352,18 @@ void ClassroomServer::FlushResults() {
 }
 
 void ClassroomServer::AcknowledgeResult(ConnectionId id, const ReportRow& row) {
-  if (LearnerLink* link = LinkOf(id)) link->Send(kCmdResultStored, ReportMessage(row));
+  SendTo(id, kCmdResultStored, ReportMessage(row));
 }
 
 void ClassroomServer::SendToAll(int command, bool logged_in_only) {
   const DataSet empty;
-  for (const auto& [id, link] : links_) {
-    if (!logged_in_only || room_.LearnerOn(id) != nullptr) link->Send(command, empty);
+  for (ConnectionId id : open_) {
+    if (!logged_in_only || room_.LearnerOn(id) != nullptr) links_.Send(id, command, empty);
   }
 }
 
 void ClassroomServer::CloseSilent() {
-  for (ConnectionId id : room_.Silent(NowMs(), timings_.silence_ms)) {
-    if (LearnerLink* link = LinkOf(id)) link->Close();
-  }
+  for (ConnectionId id : room_.Silent(NowMs(), timings_.silence_ms)) Close(id);
 }
 
 void ClassroomServer::SaveProgress() {
@@ -323,10 +383,10 @@ void ClassroomServer::Announce() {
   }
 }
 
-void ClassroomServer::SendControlTo(Learner& learner, int state) {
+void ClassroomServer::SendControlTo(Learner& learner, ControlState state) {
   learner.control = state;
   unsaved_.insert(learner.login_id);
-  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlMessage(state));
+  SendTo(learner.connection, kCmdControl, ControlMessage(state));
 }
 
 // The first report after a learner signed in again: a learner no longer in
@@ -336,10 +396,10 @@ void ClassroomServer::SendControlTo(Learner& learner, int state) {
 void ClassroomServer::ResumeAssignment(Learner& learner) {
   Assigned& a = assigned_[learner.login_id];
   a.resume = false;
-  if (a.finished || learner.control != kServerDriven || a.order == nullptr) return;
+  if (a.finished || learner.control != ControlState::kServerDriven || a.order == nullptr) return;
   if (RunGoingOn(learner.report) && learner.report.fid == a.fid) return;
-  LearnerLink* link = LinkOf(learner.connection);
-  if (link == nullptr) return;
+  if (!IsOpen(learner.connection)) return;
+  cut_off_.erase(learner.login_id);  // a fresh run of it begins
   Assignment block = a.order->block;
   if (block.exercise.ExerciseTime > 0) {
     const int64_t left_ms = int64_t{block.exercise.ExerciseTime} * 1000 - a.done_ms;
@@ -349,12 +409,12 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
     }
     block.exercise.ExerciseTime = static_cast<int>(left_ms / 1000);
   }
-  link->Send(kCmdAssignment, AssignmentMessage(block, a.order->text));
+  SendTo(learner.connection, kCmdAssignment, AssignmentMessage(block, a.order->text));
 }
 
 void ClassroomServer::CollectIfRunning(const Learner& learner) {
   if (!learner.has_report || !RunGoingOn(learner.report)) return;
-  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdCollect, DataSet());
+  SendTo(learner.connection, kCmdCollect, DataSet());
 }
 
 int ClassroomServer::RunsInProgress(const std::vector<std::string>& login_ids) {
@@ -370,18 +430,18 @@ ActionOutcome ClassroomServer::Collect(const std::vector<std::string>& login_ids
   ActionOutcome out;
   const DataSet empty;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
-    LearnerLink* link = LinkOf(learner->connection);
-    if (link != nullptr) link->Send(kCmdCollect, empty);
-    (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
+    SendTo(learner->connection, kCmdCollect, empty);
+    (IsOpen(learner->connection) ? out.sent : out.gone).push_back(learner->login_id);
   }
   return out;
 }
 
-ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::string>& login_ids) {
+ActionOutcome ClassroomServer::SendControl(ControlState state, const std::vector<std::string>& login_ids) {
   ActionOutcome out;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
     // Leaving the locked state ends the run on the learner's program.
-    if (learner->control == kServerDriven && state != kServerDriven) CollectIfRunning(*learner);
+    if (learner->control == ControlState::kServerDriven && state != ControlState::kServerDriven)
+      CollectIfRunning(*learner);
     SendControlTo(*learner, state);
     (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
   }
@@ -396,12 +456,11 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
     // A learner logged out or sent home is no longer under the teacher's control.
     if (release) {
       CollectIfRunning(*learner);
-      learner->control = 0;
+      learner->control = ControlState::kNoControl;
       unsaved_.insert(learner->login_id);
     }
-    LearnerLink* link = LinkOf(learner->connection);
-    if (link != nullptr) link->Send(command, empty);
-    (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
+    SendTo(learner->connection, command, empty);
+    (IsOpen(learner->connection) ? out.sent : out.gone).push_back(learner->login_id);
   }
   if (release) emit roomChanged();
   return out;
@@ -423,15 +482,14 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
   const Assigned assigned{order.block.FID, MaterialCells(order),
                           std::make_shared<const AssignmentOrder>(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
-    LearnerLink* link = LinkOf(learner->connection);
-    if (link == nullptr) {
+    if (!IsOpen(learner->connection)) {
       out->gone.push_back(learner->login_id);
       continue;
     }
     // The learner's program takes the order's parameters and text only while
     // it is locked; unlocked it would open the function with its own.
-    if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
-    link->Send(kCmdAssignment, packet);
+    if (learner->control != ControlState::kServerDriven) SendControlTo(*learner, ControlState::kServerDriven);
+    SendTo(learner->connection, kCmdAssignment, packet);
     assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);
   }

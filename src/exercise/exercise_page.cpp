@@ -83,8 +83,9 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
       return code;
     });
   }
-  if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
-    Restart(kApplyScroll);
+  if (!(config_.ime == InputMethodKind::kRadicals &&
+        context_.classroom.ControlState() == ControlState::kServerDriven)) {
+    Restart({.scroll = true});
   }
   // The system input method switches the input context that has the
   // keyboard: the row takes it first.
@@ -173,13 +174,13 @@ void ExercisePage::Tick() {
     }
     PublishStats();
   }
-  if (context_.classroom.ControlState() != kNoControl) SendReport(kCmdProgressReport);
+  if (context_.classroom.ControlState() != ControlState::kNoControl) SendReport(kCmdProgressReport);
   SwitchServerInputMethod(true);
 }
 
 void ExercisePage::SwitchServerInputMethod(bool on_tick) {
   if (context_.input_method == nullptr || !config_.server_ime) return;
-  if (context_.classroom.ControlState() != kServerDriven) return;
+  if (context_.classroom.ControlState() != ControlState::kServerDriven) return;
   context_.input_method->Switch(server_ime_, on_tick);
 }
 
@@ -219,11 +220,12 @@ void ExercisePage::Stop(bool quiet) {
   session_.Stats().EndingTime = clock_.NowText();
   if (active) {
     SaveScore();
-    if (context_.classroom.ControlState() != kNoControl) SendReport(kCmdResultReport);
+    if (context_.classroom.ControlState() != ControlState::kNoControl) SendReport(kCmdResultReport);
     if (config_.material_mode == MaterialMode::kGenerate2) SaveReadingPosition();
   }
-  if (context_.classroom.ControlState() == kServerDriven && context_.classroom.Socket().connected == 0) {
-    context_.classroom.SetControlState(kServerConnected);
+  if (context_.classroom.ControlState() == ControlState::kServerDriven &&
+      !context_.classroom.Socket().IsConnected()) {
+    context_.classroom.SetControlState(ControlState::kServerConnected);
   }
   // A stop by the time limit or F10 leaves no key blinking.
   UpdateKeyboardHint();
@@ -235,13 +237,14 @@ void ExercisePage::Collect() {
   if (state_ == ExerciseState::kRunning || state_ == ExerciseState::kPaused) Stop(false);
 }
 
-void ExercisePage::Restart(int flags) {
+void ExercisePage::Restart(SettingsChange change) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
   StartNewRun();
   LoadMaterial();
-  ApplySettings(flags);
+  change.shuffle = false;
+  ApplySettings(change);
   state_ = ExerciseState::kIdle;
   area_.SetAccepting(true);
   UpdateTime();
@@ -257,30 +260,33 @@ void ExercisePage::StartNewRun() {
   tick_number_ = 0;
 }
 
-void ExercisePage::ApplySettings(int flags) {
+void ExercisePage::ApplyForm(const SettingsFormResult& result) {
+  settings_ = result.settings;
+  shuffle_ = result.shuffle;
+  ApplySettings(result.change);
+}
+
+void ExercisePage::ApplySettings(SettingsChange change) {
   if (host_ != nullptr) host_->DestroySettingsDialog();
   if (config_.settings_mode == SettingsMode::kComplex) {
     const int contrast = LayoutType();
     const int prompt = config_.notify ? settings_.PromptType : 0;
-    if (flags & kApplyContrast) {
+    if (change.contrast) {
       // The history goes with the counters: the re-typed text is counted
       // again, and a history kept from before would hold every result twice.
       session_.ClearCounts();
       SetAreaLayout(contrast);
     }
-    if (flags & kApplyPrompt) {
+    if (change.prompt) {
       area_.SetCompareMode(prompt == 1);
       area_.RefreshAllRows();
       area_.RecolourAll();
     }
-    if (flags & kApplyScroll) area_.SetScrollMode(settings_.ScrollMode);
+    if (change.scroll) area_.SetScrollMode(settings_.ScrollMode);
   } else if (config_.settings_mode == SettingsMode::kNone) {
     ShowKeyboards();
   }
-  if (config_.shuffle_setting && (shuffle_ == 2 || shuffle_ == 3)) {
-    shuffle_ -= 2;
-    Restart(0);
-  }
+  if (config_.shuffle_setting && change.shuffle) Restart();
   UpdateKeyboardHint();
 }
 
@@ -377,7 +383,7 @@ class PageKeyTarget final : public HostKeyTarget {
   void TogglePause() override { page_.TogglePause(); }
   void Resume() override { page_.TogglePause(); }
   bool AskYes(const char* utf8_question) override { return host_.AskYes(utf8_question); }
-  void Restart() override { page_.Restart(0); }
+  void Restart() override { page_.Restart(); }
   void Stop() override { page_.Stop(false); }
   void FlipKeyboard() override { page_.FlipKeyboard(); }
   void Leave() override { host_.RunLeaveCommand(); }
@@ -391,7 +397,7 @@ class PageKeyTarget final : public HostKeyTarget {
 
 bool ExercisePage::OnHostKey(HostKey key, bool system_key) {
   const HostKeyDecision d =
-      DecideHostKey(key, system_key, context_.classroom.ControlState() == kServerDriven);
+      DecideHostKey(key, system_key, context_.classroom.ControlState() == ControlState::kServerDriven);
   if (d.counted) CountKey(d.backspace);
   if (host_ == nullptr) return false;
   PageKeyTarget target(*this, *host_);
@@ -446,8 +452,9 @@ void ExercisePage::OpenCourseSelection() {
 
 const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context) {
   static const DrillSettingsBlocks kInitial;
-  const DrillSettingsBlocks* blocks =
-      context.classroom.ControlState() == kServerDriven ? context.server_drills : context.local_drills;
+  const DrillSettingsBlocks* blocks = context.classroom.ControlState() == ControlState::kServerDriven
+                                          ? context.server_drills
+                                          : context.local_drills;
   return blocks != nullptr ? *blocks : kInitial;
 }
 

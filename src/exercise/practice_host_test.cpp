@@ -315,8 +315,8 @@ TEST_F(HostTest, ServerControlIgnoresFunctionKeysAndCommands) {
   Open();
   Page().ApplyMaterialText("abcdef");
   Settle();
-  app.Classroom().SetControlState(kServerDriven);
-  app.Classroom().Socket().connected = 1;
+  app.Classroom().SetControlState(ControlState::kServerDriven);
+  app.Classroom().Socket().OnConnected(true);
   Type("a");
   Key(Qt::Key_Escape);
   Key(Qt::Key_F4);

@@ -100,8 +100,8 @@ class HostTest : public ::testing::Test {
     assignment.FID = kFid;
     assignment.exercise.ExerciseTime = seconds;
     app.Classroom().SetAssignment(assignment, text);
-    app.Classroom().SetControlState(kServerDriven);
-    app.Classroom().Socket().connected = 1;
+    app.Classroom().SetControlState(ControlState::kServerDriven);
+    app.Classroom().Socket().OnConnected(true);
   }
 
   void Params(const std::vector<std::pair<std::string, std::string>>& rows) {

@@ -51,7 +51,7 @@ class Orders : public ServerOrders {
     Check(address.size() <= 19, "a login address over 19 bytes");
     Order();
   }
-  void Control(int) override { Order(); }
+  void Control(ControlState) override { Order(); }
   void Assignment(const AssignmentBlock& block, const std::string&) override {
     DecodeAssignment(block);
     Order();
@@ -89,12 +89,12 @@ int ClassroomTarget(const uint8_t* data, size_t size) {
   socket.OnConnected(true);
   for (int round = 0; round < 64 && !transport.Done(); ++round) {
     transport.Arrive(1 + size / 8);
-    if (socket.connected == 0) {
+    if (!socket.IsConnected()) {
       socket.Open("127.0.0.1", 1);
       socket.OnConnected(true);
     }
     socket.OnReadable();
-    Check(socket.receive_buffer.Length() <= ClientSocket::kMaxPacketLength + ClientSocket::kReceivePiece,
+    Check(socket.ReceivedBytes().Length() <= ClientSocket::kMaxPacketLength + ClientSocket::kReceivePiece,
           "received bytes kept beyond the largest packet");
     socket.Tick();
   }
