@@ -226,12 +226,12 @@ TEST_F(WaylandTest, EveryPageFitsTheWindowTheCompositorGives) {
   Screenshot();
 
   // The lesson the classroom locks: the window stays whole.
-  program.app.Classroom().SetControlState(kServerDriven);
+  program.app.Classroom().SetControlState(ControlState::kServerDriven);
   EXPECT_FALSE(window().close());
   ProcessEvents();
   EXPECT_TRUE(window().isVisible());
   ExpectFits(window().ActivePracticeHost(), "locked lesson");
-  program.app.Classroom().SetControlState(kServerConnected);
+  program.app.Classroom().SetControlState(ControlState::kServerConnected);
 }
 
 TEST_F(WaylandTest, DialogsShowCentredOnTheirOwner) {
