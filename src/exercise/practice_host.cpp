@@ -327,7 +327,8 @@ void PracticeHost::LeaveExercise() {
 // Each key once: at the dialog's focus widget, or at the dialog when nothing
 // in it has the focus.
 bool PracticeHost::InResultDialog(const QWidget* widget) const {
-  if (widget == nullptr || result_dialog_ == nullptr || widget->window() != result_dialog_) return false;
+  if (widget == nullptr || result_dialog_ == nullptr) return false;
+  if (widget != result_dialog_ && !result_dialog_->isAncestorOf(widget)) return false;
   const QWidget* focus = result_dialog_->focusWidget();
   return focus != nullptr ? widget == focus : widget == result_dialog_;
 }
