@@ -5,7 +5,7 @@ simulated learners mid-lesson, the assignment form and the results.
     scripts/dashboard_screenshots.py [BUILD_DIR] [OUT_DIR]
 
 BUILD_DIR holds the program folder Quillmoor/ (default build); OUT_DIR gets
-dashboard-room.png, dashboard-assign.png and dashboard-results.png (default
+dashboard-room.png, dashboard-assign.png, dashboard-saved.png and dashboard-results.png (default
 BUILD_DIR/screenshots). Everything runs on 127.0.0.1.
 """
 import os
@@ -43,6 +43,10 @@ def main():
     for learner in learners[:2]:
         learner.send(h.MESSAGE_READ, [[learner.wait_for(h.MESSAGE)[0][0]]])
     learners[12].close()  # one learner's program has gone
+    # Two saved assignments and a lesson plan of them.
+    server.request("POST", "/api/saved/assignments", {"name": "键位热身", "assignment": {"fid": 101, "time": 120}})
+    server.request("POST", "/api/saved/assignments", {"name": "中文文章 十分钟", "assignment": {"fid": 221, "time": 600}})
+    server.request("POST", "/api/saved/plans", {"name": "第三课", "steps": ["键位热身", "中文文章 十分钟"]})
     driver = h.start_browser(1366, 900)
     try:
         driver.get(server.url + "/")
@@ -61,6 +65,9 @@ def main():
         h.wait_until(lambda: driver.find_element("id", "assign-text").get_property("value"), what="the material")
         time.sleep(0.3)
         driver.save_screenshot(os.path.join(out, "dashboard-assign.png"))
+        driver.execute_script("document.getElementById('saved').scrollIntoView()")
+        time.sleep(0.3)
+        driver.save_screenshot(os.path.join(out, "dashboard-saved.png"))
 
         driver.find_element("css selector", "#tabs button[data-view=results]").click()
         h.wait_until(lambda: len(driver.find_elements("css selector", "#results tbody tr")) >= 60, what="results")
@@ -74,7 +81,7 @@ def main():
             learner.close()
         server.stop()
     print("dashboard_screenshots: " + ", ".join(
-        os.path.join(out, "dashboard-%s.png" % n) for n in ("room", "assign", "results")))
+        os.path.join(out, "dashboard-%s.png" % n) for n in ("room", "assign", "saved", "results")))
 
 
 if __name__ == "__main__":

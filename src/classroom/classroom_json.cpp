@@ -35,6 +35,12 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
                                                            {"sent_at", Text(note->sent_at)},
                                                            {"read", note->Read()},
                                                            {"read_at", Text(note->read_at)}};
+  const ClassroomServer::PlanRun* plan = server.PlanOf(l.login_id);
+  const QJsonValue plan_step = plan == nullptr
+                                   ? QJsonValue()
+                                   : QJsonObject{{"name", QString::fromStdString(plan->name)},
+                                                 {"step", static_cast<int>(plan->step) + 1},
+                                                 {"steps", static_cast<int>(plan->steps->size())}};
   return QJsonObject{
       {"id", l.id},
       {"login_code", Text(l.login_code)},
@@ -53,6 +59,7 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
       {"control", ControlStateValue(l.control)},
       {"at", Text(l.report_at)},
       {"message", message},
+      {"plan", plan_step},
   };
 }
 
