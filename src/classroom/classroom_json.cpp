@@ -26,27 +26,49 @@ QJsonArray Names(const std::vector<std::string>& gbk) {
 
 }  // namespace
 
-QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
+LearnerShown ShownOf(const ClassroomServer& server, const Learner& l) {
+  LearnerShown shown;
+  shown.id = l.id;
+  shown.login_code = l.login_code;
+  shown.login_id = l.login_id;
+  shown.address = l.address;
+  shown.report_at = l.report_at;
+  shown.connected = l.connection != 0;
+  shown.report = l.report;
+  shown.progress = server.ProgressOf(l);
+  shown.control = l.control;
+  if (const TeacherNote* note = server.Messages().NoteOf(l.login_id)) {
+    shown.has_note = true;
+    shown.note_text = note->text;
+    shown.note_sent_at = note->sent_at;
+    shown.note_read_at = note->read_at;
+  }
+  if (const ClassroomServer::PlanRun* plan = server.PlanOf(l.login_id)) {
+    shown.plan_name = plan->name;
+    shown.plan_step = static_cast<int>(plan->step) + 1;
+    shown.plan_steps = static_cast<int>(plan->steps->size());
+  }
+  return shown;
+}
+
+QJsonObject LearnerJson(const LearnerShown& l) {
   const ReportRow& r = l.report;
-  const double progress = server.ProgressOf(l);
-  const TeacherNote* note = server.Messages().NoteOf(l.login_id);
-  const QJsonValue message = note == nullptr ? QJsonValue()
-                                             : QJsonObject{{"text", Text(note->text)},
-                                                           {"sent_at", Text(note->sent_at)},
-                                                           {"read", note->Read()},
-                                                           {"read_at", Text(note->read_at)}};
-  const ClassroomServer::PlanRun* plan = server.PlanOf(l.login_id);
-  const QJsonValue plan_step = plan == nullptr
-                                   ? QJsonValue()
-                                   : QJsonObject{{"name", QString::fromStdString(plan->name)},
-                                                 {"step", static_cast<int>(plan->step) + 1},
-                                                 {"steps", static_cast<int>(plan->steps->size())}};
+  const double progress = l.progress;
+  const QJsonValue message = !l.has_note ? QJsonValue()
+                                         : QJsonObject{{"text", Text(l.note_text)},
+                                                       {"sent_at", Text(l.note_sent_at)},
+                                                       {"read", !l.note_read_at.empty()},
+                                                       {"read_at", Text(l.note_read_at)}};
+  const QJsonValue plan_step = l.plan_name.empty() ? QJsonValue()
+                                                : QJsonObject{{"name", QString::fromStdString(l.plan_name)},
+                                                              {"step", l.plan_step},
+                                                              {"steps", l.plan_steps}};
   return QJsonObject{
       {"id", l.id},
       {"login_code", Text(l.login_code)},
       {"login_id", Text(l.login_id)},
       {"address", QString::fromStdString(l.address)},
-      {"connected", l.connection != 0},
+      {"connected", l.connected},
       {"state", r.state},
       {"fid", r.fid},
       {"correct", r.correct},
@@ -132,12 +154,6 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
 }
 
 }  // namespace
-
-QJsonObject RoomJson(ClassroomServer& server) {
-  QJsonArray learners;
-  for (const Learner& l : server.LearnerRoom().Learners()) learners.append(LearnerJson(server, l));
-  return QJsonObject{{"learners", learners}, {"database", StoreJson(server.Store())}};
-}
 
 QJsonObject StoreJson(const LessonStore& store) {
   const bool school =
