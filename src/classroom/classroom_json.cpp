@@ -59,10 +59,11 @@ QJsonObject LearnerJson(const LearnerShown& l) {
                                                        {"sent_at", Text(l.note_sent_at)},
                                                        {"read", !l.note_read_at.empty()},
                                                        {"read_at", Text(l.note_read_at)}};
-  const QJsonValue plan_step = l.plan_name.empty() ? QJsonValue()
-                                                : QJsonObject{{"name", QString::fromStdString(l.plan_name)},
-                                                              {"step", l.plan_step},
-                                                              {"steps", l.plan_steps}};
+  const QJsonValue plan_step = l.plan_name.empty()
+                                   ? QJsonValue()
+                                   : QJsonObject{{"name", QString::fromStdString(l.plan_name)},
+                                                 {"step", l.plan_step},
+                                                 {"steps", l.plan_steps}};
   return QJsonObject{
       {"id", l.id},
       {"login_code", Text(l.login_code)},
