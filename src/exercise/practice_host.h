@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -95,12 +96,15 @@ class PracticeHost : public QWidget, public ExerciseHost {
   const QRect& StatsRect(int k) const { return stats_rects_[static_cast<size_t>(k)]; }
   const QRect& PauseRect() const { return pause_rect_; }
   const QString& FocusText() const { return focus_; }
+  // The notice Tell shows, hidden when none is up.
+  const QLabel& Notice() const { return notice_; }
   const QImage& Background() const { return background_; }
   QTimer& Timer() { return timer_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -160,6 +164,10 @@ class PracticeHost : public QWidget, public ExerciseHost {
   // Repaints the figures that changed a little after the stats that changed
   // them (RepaintFigures).
   QTimer figures_timer_;
+  // Tell's notice at the foot of the input area: it takes neither keys nor
+  // clicks, so that a run goes on under it, and goes after kNoticeMs.
+  QLabel notice_;
+  QTimer notice_timer_;
   std::array<std::string, 6> shown_figures_;
 };
 
