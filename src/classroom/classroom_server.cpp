@@ -359,6 +359,7 @@ void ClassroomServer::FlushResults() {
              NowMs());
     SaveProgress();
   }
+  if (store_.LoginsWaiting() && store_.Waiting() == 0) store_.Flush();
   if (store_.Waiting() == 0) return;
   const size_t unsaved = store_.Unsaved();
   const size_t waiting = store_.Waiting();
