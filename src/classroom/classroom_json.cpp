@@ -61,6 +61,11 @@ LearnerShown ShownOf(const ClassroomServer& server, const Learner& l) {
     shown.note_sent_at = note->sent_at;
     shown.note_read_at = note->read_at;
   }
+  if (const ClassroomServer::PlanRun* plan = server.PlanOf(l.login_id)) {
+    shown.plan_name = plan->name;
+    shown.plan_step = static_cast<int>(plan->step) + 1;
+    shown.plan_steps = static_cast<int>(plan->steps->size());
+  }
   return shown;
 }
 
@@ -76,6 +81,11 @@ std::string LearnerJson(const LearnerShown& l) {
               field("read", l.note_read_at.empty() ? "false" : "true") +
               field("read_at", GbkJson(l.note_read_at)) + "}";
   }
+  std::string plan = "null";
+  if (!l.plan_name.empty()) {
+    plan = "{\"name\":" + JsonString(l.plan_name) + number("step", l.plan_step) + number("steps", l.plan_steps) +
+           "}";
+  }
   return "{\"id\":" + std::to_string(l.id) + field("login_code", GbkJson(l.login_code)) +
          field("login_id", GbkJson(l.login_id)) + field("address", JsonString(l.address)) +
          field("connected", l.connected ? "true" : "false") + number("state", r.state) +
@@ -85,7 +95,7 @@ std::string LearnerJson(const LearnerShown& l) {
          field("accuracy", JsonNumber(Round2(ScoreAccuracy(r.correct, r.wrong)))) +
          field("progress", l.progress < 0 ? "null" : JsonNumber(Round2(l.progress))) +
          number("control", ControlStateValue(l.control)) + field("at", GbkJson(l.report_at)) +
-         field("message", message) + "}";
+         field("message", message) + field("plan", plan) + "}";
 }
 
 namespace {
