@@ -83,8 +83,8 @@ std::string LearnerJson(const LearnerShown& l) {
   }
   std::string plan = "null";
   if (!l.plan_name.empty()) {
-    plan = "{\"name\":" + JsonString(l.plan_name) + number("step", l.plan_step) + number("steps", l.plan_steps) +
-           "}";
+    plan = "{\"name\":" + JsonString(l.plan_name) + number("step", l.plan_step) +
+           number("steps", l.plan_steps) + "}";
   }
   return "{\"id\":" + std::to_string(l.id) + field("login_code", GbkJson(l.login_code)) +
          field("login_id", GbkJson(l.login_id)) + field("address", JsonString(l.address)) +
