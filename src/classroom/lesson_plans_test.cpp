@@ -190,10 +190,12 @@ TEST(SeatingMap, SeatsByAddressAreCheckedAndKeptAcrossARestart) {
         R"({"columns":4,"rows":2,"seats":[{"address":"127.0.0.2","column":0,"row":0},)"
         R"({"address":"127.0.0.3","column":0,"row":0}]})",
     };
-    for (const char* body : refused) EXPECT_EQ(Http(s.http(), "POST", "/api/seats", body).status, 400) << body;
-    const HttpAnswer saved = Http(s.http(), "POST", "/api/seats",
-                                  R"({"columns":4,"rows":2,"seats":[{"address":"127.0.0.2","column":3,"row":1},)"
-                                  R"({"address":"127.0.0.3","column":0,"row":0,"extra":1}]})");
+    for (const char* body : refused)
+      EXPECT_EQ(Http(s.http(), "POST", "/api/seats", body).status, 400) << body;
+    const HttpAnswer saved =
+        Http(s.http(), "POST", "/api/seats",
+             R"({"columns":4,"rows":2,"seats":[{"address":"127.0.0.2","column":3,"row":1},)"
+             R"({"address":"127.0.0.3","column":0,"row":0,"extra":1}]})");
     ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
   }
   TestServer s({}, {}, data.Path());

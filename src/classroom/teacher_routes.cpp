@@ -9,9 +9,9 @@
 #include <QUrlQuery>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
-#include <memory>
 
 #include "classroom/classroom_json.h"
 #include "classroom/classroom_options.h"
@@ -185,7 +185,8 @@ void HttpApi::AddTeacherRoutes() {
     if (auto refusal = Refusal(request, post ? Use::kAction : Use::kView)) return std::move(*refusal);
     KeptDocument& seats = server_->Seats();
     if (!post) {
-      if (seats.Object().isEmpty()) return QHttpServerResponse(QJsonObject{{"columns", 8}, {"rows", 5}, {"seats", QJsonArray()}});
+      if (seats.Object().isEmpty())
+        return QHttpServerResponse(QJsonObject{{"columns", 8}, {"rows", 5}, {"seats", QJsonArray()}});
       return QHttpServerResponse(seats.Object());
     }
     QJsonObject map;

@@ -5,7 +5,13 @@
 // for the room's orders.
 'use strict';
 
-const seating = { columns: 8, rows: 5, seats: [], drawn: 0, timer: 0 };
+const seating = {
+  columns: 8,
+  rows: 5,
+  seats: [],
+  drawn: 0,
+  timer: 0
+};
 
 function learnersAt(address) {
   return [...page.learners.values()].filter((l) => l.address === address);
@@ -59,7 +65,8 @@ function drawSeats() {
   grid.replaceChildren(...places);
   const placed = new Set(seating.seats.map((s) => s.address));
   const loose = [...new Set([...page.learners.values()].map((l) => l.address))]
-    .filter((a) => a && !placed.has(a)).sort();
+                    .filter((a) => a && !placed.has(a))
+                    .sort();
   $('seat-tray').replaceChildren(...loose.map(seatCard));
   $('seat-tray-empty').hidden = loose.length > 0;
   $('seat-columns').value = seating.columns;
@@ -70,7 +77,10 @@ function drawSeats() {
 function roomChanged() {
   if ($('view-seats').hidden || seating.timer) return;
   const wait = Math.max(0, 500 - (performance.now() - seating.drawn));
-  seating.timer = setTimeout(() => { seating.timer = 0; drawSeats(); }, wait);
+  seating.timer = setTimeout(() => {
+    seating.timer = 0;
+    drawSeats();
+  }, wait);
 }
 
 function toggleSeat(address) {
@@ -78,7 +88,10 @@ function toggleSeat(address) {
   if (!ids.length) return;
   const all = ids.every((id) => page.selected.has(id));
   for (const id of ids) {
-    if (all) page.selected.delete(id); else page.selected.add(id);
+    if (all)
+      page.selected.delete(id);
+    else
+      page.selected.add(id);
   }
   for (const [id, row] of page.rows) row.querySelector('input').checked = page.selected.has(id);
   showScope();
@@ -100,21 +113,25 @@ function moveSeat(address, column, row) {
   if (taken && taken.address === address) return;
   const seats = seating.seats.filter((s) => s !== from && s !== taken);
   // Onto another seat: that PC takes this one's old place (or the tray).
-  if (taken && from) seats.push({ address: taken.address, column: from.column, row: from.row });
-  seats.push({ address, column, row });
-  saveSeating({ columns: seating.columns, rows: seating.rows, seats });
+  if (taken && from) seats.push({address: taken.address, column: from.column, row: from.row});
+  seats.push({address, column, row});
+  saveSeating({columns: seating.columns, rows: seating.rows, seats});
 }
 
 function unseat(address) {
-  saveSeating({ columns: seating.columns, rows: seating.rows,
-    seats: seating.seats.filter((s) => s.address !== address) });
+  saveSeating({
+    columns: seating.columns,
+    rows: seating.rows,
+    seats: seating.seats.filter((s) => s.address !== address)
+  });
 }
 
 // A smaller map sends the seats outside it back to the tray.
 function resizeSeating() {
   const columns = Number($('seat-columns').value), rows = Number($('seat-rows').value);
-  if (!(columns >= 1 && columns <= 20 && rows >= 1 && rows <= 20)) return toast('行数和列数应为 1 到 20。', true);
-  saveSeating({ columns, rows, seats: seating.seats.filter((s) => s.column < columns && s.row < rows) });
+  if (!(columns >= 1 && columns <= 20 && rows >= 1 && rows <= 20))
+    return toast('行数和列数应为 1 到 20。', true);
+  saveSeating({columns, rows, seats: seating.seats.filter((s) => s.column < columns && s.row < rows)});
 }
 
 async function loadSeating() {
@@ -132,5 +149,7 @@ document.addEventListener('DOMContentLoaded', () => {
   $('seat-rows').addEventListener('change', resizeSeating);
   document.addEventListener('roomupdate', roomChanged);
   document.addEventListener('scopechange', roomChanged);
-  document.addEventListener('viewchange', (event) => { if (event.detail === 'seats') loadSeating(); });
+  document.addEventListener('viewchange', (event) => {
+    if (event.detail === 'seats') loadSeating();
+  });
 });
