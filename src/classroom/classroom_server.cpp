@@ -73,7 +73,8 @@ bool ClassroomServer::Start(std::string* error) {
   }
   if (!store_.Joined()) {
     log_.Say("the " + store_.Engine()->Describe() + " cannot be reached: lesson " +
-                 std::to_string(store_.LessonNumber()) + " goes on here; its results wait in pending-results",
+                 std::to_string(store_.LessonNumber()) +
+                 " is held here; it and its results are written to it once it answers",
              NowMs());
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
