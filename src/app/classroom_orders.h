@@ -59,8 +59,9 @@ void SaveRunningExercise(AppState& app);
 // message; no reconnection until the next login). Control: 2 maximises the
 // main window, then SetControlState. Assignment: kept with its text, the
 // window maximised, its function opened, a progress report sent. Report
-// request: a progress report. Quit: the running exercise saved, the program
-// ended. Log out: the running exercise saved, disconnected, the home page,
+// request: a progress report. Drill blocks that come with an assignment
+// become the server copies the drills start from. Quit: the running
+// exercise saved, the program ended. Log out: the running exercise saved, disconnected, the home page,
 // the login dialog. Collect: the running exercise ended as F10 and Yes end
 // it. Every navigation first saves the running exercise. All but the login
 // and its reply wait, in order, until pages may change; a report request and
@@ -73,7 +74,8 @@ class ClassroomOrders : public ServerOrders {
   void Connected() override;
   void LoginReply(int flag, const std::string& other_address) override;
   void Control(int state) override;
-  void Assignment(const AssignmentBlock& block, const std::string& text) override;
+  void Assignment(const AssignmentBlock& block, const std::string& text,
+                  const std::optional<DrillSettingsBlocks>& drills) override;
   void ReportRequest() override;
   void Quit() override;
   void LogOut() override;

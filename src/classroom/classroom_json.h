@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ QJsonObject RoomJson(ClassroomServer& server);
 QJsonObject StoreJson(const LessonStore& store);
 // One learner of that list.
 QJsonObject LearnerJson(const ClassroomServer& server, const Learner& learner);
+// The options the form shows for `drill` (DrillNameOf): [{name, label, kind
+// ("number", "choice", "check", "mask" of zones, "book"), min, max, value
+// (the drill's first value), choices (labels), values (the books' names)}].
+QJsonArray DrillOptionsJson(std::string_view drill, const std::vector<VoucherBook>& books);
 // {"nodes":[{fid, parent, name, practice}]}
 QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
 // {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,
@@ -64,7 +69,8 @@ struct LearnerChoice {
 bool ParseLearners(const QByteArray& body, LearnerChoice* choice, std::string* error);
 // The body of /api/assign: fid (required), time, contrast, scroll, prompt,
 // keyboard, random, repeat (non-negative integers), ime and text (strings),
-// ids and learners.
+// the drills' options (objects "bill", "voucher", "word" and "radicals", each
+// option within its range), ids and learners.
 bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, LearnerChoice* choice,
                      std::string* error);
 

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/data_set.h"
+#include "net/drill_settings.h"
 #include "net/exercise_settings.h"
 
 // The classroom protocol, shared by the client in the program and the
@@ -129,10 +131,15 @@ DataSet ControlMessage(int control_state);
 // False when the set has no cell 0,0 (a shorter cell reads as if padded with 0).
 bool ReadControlMessage(const DataSet& set, int* control_state);
 
-// Cell 0,0 the encoded block, cell 0,1 the material text (GBK).
-DataSet AssignmentMessage(const Assignment& assignment, std::string_view text);
-// False without a cell 0,0; a missing text cell reads empty.
-bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text);
+// Cell 0,0 the encoded block, cell 0,1 the material text (GBK). Our own
+// server adds cell 0,2, the drill settings blocks the learner's drills take
+// under it; a client that reads only the first two cells passes it over.
+DataSet AssignmentMessage(const Assignment& assignment, std::string_view text,
+                          const DrillSettingsBlocks* drills = nullptr);
+// False without a cell 0,0; a missing text cell reads empty. *drills is set
+// when cell 0,2 holds drill blocks that decode (else reset).
+bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text,
+                           std::optional<DrillSettingsBlocks>* drills = nullptr);
 
 // Row 0: the run's number and FID in its first two (4-byte) cells; then one row per unit: kind,
 // unit, attempts, errors, corrections, time sum, timed (4-byte cells but the
