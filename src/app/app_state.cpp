@@ -131,7 +131,7 @@ int SendKeyStats(AppState& app) {
 // set.ini in the program folder.
 void AppState::LoadSettings() {
   settings_ = ReadSettings(app_folder_);
-  classroom_.SetServer(settings_.ConnectMode, settings_.ServerIP, settings_.ServerPort);
+  classroom_.SetServer(ConnectModeOf(settings_.ConnectMode), settings_.ServerIP, settings_.ServerPort);
 }
 
 void AppState::SaveSettings() { WriteSettings(app_folder_, settings_); }

@@ -20,14 +20,13 @@ void OpenHome(AppState& app, PageSlots& slots) {
 
 }  // namespace
 
-ControlChange ControlTransition(int from, int to) {
-  const bool known = (from >= kNoControl && from <= kServerDriven) && (to >= kNoControl && to <= kServerDriven);
-  if (!known || from == to) return {};
+ControlChange ControlTransition(ControlState from, ControlState to) {
+  if (from == to) return {};
   // Only the change between 0 and 1 leaves the page as it is.
-  return {true, from == kServerDriven || to == kServerDriven};
+  return {true, from == ControlState::kServerDriven || to == ControlState::kServerDriven};
 }
 
-void SetControlState(AppState& app, PageSlots& slots, int state) {
+void SetControlState(AppState& app, PageSlots& slots, ControlState state) {
   const ControlChange change = ControlTransition(app.Classroom().ControlState(), state);
   if (!change.allowed) return;
   // Saved under the state it ran in: a release (2 to 0) would otherwise stop
@@ -69,9 +68,9 @@ void ClassroomOrders::LoginReply(int flag, const std::string& other_address) {
   prompter_.Ask(LoginRefusalMessage(flag, other_address), Prompter::Buttons::kOk);
 }
 
-void ClassroomOrders::Control(int state) {
+void ClassroomOrders::Control(ControlState state) {
   auto order = [this, state] {
-    if (state == kServerDriven) window_.MaximiseMainWindow();
+    if (state == ControlState::kServerDriven) window_.MaximiseMainWindow();
     SetControlState(app_, slots_, state);
   };
   // A repeated lock or a change between free and monitored practice keeps

@@ -42,12 +42,12 @@ struct ControlChange {
   bool open_home = false;
 };
 // From state `from` to `to`: 0→1 and 1→0 keep the page; 0→2, 1→2, 2→0 and
-// 2→1 open the home page; the same state or any other value changes nothing.
-ControlChange ControlTransition(int from, int to);
+// 2→1 open the home page; the same state changes nothing.
+ControlChange ControlTransition(ControlState from, ControlState to);
 
 // Makes `state` the ControlState when the table allows it, opening the home
 // page where it says so.
-void SetControlState(AppState& app, PageSlots& slots, int state);
+void SetControlState(AppState& app, PageSlots& slots, ControlState state);
 
 // A running or paused exercise is stopped quietly, which saves its score
 // (and reports the result while the classroom is in use), so that nothing
@@ -73,7 +73,7 @@ class ClassroomOrders : public ServerOrders {
 
   void Connected() override;
   void LoginReply(int flag, const std::string& other_address) override;
-  void Control(int state) override;
+  void Control(ControlState state) override;
   void Assignment(const AssignmentBlock& block, const std::string& text,
                   const std::optional<DrillSettingsBlocks>& drills) override;
   void ReportRequest() override;

@@ -132,16 +132,19 @@ TEST_F(ClassroomTest, TheServerTakesOverTheRoomAndAssignsWork) {
   ASSERT_NE(window->ActivePracticeHost(), nullptr);
   // Two packets in one write: the room is locked (home page), then an
   // assignment of only a FID opens that function with zero parameters.
-  server.SendBytes(TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(kServerDriven)) +
-                   TestClassroomServer::PacketBytes(kCmdAssignment, [] {
-                     DataSet set(2);
-                     DataRow row(2);
-                     row.SetBytes(0, std::string("\x6f\0\0\0", 4));  // FID 111
-                     set.InsertRow(row);
-                     return set;
-                   }()));
-  ASSERT_TRUE(WaitUntil([this] { return app.CurrentExercise() != nullptr && app.CurrentFunction().FID == 111 &&
-                                        app.Classroom().ControlState() == kServerDriven; }));
+  server.SendBytes(
+      TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(ControlState::kServerDriven)) +
+      TestClassroomServer::PacketBytes(kCmdAssignment, [] {
+        DataSet set(2);
+        DataRow row(2);
+        row.SetBytes(0, std::string("\x6f\0\0\0", 4));  // FID 111
+        set.InsertRow(row);
+        return set;
+      }()));
+  ASSERT_TRUE(WaitUntil([this] {
+    return app.CurrentExercise() != nullptr && app.CurrentFunction().FID == 111 &&
+           app.Classroom().ControlState() == ControlState::kServerDriven;
+  }));
   const ExerciseSettings& s = app.CurrentExercise()->Settings();
   EXPECT_EQ(s.ExerciseTime, 0);
   EXPECT_EQ(s.ContrastMode, 0);
@@ -163,20 +166,20 @@ TEST_F(ClassroomTest, AnOrderWaitsForAQuestionOverThePageToClose) {
   QTimer::singleShot(0, window.get(), [&] {
     QDialog question(window.get());
     QTimer::singleShot(5000, &question, &QDialog::reject);  // without the wait the order would never close it
-    server.Send(kCmdControl, ControlMessage(kServerDriven));
+    server.Send(kCmdControl, ControlMessage(ControlState::kServerDriven));
     answer = question.exec();
     fid_when_closed = app.CurrentFunction().FID;
   });
   ASSERT_TRUE(WaitUntil([&] { return fid_when_closed != -1 && app.CurrentFunction().FID == 0; }));
   EXPECT_EQ(answer, QDialog::Rejected);
   EXPECT_EQ(fid_when_closed, 111) << "the page stayed while the question was open";
-  EXPECT_EQ(app.Classroom().ControlState(), kServerDriven);
+  EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerDriven);
 }
 
 TEST_F(ClassroomTest, AnAssignedArticleReportsItsProgressAndResult) {
   LogIn(0);
-  server.Send(kCmdControl, ControlMessage(kServerDriven));
-  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == kServerDriven; }));
+  server.Send(kCmdControl, ControlMessage(ControlState::kServerDriven));
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == ControlState::kServerDriven; }));
   Assignment a;
   a.FID = 12;
   a.exercise.ExerciseTime = 120;
@@ -219,7 +222,7 @@ int StoredScores(AppState& app) {
 
 TEST_F(ClassroomTest, QuitSavesTheRunningScoreFirst) {
   LogIn(0);
-  server.Send(kCmdControl, ControlMessage(kServerDriven));
+  server.Send(kCmdControl, ControlMessage(ControlState::kServerDriven));
   Assignment a;
   a.FID = 12;
   Assign(a, "abcdef");
@@ -242,7 +245,7 @@ TEST_F(ClassroomTest, CollectAndReleaseReportTheRunningRun) {
   LogIn(0);
   for (const Case& c : cases) {
     app.Database()->Execute("DELETE FROM ScoreInfo");
-    server.Send(kCmdControl, ControlMessage(kServerDriven));
+    server.Send(kCmdControl, ControlMessage(ControlState::kServerDriven));
     Assignment a;
     a.FID = 12;
     a.exercise.ExerciseTime = 300;
@@ -252,14 +255,15 @@ TEST_F(ClassroomTest, CollectAndReleaseReportTheRunningRun) {
       return app.CurrentExercise() != nullptr && app.CurrentExercise()->State() == ExerciseState::kIdle;
     }));
     Type("abx");
-    server.Send(c.order, c.order == kCmdControl ? ControlMessage(kNoControl) : DataSet());
+    server.Send(c.order, c.order == kCmdControl ? ControlMessage(ControlState::kNoControl) : DataSet());
     const ReportRow result = NextReport(kCmdResultReport);
     EXPECT_EQ(result, (ReportRow{3, 12, 2, 1, 0, result.total_time})) << c.order;
     ASSERT_TRUE(WaitUntil([&] { return app.CurrentFunction().FID == c.fid_after; })) << c.order;
     EXPECT_EQ(StoredScores(app), 2) << c.order;
     if (c.order == kCmdCollect) {
       EXPECT_EQ(app.CurrentExercise()->State(), ExerciseState::kStopped);
-      EXPECT_EQ(app.Classroom().ControlState(), kServerDriven) << "collecting keeps the room locked";
+      EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerDriven)
+          << "collecting keeps the room locked";
     }
   }
   DataSet extra;
@@ -279,7 +283,7 @@ TEST_F(ClassroomTest, ALockedLearnerEndsOnSigtermOrTheSessionsQuitAndKeepsTheRun
     SCOPED_TRACE(what);
     if (app.Classroom().ServerLoginState() != 2) LogIn(0);
     OpenFunction(app, *window, ReadPageNode(*app.Database(), kHomePageFid), 0);
-    server.Send(kCmdControl, ControlMessage(kServerDriven));
+    server.Send(kCmdControl, ControlMessage(ControlState::kServerDriven));
     Assignment a;
     a.FID = 12;
     Assign(a, "abcdef");
@@ -352,16 +356,16 @@ TEST_F(ClassroomTest, AReportRequestLeavesAQuestionOpen) {
     QTimer::singleShot(0, &question, [&] {
       // A report request and a change to monitored practice keep the page.
       server.Send(kCmdReportRequest, DataSet());
-      server.Send(kCmdControl, ControlMessage(kServerConnected));
+      server.Send(kCmdControl, ControlMessage(ControlState::kServerConnected));
       NextReport();
-      WaitUntil([&] { return app.Classroom().ControlState() == kServerConnected; });
+      WaitUntil([&] { return app.Classroom().ControlState() == ControlState::kServerConnected; });
       open_after_orders = question.isVisible();
       question.accept();
     });
     question.exec();
   });
   ASSERT_TRUE(WaitUntil([&] { return open_after_orders; }));
-  EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
+  EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerConnected);
   EXPECT_EQ(app.CurrentFunction().FID, 111);
 }
 
@@ -395,16 +399,18 @@ TEST_F(ClassroomTest, TheLoginDialogShowsTheConnectionUntilTheServerAccepts) {
 }
 
 TEST_F(ClassroomTest, UntrustworthyPacketsCloseTheConnection) {
-  std::string oversize = TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(kServerDriven));
+  std::string oversize =
+      TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(ControlState::kServerDriven));
   oversize.replace(32, 4, std::string("\x00\x1e\x84\x81", 4));  // 2 000 001 bytes
-  std::string lying = TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(kServerDriven));
+  std::string lying =
+      TestClassroomServer::PacketBytes(kCmdControl, ControlMessage(ControlState::kServerDriven));
   lying.replace(lying.size() - 8, 4, std::string("\0\0\0\x09", 4));  // a cell longer than its row
   for (const std::string& bad : {oversize, lying}) {
     LogIn(0);
     server.SendBytes(bad);
     EXPECT_TRUE(server.WaitForClose());
     EXPECT_EQ(app.Classroom().Socket().connected, 0);
-    EXPECT_EQ(app.Classroom().ControlState(), kNoControl);
+    EXPECT_EQ(app.Classroom().ControlState(), ControlState::kNoControl);
   }
 }
 

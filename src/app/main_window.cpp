@@ -192,7 +192,7 @@ int MainWindow::Run(const StepHook& hook) {
 void MainWindow::accept() {}  // Enter does nothing
 
 void MainWindow::reject() {
-  if (app_.Classroom().ControlState() == kServerDriven) return;
+  if (app_.Classroom().ControlState() == ControlState::kServerDriven) return;
   QDialog::reject();
 }
 
@@ -218,7 +218,7 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
-      app_.Classroom().ControlState() == kServerDriven) {
+      app_.Classroom().ControlState() == ControlState::kServerDriven) {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
   }
 }
@@ -246,7 +246,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 // progress, or one the classroom server drives, keeps its screen.
 void MainWindow::RefitPractice() {
   ExercisePage* page = practice_.page.get();
-  if (page == nullptr || app_.Classroom().ControlState() == kServerDriven) return;
+  if (page == nullptr || app_.Classroom().ControlState() == ControlState::kServerDriven) return;
   if (page->State() != ExerciseState::kIdle) return;
   QMetaObject::invokeMethod(
       this,
@@ -265,11 +265,11 @@ void MainWindow::SupervisionTick() {
   FollowConnectMode();
 }
 
-// Only ConnectMode 2 uses what the listener hears (an announced server), so
+// Only ConnectMode::kAnnounced uses what the listener hears (an announced server), so
 // the UDP port is bound only in that mode: it starts when the settings choose
 // it and stops once a server was taken (mode 1) or another mode is set.
 void MainWindow::FollowConnectMode() {
-  const bool wanted = app_.Classroom().ConnectMode() == 2;
+  const bool wanted = app_.Classroom().ConnectMode() == ConnectMode::kAnnounced;
   if (wanted && !discovery_.IsListening()) {
     discovery_.Stop();
     discovery_.Start(

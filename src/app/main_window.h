@@ -33,7 +33,7 @@ inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x80
 // available area that holds exactly one page at a time in one of its three
 // slots (home page, practice host, menu page), runs the supervision timer and
 // owns the discovery listener. Closing ends its modal loop unless the
-// classroom server drives practice (ControlState 2), which also refuses
+// classroom server drives practice (kServerDriven), which also refuses
 // minimising. Enter and Escape never end it: a learner backing out of a drill
 // with Escape stops on the home page, which leaves only by its exit button.
 //
@@ -59,7 +59,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   // Initialise, then the modal loop; returns when the window closes.
   int Run(const StepHook& hook = nullptr);
 
-  // The UDP port the listener binds while ConnectMode is 2 (the discovery
+  // The UDP port the listener binds while ConnectMode is kAnnounced (the discovery
   // port unless a test says 0).
   void SetDiscoveryPort(int port) { discovery_port_ = port; }
   // What the exit buttons and the server's quit order do (immediate

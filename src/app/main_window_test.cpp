@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, AnUnknownNodeShowsTheHomePage) {
 TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   Start();
   window->Initialise();
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   EXPECT_FALSE(window->close());
   QTest::keyClick(window.get(), Qt::Key_Escape);
   window->showMinimized();
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, WhileTheServerDrivesTheWindowStays) {
   // The connection is lost and the user is on the home page: the next tick
   // lifts the restrictions.
   window->SupervisionTick();
-  EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
+  EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerConnected);
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(window->result(), QDialog::Rejected);
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, TheTimerTicksTheSupervisionStep) {
 
 TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   Start("ConnectMode=2\n");
-  ASSERT_EQ(app.Classroom().ConnectMode(), 2);
+  ASSERT_EQ(app.Classroom().ConnectMode(), ConnectMode::kAnnounced);
   testing::ScriptedTransport transport;
   transport.take = -1;  // never connected
   app.Classroom().Socket().SetTransport(&transport);
@@ -259,14 +259,14 @@ TEST_F(MainWindowTest, AnAnnouncedServerIsConnectedAtOnce) {
   }
   EXPECT_EQ(transport.connects, 1);
   EXPECT_EQ(transport.last_host, "127.0.0.1");
-  EXPECT_EQ(app.Classroom().ConnectMode(), 1);
+  EXPECT_EQ(app.Classroom().ConnectMode(), ConnectMode::kFixedServer);
   EXPECT_FALSE(window->Discovery().IsListening()) << "the server is known: the port is let go";
 }
 
 TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {
   Start();
   window->Initialise();
-  app.Classroom().SetControlState(kServerConnected);
+  app.Classroom().SetControlState(ControlState::kServerConnected);
   const int before = app.Classroom().Socket().send_backlog.Length();
   Command(window->ActiveHomePage(), 4);
   const int one_report = app.Classroom().Socket().send_backlog.Length() - before;

@@ -28,7 +28,7 @@ FunctionRecord OpenFunction(AppState& app, PageSlots& slots, const FunctionRecor
     OpenFunction(app, slots, ReadPageNode(*app.Database(), kHomePageFid), 0);
     return previous;
   }
-  if (app.Classroom().ControlState() != kNoControl) SendProgressReport(app);
+  if (app.Classroom().ControlState() != ControlState::kNoControl) SendProgressReport(app);
   return previous;
 }
 

@@ -33,7 +33,7 @@ class PageSlots {
 // The one navigation operation: closes the open page, makes `record` the
 // CurrentFunction and opens its page (FID -1 opens the home page instead; a
 // practice function whose build fails too). `kind` names the node a menu page
-// lists. While ControlState is not 0 a progress report follows. Returns the
+// lists. While ControlState is not kNoControl a progress report follows. Returns the
 // previous CurrentFunction.
 FunctionRecord OpenFunction(AppState& app, PageSlots& slots, const FunctionRecord& record, int kind);
 

@@ -95,7 +95,7 @@ TEST_F(Navigation, EveryNavigationReportsOnceWhileTheServerIsInUse) {
   OpenTarget(app, slots, {0, 0});
   EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 0) << "ControlState 0 sends nothing";
 
-  app.Classroom().SetControlState(kServerConnected);
+  app.Classroom().SetControlState(ControlState::kServerConnected);
   OpenTarget(app, slots, {0, 0});
   const int report_bytes = app.Classroom().Socket().send_backlog.Length();
   int command = 0;

@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
   if (!g_app.Init(screen, prompter, hook)) TerminateNow();
   // A program folder that leaves the pages empty is said, and the program ends.
   if (!ReportStartupProblem(g_app, prompter)) TerminateFailed();
-  if (classroom != nullptr) g_app.Classroom().SetServer(1, server_host, server_port);
+  if (classroom != nullptr) g_app.Classroom().SetServer(ConnectMode::kFixedServer, server_host, server_port);
   prompter.SetParent(&window);
   if (timing) {
     timer.Watch(&window);

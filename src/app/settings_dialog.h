@@ -86,7 +86,7 @@ class SettingsDialog : public QDialog {
 
 // The settings dialog launcher: shows the open dialog, or creates one, runs it
 // modally and deletes it when it closes; after 重新登录 the login dialog
-// follows. Callers ignore their request themselves while ControlState is 2.
+// follows. Callers ignore their request themselves while the server drives.
 void LaunchSettingsDialog(AppState& app, Prompter& prompter, QWidget* parent);
 
 }  // namespace quillmoor

@@ -28,7 +28,7 @@ TEST_F(Settings, AMissingFileGivesTheDefaults) {
   EXPECT_EQ(app.UserSettings().ConnectionString, "Provider=SQLite;Data Source=" + app.AppFolder());
   EXPECT_EQ(app.Classroom().ServerIP(), "");
   EXPECT_EQ(app.Classroom().ServerPort(), 0);
-  EXPECT_EQ(app.Classroom().ConnectMode(), 0);
+  EXPECT_EQ(app.Classroom().ConnectMode(), ConnectMode::kNone);
   EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 300);
   EXPECT_EQ(app.UserSettings().exercise.ContrastMode, 0);
   EXPECT_EQ(app.UserSettings().exercise.ScrollMode, 0);
@@ -55,7 +55,7 @@ TEST_F(Settings, EveryKeyIsRead) {
             "Provider=SQLite;Data Source=" + app.AppFolder() + "data\\q.db");
   EXPECT_EQ(app.Classroom().ServerIP(), "127.0.0.1");
   EXPECT_EQ(app.Classroom().ServerPort(), 4000);
-  EXPECT_EQ(app.Classroom().ConnectMode(), 1);
+  EXPECT_EQ(app.Classroom().ConnectMode(), ConnectMode::kFixedServer);
   EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 90);
   EXPECT_EQ(app.UserSettings().exercise.ContrastMode, 3);
   EXPECT_EQ(app.UserSettings().exercise.ScrollMode, 2);
@@ -84,7 +84,8 @@ TEST_F(Settings, ConnectModeWithoutAnAddressLearnsTheServer) {
   for (const Case& c : cases) {
     WriteIni(std::string("[QUILLMOOR]\nServerIP=") + c.ip + "\nConnectMode=" + c.mode + "\n");
     app.LoadSettings();
-    EXPECT_EQ(app.Classroom().ConnectMode(), c.expected) << "ServerIP=" << c.ip << " ConnectMode=" << c.mode;
+    EXPECT_EQ(app.UserSettings().ConnectMode, c.expected) << "ServerIP=" << c.ip << " ConnectMode=" << c.mode;
+    EXPECT_EQ(app.Classroom().ConnectMode(), ConnectModeOf(c.expected)) << "ServerIP=" << c.ip;
   }
 }
 
@@ -106,7 +107,7 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
   app.UserSettings().exercise.ContrastMode = -1;
   app.UserSettings().exercise.ExerciseTime = 60;
   app.UserSettings().Colours.TextErrorBackColor = -1;
-  app.Classroom().SetServer(0, "changed", 0);
+  app.Classroom().SetServer(ConnectMode::kNone, "changed", 0);
   app.SaveSettings();
 
   const std::string after = ReadTestFile(folder.Path() + "set.ini");

@@ -8,9 +8,9 @@ namespace quillmoor {
 void SupervisionStep(AppState& app) {
   if (app.Classroom().Socket().Tick()) app.Classroom().Connect();
   const int fid = app.CurrentFunction().FID;
-  if (app.Classroom().Socket().connected == 0 && app.Classroom().ControlState() == kServerDriven &&
-      (fid <= 0 || fid == kMenuPageFid)) {
-    app.Classroom().SetControlState(kServerConnected);
+  if (app.Classroom().Socket().connected == 0 &&
+      app.Classroom().ControlState() == ControlState::kServerDriven && (fid <= 0 || fid == kMenuPageFid)) {
+    app.Classroom().SetControlState(ControlState::kServerConnected);
   }
 }
 

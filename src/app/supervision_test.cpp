@@ -42,7 +42,7 @@ class Supervision : public ::testing::Test {
 };
 
 TEST_F(Supervision, WithoutAServerHeartbeatsWaitAndNothingConnects) {
-  app.Classroom().SetServer(0, "", 0);
+  app.Classroom().SetServer(ConnectMode::kNone, "", 0);
   app.Classroom().SetServerLoginState(1);
   EXPECT_EQ(Ticks(10), "hhhhhh....");
   EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 6 * kHeartbeatBytes);
@@ -55,7 +55,7 @@ TEST_F(Supervision, WithoutAServerHeartbeatsWaitAndNothingConnects) {
 }
 
 TEST_F(Supervision, AFixedServerIsAskedForEverySeventhTick) {
-  app.Classroom().SetServer(1, "127.0.0.1", 4000);
+  app.Classroom().SetServer(ConnectMode::kFixedServer, "127.0.0.1", 4000);
   app.Classroom().SetServerLoginState(2);
   EXPECT_EQ(Ticks(15), "hhhhhhchhhhhhch");
   EXPECT_EQ(transport.last_host, "127.0.0.1");
@@ -66,7 +66,7 @@ TEST_F(Supervision, AFixedServerIsAskedForEverySeventhTick) {
 }
 
 TEST_F(Supervision, NoLoginWantedMeansNoConnection) {
-  app.Classroom().SetServer(1, "127.0.0.1", 0);
+  app.Classroom().SetServer(ConnectMode::kFixedServer, "127.0.0.1", 0);
   app.Classroom().SetServerLoginState(0);
   EXPECT_EQ(Ticks(9), "hhhhhh...");
   app.Classroom().SetServerLoginState(-1);  // refused
@@ -74,13 +74,13 @@ TEST_F(Supervision, NoLoginWantedMeansNoConnection) {
 }
 
 TEST_F(Supervision, AnAnnouncedServerIsConnectedOnTheNextAttempt) {
-  app.Classroom().SetServer(2, "", 0);
+  app.Classroom().SetServer(ConnectMode::kAnnounced, "", 0);
   app.Classroom().SetServerLoginState(1);
   EXPECT_EQ(Ticks(8), "hhhhhh..");
   EXPECT_TRUE(app.Classroom().TakeServerAnnouncement("127.0.0.1"));
   EXPECT_FALSE(app.Classroom().TakeServerAnnouncement("127.0.0.2")) << "later datagrams change nothing";
   EXPECT_EQ(app.Classroom().ServerIP(), "127.0.0.1");
-  EXPECT_EQ(app.Classroom().ConnectMode(), 1);
+  EXPECT_EQ(app.Classroom().ConnectMode(), ConnectMode::kFixedServer);
   EXPECT_EQ(Ticks(2), "ch");
 }
 
@@ -94,16 +94,17 @@ TEST_F(Supervision, TheServersRestrictionsEndOnlyOffAPracticePage) {
   };
   for (const Case& c : cases) {
     AppState state;
-    state.Classroom().SetControlState(kServerDriven);
+    state.Classroom().SetControlState(ControlState::kServerDriven);
     state.CurrentFunction().FID = c.fid;
     state.Classroom().Socket().connected = c.connected;
     SupervisionStep(state);
-    EXPECT_EQ(state.Classroom().ControlState(), c.expected) << "FID " << c.fid << " connected " << c.connected;
+    EXPECT_EQ(ControlStateValue(state.Classroom().ControlState()), c.expected)
+        << "FID " << c.fid << " connected " << c.connected;
   }
   AppState free_practice;
-  free_practice.Classroom().SetControlState(kServerConnected);
+  free_practice.Classroom().SetControlState(ControlState::kServerConnected);
   SupervisionStep(free_practice);
-  EXPECT_EQ(free_practice.Classroom().ControlState(), kServerConnected);
+  EXPECT_EQ(free_practice.Classroom().ControlState(), ControlState::kServerConnected);
 }
 
 TEST_F(Supervision, AProgressReportWithoutAnExerciseIsAllZero) {

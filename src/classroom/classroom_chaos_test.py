@@ -5,11 +5,17 @@ against the real quillmoor-classroom, through a TCP proxy of this test that
 cuts connections in the middle of a packet, stalls them, and stands in front
 of a server killed with SIGKILL and started again on the same record.
 
+Beside them run simulated learners: plain sockets speaking the learner's
+side of the protocol (log in, answer report requests, run each assignment for
+its time, send its result and again after the next login until the server
+acknowledges it, connect again after a loss or a silence).
+
 After every fault each learner must be back (connected, logged in, locked by
 the teacher again) within its bound, and at the end every run a learner
-finished must be in the server's results exactly once.
+finished must be in the server's results exactly once, and no run cut off by
+a lost connection is left as cut off: each went on and ended.
 
-    classroom_chaos_test.py [--learners N] [--faults N] [--tick-ms MS] [--seed S]
+    classroom_chaos_test.py [--learners N] [--simulated N] [--faults N] [--tick-ms MS] [--seed S]
 
 The suite runs the short form: supervision ticks every 500 ms instead of 5 s,
 so the 35 s of the program's reconnection schedule become 3.5 s, and a stall
@@ -28,12 +34,24 @@ import shutil
 import signal
 import socket
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from classroom_server import packet, read_packet  # noqa: E402  (the packet format, one home)
+
+LOGIN = 0x01020001
+ASSIGNMENT = 0x01010002
+REPORT_REQUEST = PROGRESS = 0x01010003
+RESULT = 0x01010004
+RESULT_STORED = 0x01010005
+RESULT_RESENT = 0x01010021
+RESENT_PER_LOGIN = 4
 
 TEXT = ("the quick brown fox jumps over the lazy dog while five wizards box "
         "and a jolly sphinx of black quartz judges my vow ") * 3
@@ -112,6 +130,117 @@ class Proxy:
         time.sleep(seconds)
 
 
+class SimulatedLearner:
+    """The learner's side of the protocol on a plain socket, in a thread of
+    its own. Each assignment is a run of `seconds` that goes on whatever the
+    connection does; a run ends with its result, kept until the server says
+    it stored it."""
+
+    def __init__(self, port, code, name, seconds, tick_s, rng):
+        self.port, self.code, self.name = port, code, name
+        self.seconds, self.tick_s, self.rng = seconds, tick_s, rng
+        self.lock = threading.Lock()
+        self.run_started = None  # time.monotonic() of the run going on
+        self.kept = []  # result rows (lists of six numbers) not acknowledged
+        self.finished = []  # every run ended: (fid, correct, wrong, time_ms)
+        self.sock = None
+        self.stopping = False
+        self.thread = threading.Thread(target=self._live, daemon=True)
+        self.thread.start()
+
+    def _figures(self, state):
+        elapsed = int((time.monotonic() - self.run_started) * 1000)
+        return [state, 12, elapsed // 300, elapsed // 3000, 0, elapsed]
+
+    def _send(self, command, row=None):
+        rows = [] if row is None else [[struct.pack("<i", v) for v in row]]
+        self.sock.sendall(packet(command, rows))
+
+    def _end_run(self):
+        """Ends the run going on (under the lock); its result goes when it can."""
+        row = self._figures(3)
+        self.run_started = None
+        self.finished.append((row[1], row[2], row[3], row[5]))
+        self.kept.append(row)
+        try:
+            self._send(RESULT, row)
+        except OSError:
+            pass  # sent again after the next login
+
+    def _session(self):
+        """One connection, until it fails or goes silent."""
+        self.sock = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+        self.sock.sendall(packet(LOGIN, [[self.code.encode(), self.name.encode()]]))
+        buffer, heard = b"", time.monotonic()
+        while not self.stopping:
+            with self.lock:
+                if self.run_started is not None and time.monotonic() - self.run_started >= self.seconds:
+                    self._end_run()
+            readable, _, _ = select.select([self.sock], [], [], 0.1)
+            if not readable:
+                # The program gives up a connection that stays silent for 7 ticks.
+                if time.monotonic() - heard > 7 * self.tick_s:
+                    return
+                continue
+            data = self.sock.recv(65536)
+            if not data:
+                return
+            heard = time.monotonic()
+            buffer += data
+            while (cut := read_packet(buffer)) is not None:
+                command, flag, rows, used = cut
+                buffer = buffer[used:]
+                with self.lock:
+                    self._answer(command, flag, rows)
+
+    def _answer(self, command, flag, rows):
+        if command == LOGIN and flag != 0:
+            raise OSError("refused")
+        if command == RESULT_STORED and not rows:
+            for row in self.kept[:RESENT_PER_LOGIN]:  # acknowledged from now on
+                self._send(RESULT_RESENT, row)
+        elif command == RESULT_STORED:
+            row = [struct.unpack("<i", c)[0] for c in rows[0][:6]]
+            if row in self.kept:
+                self.kept.remove(row)
+        elif command == ASSIGNMENT:
+            if self.run_started is not None:
+                self._end_run()  # a new assignment ends the run, which is kept
+            self.run_started = time.monotonic()
+            self._send(PROGRESS, self._figures(1))
+        elif command == REPORT_REQUEST:
+            self._send(PROGRESS, self._figures(1) if self.run_started is not None else [0, 0, 0, 0, 0, 0])
+
+    def _live(self):
+        while not self.stopping:
+            try:
+                self._session()
+            except (OSError, ValueError):
+                pass
+            if self.sock is not None:
+                self.sock.close()
+            # The program tries again on one of its next ticks.
+            time.sleep(self.rng.uniform(0.2, 1.5 * self.tick_s))
+
+    def end_run(self):
+        """Ends the run going on, as the program does when it is closed."""
+        with self.lock:
+            if self.run_started is not None:
+                self._end_run()
+
+    def stop(self, timeout):
+        """Waits up to `timeout` s for the server to acknowledge every result;
+        false when one is still kept."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self.lock:
+                if not self.kept:
+                    break
+            time.sleep(0.1)
+        self.stopping = True
+        self.thread.join(10)
+        return not self.kept
+
 class Server:
     """quillmoor-classroom serve on free ports, its record in `data`."""
 
@@ -162,7 +291,9 @@ class Lesson:
         self.root = root
         self.proxy = Proxy()
         self.names = ["robot%02d" % i for i in range(args.learners)]
+        self.simulated_names = ["sim%02d" % i for i in range(args.simulated)]
         self.learners = {}
+        self.simulated = {}
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen:configfile=" + os.environ["QUILLMOOR_SCREEN_FILE"])
         # The program ticks every 5 s by itself; a shorter period adds ticks.
         ticks = ["--tick-ms", str(args.tick_ms)] if args.tick_ms < 5000 else []
@@ -180,6 +311,11 @@ class Lesson:
         time.sleep(0.5)
         self.server = Server(self.folder, os.path.join(root, "server"), catalogue)
         self.proxy.upstream = self.server.port
+        rng = random.Random(args.seed + 1)
+        for i, name in enumerate(self.simulated_names):
+            self.simulated[name] = SimulatedLearner(self.proxy.port, str(5001 + i), name, args.run_seconds,
+                                                    args.tick_ms / 1000.0, random.Random(rng.random()))
+        self.names += self.simulated_names
         # The reconnection schedule, a login, and the second to which the
         # server stamps the report that shows the learner back.
         self.bound = 7 * args.tick_ms / 1000.0 + 2.0
@@ -256,39 +392,48 @@ class Lesson:
         self.wait_back("the lesson", self.mark())
         for p in self.learners.values():
             p.terminate()
+        for sim in self.simulated.values():
+            sim.end_run()
         for name, p in self.learners.items():
             if p.wait(15) != 0:
                 raise AssertionError("%s ended with %s" % (name, p.returncode))
+        for name, sim in self.simulated.items():
+            if not sim.stop(20):
+                raise AssertionError("%s: results never acknowledged: %s" % (name, sim.kept))
         time.sleep(1.5)
         self.check_results()
 
     def check_results(self):
-        served = {}
-        cut_off = 0
+        served, cut_off = {}, []
         for r in self.server.call("GET", "/api/results")["results"]:
-            # The server also notes a run a lost connection cut off, as last
-            # reported; the learner's program goes on with it and reports it
-            # when it ends.
+            # A run a lost connection cut off went on in the learner's program
+            # and ended: its result took the place of the cut-off note.
             if r.get("interrupted"):
-                cut_off += 1
-                continue
+                cut_off.append(r)
             served.setdefault(r["login_id"], []).append((r["fid"], r["correct"], r["wrong"], r["time_ms"]))
+        if cut_off:
+            raise AssertionError("runs left as cut off: %s" % json.dumps(cut_off, ensure_ascii=False))
         runs = 0
         for name in self.names:
-            db = sqlite3.connect(os.path.join(self.root, name, "q.db"))
-            own = db.execute("SELECT FuncId, Correct, Wrong, TotalTime FROM ScoreInfo").fetchall()
-            db.close()
+            if name in self.simulated:
+                own = self.simulated[name].finished
+            else:
+                db = sqlite3.connect(os.path.join(self.root, name, "q.db"))
+                own = db.execute("SELECT FuncId, Correct, Wrong, TotalTime FROM ScoreInfo").fetchall()
+                db.close()
             runs += len(own)
             mine, theirs = sorted(own), sorted(served.get(name, []))
             if mine != theirs:
                 raise AssertionError("%s: runs %s, results on the server %s" % (name, mine, theirs))
-        print("%d runs finished, each in the results once (and %d notes of runs cut off); slowest return %.1f s"
-              % (runs, cut_off, self.worst))
+        print("%d runs of %d learners (%d simulated) finished, each in the results once; slowest return %.1f s"
+              % (runs, len(self.names), len(self.simulated), self.worst))
 
     def stop(self):
         for p in self.learners.values():
             if p.poll() is None:
                 p.kill()
+        for sim in self.simulated.values():
+            sim.stopping = True
         if hasattr(self, "server"):
             self.server.stop()
 
@@ -296,6 +441,7 @@ class Lesson:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--learners", type=int, default=3)
+    parser.add_argument("--simulated", type=int, default=3)
     parser.add_argument("--faults", type=int, default=3)
     parser.add_argument("--tick-ms", type=int, default=500)
     parser.add_argument("--run-seconds", type=int, default=6)

@@ -127,19 +127,19 @@ TEST_F(ClassroomClientTest, MonitorLockAndReleaseFollowTheControlTable) {
   OpenFunction(app, *p.window, ReadNode(*app.Database(), 111), 0);
   const struct {
     const char* path;
-    int state;
+    ControlState state;
     int page;  // the FID open afterwards
   } steps[] = {
-      {"/api/monitor", kServerConnected, 111},  // 0 -> 1: the page stays
-      {"/api/lock", kServerDriven, 0},          // 1 -> 2: home page
-      {"/api/monitor", kServerConnected, 0},    // 2 -> 1: home page
-      {"/api/release", kNoControl, 0},          // 1 -> 0: the page stays
+      {"/api/monitor", ControlState::kServerConnected, 111},  // 0 -> 1: the page stays
+      {"/api/lock", ControlState::kServerDriven, 0},          // 1 -> 2: home page
+      {"/api/monitor", ControlState::kServerConnected, 0},    // 2 -> 1: home page
+      {"/api/release", ControlState::kNoControl, 0},          // 1 -> 0: the page stays
   };
   for (const auto& step : steps) {
     EXPECT_EQ(Post(step.path).status, 200);
     ASSERT_TRUE(WaitUntil([&] { return app.Classroom().ControlState() == step.state; })) << step.path;
     EXPECT_EQ(app.CurrentFunction().FID, step.page) << step.path;
-    EXPECT_EQ(Entry()["control"].toInt(), step.state);
+    EXPECT_EQ(Entry()["control"].toInt(), ControlStateValue(step.state));
   }
 }
 
@@ -152,7 +152,8 @@ TEST_F(ClassroomClientTest, AnAssignedArticleIsTypedAndItsResultServed) {
   ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
   EXPECT_EQ(sent.Json()["sent"].toArray(), QJsonArray{"学员"});
   ASSERT_TRUE(WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
-  EXPECT_EQ(app.Classroom().ControlState(), kServerDriven);  // the assignment locked the room first
+  EXPECT_EQ(app.Classroom().ControlState(),
+            ControlState::kServerDriven);  // the assignment locked the room first
   EXPECT_EQ(std::string(app.CurrentExercise()->MaterialText().View()), "hello world");
   EXPECT_EQ(app.CurrentExercise()->Settings().ExerciseTime, 120);
   EXPECT_EQ(app.CurrentExercise()->Settings().ContrastMode, 1);
@@ -355,7 +356,7 @@ TEST_F(ClassroomClientTest, AfterAServerRestartTheLearnerComesBackLocked) {
   LogIn();
   ASSERT_TRUE(LoggedIn());
   Post("/api/lock");
-  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == kServerDriven; }));
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == ControlState::kServerDriven; }));
   const int port = server->port();
   server.reset();  // the teacher's server stops ...
   ASSERT_TRUE(WaitUntil([this] { return app.Classroom().Socket().connected == 0; }));
@@ -364,7 +365,7 @@ TEST_F(ClassroomClientTest, AfterAServerRestartTheLearnerComesBackLocked) {
   server = std::make_unique<TestServer>(options, ServerTimings{}, data.Path(), port);
   ASSERT_TRUE(server->started) << server->error;  // ... and starts again on its port
   EXPECT_FALSE(Entry()["connected"].toBool());
-  EXPECT_EQ(Entry()["control"].toInt(), kServerDriven);
+  EXPECT_EQ(Entry()["control"].toInt(), ControlStateValue(ControlState::kServerDriven));
 
   // The program reconnects on its own on the seventh silent supervision tick.
   for (int tick = 0; tick < 7 && app.Classroom().Socket().connected == 0; ++tick) {
@@ -372,7 +373,7 @@ TEST_F(ClassroomClientTest, AfterAServerRestartTheLearnerComesBackLocked) {
     QTest::qWait(20);
   }
   ASSERT_TRUE(WaitUntil([this] { return Entry()["connected"].toBool(); }));
-  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == kServerDriven; }));
+  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == ControlState::kServerDriven; }));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
       {"speed", Round2(ScoreSpeed(r.correct, r.total_time))},
       {"accuracy", Round2(ScoreAccuracy(r.correct, r.wrong))},
       {"progress", progress < 0 ? QJsonValue() : QJsonValue(Round2(progress))},
-      {"control", l.control},
+      {"control", ControlStateValue(l.control)},
       {"at", Text(l.report_at)},
   };
 }

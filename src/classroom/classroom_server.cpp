@@ -24,6 +24,12 @@ namespace {
 // The report of a run that is running or paused.
 bool RunGoingOn(const ReportRow& row) { return row.state == 1 || row.state == 2; }
 
+// Whether `later` can be the run of `earlier` further on: a run's time only
+// grows, and a fresh run starts again from nothing.
+bool SameRunLater(const ReportRow& earlier, const ReportRow& later) {
+  return later.fid == earlier.fid && later.total_time >= earlier.total_time;
+}
+
 }  // namespace
 
 long RaiseDescriptorLimit() {
@@ -55,9 +61,16 @@ bool ClassroomServer::Start(std::string* error) {
     return false;
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
-  // LessonResults has those that wait for the database too.
+  // LessonResults has those that wait for the database too. A learner
+  // whose latest is a run cut off may still go on with it.
+  std::set<std::string> seen;
   for (const ResultRecord& r : store_.LessonResults()) {
-    stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
+    if (seen.insert(r.login_id).second && r.Interrupted()) {
+      cut_off_[r.login_id] =
+          CutOff{r.key, ReportRow{r.state, r.fid, r.correct, r.wrong, r.backspace, r.time_ms}};
+    }
+    if (!r.Interrupted())
+      stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
   }
   // Without a catalogue the server still runs; assignments then bring their text.
   catalogue_.Open(options_.folder.empty() ? ShippedFolder(ExecutableFolder()) : options_.folder, &catalogue_problem_);
@@ -122,12 +135,18 @@ void ClassroomServer::OnClosed(ConnectionId id) {
   Learner* learner = room_.LearnerOn(id);
   // A run cut off by the connection is kept as it was last reported, marked
   // by its state (running or paused, never stopped) as interrupted.
+  // Cut off again after it went on, it is still one row.
   if (!stopping_ && learner != nullptr && learner->has_report && RunGoingOn(learner->report)) {
-    store_.SaveResult(learner->login_id, learner->report, SystemClock().NowText());
+    const ReportRow& row = learner->report;
+    auto earlier = cut_off_.find(learner->login_id);
+    const bool again = earlier != cut_off_.end() && SameRunLater(earlier->second.row, row);
+    std::string key = again ? earlier->second.key : std::string();
+    store_.SaveResult(learner->login_id, row, SystemClock().NowText(), &key);
     ++result_reports_;
     auto it = assigned_.find(learner->login_id);
-    if (it != assigned_.end() && it->second.fid == learner->report.fid)
-      it->second.done_ms += learner->report.total_time;
+    if (it != assigned_.end() && it->second.fid == row.fid)
+      it->second.done_ms += row.total_time - (again ? earlier->second.row.total_time : 0);
+    cut_off_[learner->login_id] = CutOff{key, row};
     learner->report.state = 0;
     unsaved_.insert(learner->login_id);
   }
@@ -204,7 +223,7 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   unsaved_.insert(learner->login_id);
   // A learner back after a lost connection or a server restart is put into
   // the state the teacher ordered for it.
-  if (learner->control != kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
+  if (learner->control != ControlState::kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
   link->Send(kCmdReportRequest, DataSet());
@@ -250,13 +269,21 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     emit roomChanged();
     return;
   }
+  // The run a lost connection cut off: this result ends it, or it goes on,
+  // or another run shows it is over (it then stays as it was cut off).
+  std::string key;
+  if (auto cut = cut_off_.find(learner->login_id); cut != cut_off_.end()) {
+    const bool same_run = SameRunLater(cut->second.row, row);
+    if (result && same_run) key = cut->second.key;
+    if (result || (RunGoingOn(row) && !same_run)) cut_off_.erase(cut);
+  }
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end()) {
     if (result && row.fid == assigned->second.fid) assigned->second.finished = true;
     if (assigned->second.resume) ResumeAssignment(*learner);
   }
   if (result) {
-    const int saved = store_.SaveResult(learner->login_id, row, now);
+    const int saved = store_.SaveResult(learner->login_id, row, now, &key);
     if (saved < 0) {
       log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +
                    "/pending-results takes results; held in memory only until the disk has room: " +
@@ -323,7 +350,7 @@ void ClassroomServer::Announce() {
   }
 }
 
-void ClassroomServer::SendControlTo(Learner& learner, int state) {
+void ClassroomServer::SendControlTo(Learner& learner, ControlState state) {
   learner.control = state;
   unsaved_.insert(learner.login_id);
   if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlMessage(state));
@@ -336,10 +363,11 @@ void ClassroomServer::SendControlTo(Learner& learner, int state) {
 void ClassroomServer::ResumeAssignment(Learner& learner) {
   Assigned& a = assigned_[learner.login_id];
   a.resume = false;
-  if (a.finished || learner.control != kServerDriven || a.order == nullptr) return;
+  if (a.finished || learner.control != ControlState::kServerDriven || a.order == nullptr) return;
   if (RunGoingOn(learner.report) && learner.report.fid == a.fid) return;
   LearnerLink* link = LinkOf(learner.connection);
   if (link == nullptr) return;
+  cut_off_.erase(learner.login_id);  // a fresh run of it begins
   Assignment block = a.order->block;
   if (block.exercise.ExerciseTime > 0) {
     const int64_t left_ms = int64_t{block.exercise.ExerciseTime} * 1000 - a.done_ms;
@@ -377,11 +405,12 @@ ActionOutcome ClassroomServer::Collect(const std::vector<std::string>& login_ids
   return out;
 }
 
-ActionOutcome ClassroomServer::SendControl(int state, const std::vector<std::string>& login_ids) {
+ActionOutcome ClassroomServer::SendControl(ControlState state, const std::vector<std::string>& login_ids) {
   ActionOutcome out;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
     // Leaving the locked state ends the run on the learner's program.
-    if (learner->control == kServerDriven && state != kServerDriven) CollectIfRunning(*learner);
+    if (learner->control == ControlState::kServerDriven && state != ControlState::kServerDriven)
+      CollectIfRunning(*learner);
     SendControlTo(*learner, state);
     (learner->connection != 0 ? out.sent : out.gone).push_back(learner->login_id);
   }
@@ -396,7 +425,7 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
     // A learner logged out or sent home is no longer under the teacher's control.
     if (release) {
       CollectIfRunning(*learner);
-      learner->control = 0;
+      learner->control = ControlState::kNoControl;
       unsaved_.insert(learner->login_id);
     }
     LearnerLink* link = LinkOf(learner->connection);
@@ -430,7 +459,7 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
     }
     // The learner's program takes the order's parameters and text only while
     // it is locked; unlocked it would open the function with its own.
-    if (learner->control != kServerDriven) SendControlTo(*learner, kServerDriven);
+    if (learner->control != ControlState::kServerDriven) SendControlTo(*learner, ControlState::kServerDriven);
     link->Send(kCmdAssignment, packet);
     assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);

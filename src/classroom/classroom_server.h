@@ -81,7 +81,7 @@ class ClassroomServer : public QObject, public LinkListener {
   // Orders. Control states: 0 release, 1 monitor, 2 lock. A locked learner
   // in the middle of a run whom a release, a monitor, a log out or a quit
   // takes out of it has the run collected first.
-  ActionOutcome SendControl(int state, const std::vector<std::string>& login_ids);
+  ActionOutcome SendControl(ControlState state, const std::vector<std::string>& login_ids);
   ActionOutcome SendLogout(const std::vector<std::string>& login_ids);
   // Collects the work: the running exercise of each learner ends as if the
   // learner had stopped it, and its result report follows.
@@ -139,7 +139,7 @@ class ClassroomServer : public QObject, public LinkListener {
   // Writes the results that wait, and says when they are in.
   void FlushResults();
   void Announce();
-  void SendControlTo(Learner& learner, int state);
+  void SendControlTo(Learner& learner, ControlState state);
   void CollectIfRunning(const Learner& learner);
   void LogAttendance(const LoginRecord& login, bool first_time);
   void ResumeAssignment(Learner& learner);
@@ -178,6 +178,14 @@ class ClassroomServer : public QObject, public LinkListener {
     bool resume = false;    // signed in again: the next report shows whether it goes on
   };
   std::map<std::string, Assigned> assigned_;
+  // Per learner, the run a lost connection cut off, as stored: the
+  // learner's program may go on with it once back, and its later states and
+  // its result then take the place of that row.
+  struct CutOff {
+    std::string key;
+    ReportRow row;
+  };
+  std::map<std::string, CutOff> cut_off_;
   bool stopping_ = false;
   QElapsedTimer clock_;
   ThrottledLog log_;

@@ -350,7 +350,7 @@ TEST(ClassroomServer, ARunCutOffIsKeptAndItsAssignmentComesBack) {
   ASSERT_EQ(back.Login("1", "amy"), kLoginAccepted);
   RawLearner::Packet control, assignment;
   ASSERT_TRUE(back.WaitFor(kCmdControl, &control));
-  EXPECT_EQ(ControlValue(*control.set), kServerDriven);
+  EXPECT_EQ(ControlValue(*control.set), ControlStateValue(ControlState::kServerDriven));
   back.SendReport(kCmdProgressReport, ReportRow{});  // a fresh program, on its home page
   ASSERT_TRUE(back.WaitFor(kCmdAssignment, &assignment));
   AssignmentBlock block;
@@ -367,6 +367,60 @@ TEST(ClassroomServer, ARunCutOffIsKeptAndItsAssignmentComesBack) {
                    .toArray()[0]
                    .toObject()["interrupted"]
                    .toBool());
+}
+
+// A run cut off by a lost connection that the learner's program goes on
+// with is one row in the results, whichever way its end arrives: it is cut
+// off once more after going on, the server restarts in between, and the
+// result comes on the connection or sent again after a later login. Another
+// run that follows leaves the cut-off row as it was.
+TEST(ClassroomServer, ARunThatGoesOnAfterALostConnectionIsOneRow) {
+  struct Case {
+    const char* what;
+    bool restart;
+    int end_command;
+    bool goes_on;  // false: a fresh run of the same function instead
+  };
+  for (const Case& c : {Case{"reported", false, kCmdResultReport, true},
+                        Case{"sent again after a restart", true, kCmdResultResent, true},
+                        Case{"a fresh run", true, kCmdResultReport, false}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder data;
+    auto server = std::make_unique<TestServer>(ServeOptions{}, ServerTimings{}, data.Path());
+    ASSERT_TRUE(server->started) << server->error;
+    auto results = [&] { return Http(server->http(), "GET", "/api/results").Json()["results"].toArray(); };
+    // Two cuts: at 30 s, then at 50 s of the same run once it went on.
+    for (const int ms : {30000, 50000}) {
+      auto amy = std::make_unique<RawLearner>(server->port());
+      ASSERT_EQ(amy->Login("1", "amy"), kLoginAccepted);
+      amy->SendReport(kCmdProgressReport, ReportRow{1, 229, ms / 200, 3, 0, ms});
+      ASSERT_TRUE(QTest::qWaitFor([&] { return RoomEntry(*server, "amy")["time_ms"].toInt() == ms; }, 5000));
+      amy.reset();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !RoomEntry(*server, "amy")["connected"].toBool(); }, 5000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results().size() == 1; }, 5000));
+    EXPECT_TRUE(results()[0].toObject()["interrupted"].toBool());
+    EXPECT_EQ(results()[0].toObject()["time_ms"].toInt(), 50000);
+    if (c.restart) {
+      server.reset();
+      server = std::make_unique<TestServer>(ServeOptions{}, ServerTimings{}, data.Path());
+      ASSERT_TRUE(server->started) << server->error;
+    }
+    RawLearner amy(server->port());
+    ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+    const ReportRow end = c.goes_on ? ReportRow{3, 229, 400, 4, 0, 80000} : ReportRow{3, 229, 40, 1, 0, 9000};
+    if (!c.goes_on) amy.SendReport(kCmdProgressReport, ReportRow{1, 229, 5, 0, 0, 2000});
+    amy.SendReport(c.end_command, end);
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored));
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored));
+    const QJsonArray rows = results();
+    ASSERT_EQ(rows.size(), c.goes_on ? 1 : 2);
+    EXPECT_FALSE(rows[0].toObject()["interrupted"].toBool());
+    EXPECT_EQ(rows[0].toObject()["time_ms"].toInt(), end.total_time);
+    if (!c.goes_on) {
+      EXPECT_EQ(rows[1].toObject()["time_ms"].toInt(), 50000);
+    }
+  }
 }
 
 TEST(ClassroomServer, ALyingOrOversizePacketClosesOnlyItsConnection) {

@@ -207,9 +207,10 @@ void HttpApi::AddRoutes() {
       return QHttpServerResponse(OutcomeJson(ForChosen(choice, action)));
     });
   };
-  post("/api/lock", [this](const auto& l) { return server_->SendControl(2, l); });
-  post("/api/monitor", [this](const auto& l) { return server_->SendControl(1, l); });
-  post("/api/release", [this](const auto& l) { return server_->SendControl(0, l); });
+  post("/api/lock", [this](const auto& l) { return server_->SendControl(ControlState::kServerDriven, l); });
+  post("/api/monitor",
+       [this](const auto& l) { return server_->SendControl(ControlState::kServerConnected, l); });
+  post("/api/release", [this](const auto& l) { return server_->SendControl(ControlState::kNoControl, l); });
   post("/api/logout", [this](const auto& l) { return server_->SendLogout(l); });
   post("/api/quit", [this](const auto& l) { return server_->SendQuit(l); });
   post("/api/collect", [this](const auto& l) { return server_->Collect(l); });

@@ -86,7 +86,7 @@ TEST(HttpGuard, RequestsOverTheLimitsAreRefusedBeforeTheyAreRead) {
   }
   // Nothing reached the order: the learner was never locked.
   EXPECT_FALSE(amy.WaitFor(kCmdControl, nullptr, 300));
-  EXPECT_EQ(s.server->LearnerRoom().Find("amy")->control, 0);
+  EXPECT_EQ(s.server->LearnerRoom().Find("amy")->control, ControlState::kNoControl);
 }
 
 TEST(HttpGuard, SlowIdleAndSurplusConnectionsAreClosed) {

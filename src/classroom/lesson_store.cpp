@@ -94,22 +94,26 @@ int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
   for (const Learner* l : learners) {
     const ReportRow& r = l->report;
     if (engine_->Execute(
-            "INSERT INTO Progress (LessonId, LoginId, LoginCode, Address, State, FID, Correct, Wrong, Backspace, "
+            "INSERT INTO Progress (LessonId, LoginId, LoginCode, Address, State, FID, Correct, Wrong, "
+            "Backspace, "
             "TimeMs, HasReport, Control, At) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?) "
             "ON CONFLICT (LessonId, LoginId) DO UPDATE SET LoginCode = excluded.LoginCode, "
-            "Address = excluded.Address, State = excluded.State, FID = excluded.FID, Correct = excluded.Correct, "
+            "Address = excluded.Address, State = excluded.State, FID = excluded.FID, Correct = "
+            "excluded.Correct, "
             "Wrong = excluded.Wrong, Backspace = excluded.Backspace, TimeMs = excluded.TimeMs, "
             "HasReport = excluded.HasReport, Control = excluded.Control, At = excluded.At",
             {lesson_, l->login_id, l->login_code, l->address, r.state, r.fid, r.correct, r.wrong, r.backspace,
-             r.total_time, l->has_report ? 1 : 0, l->control, l->report_at}) != 1) {
+             r.total_time, l->has_report ? 1 : 0, ControlStateValue(l->control), l->report_at}) != 1) {
       return -1;
     }
   }
   return transaction.Commit();
 }
 
-int LessonStore::SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at) {
-  PendingResult result{NewResultKey(place_.room), lesson_, login_id, row, at};
+int LessonStore::SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at,
+                            std::string* key) {
+  if (key != nullptr && key->empty()) *key = NewResultKey(place_.room);
+  PendingResult result{key != nullptr ? *key : NewResultKey(place_.room), lesson_, login_id, row, at};
   // The queue's file, synced to disk, is for what the database cannot take
   // now. With nothing waiting a result goes straight in: a sync for every
   // result held up the server's loop for as long as the disk took.
@@ -150,7 +154,9 @@ size_t LessonStore::Flush() {
 }
 
 // A result whose key is already stored (written before a lost answer) is
-// passed over.
+// passed over, unless it carries the same run further than the interrupted
+// row stored under its key: then it takes that row's place. Written again
+// in the queue's order, the rows end as they were.
 bool LessonStore::InsertResult(const PendingResult& p) {
   const ReportRow& r = p.row;
   // A result report always says stopped; a run kept from its last progress
@@ -159,7 +165,10 @@ bool LessonStore::InsertResult(const PendingResult& p) {
   return engine_->Execute(
              "INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, "
              "TimeMs, Speed, Accuracy, At, State) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) "
-             "ON CONFLICT (ResultKey) DO NOTHING",
+             "ON CONFLICT (ResultKey) DO UPDATE SET FID = excluded.FID, Correct = excluded.Correct, "
+             "Wrong = excluded.Wrong, Backspace = excluded.Backspace, TimeMs = excluded.TimeMs, "
+             "Speed = excluded.Speed, Accuracy = excluded.Accuracy, At = excluded.At, State = excluded.State "
+             "WHERE Results.State <> 3 AND excluded.TimeMs >= Results.TimeMs",
              {p.key, p.lesson, p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
               ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong), p.at, state}) == 1;
 }
@@ -190,7 +199,7 @@ std::vector<Learner> LessonStore::LoadLearners() {
     auto n = [&row](int c) { return static_cast<int>(row[c].i); };
     l.report = ReportRow{n(3), n(4), n(5), n(6), n(7), n(8)};
     l.has_report = n(9) != 0;
-    l.control = n(10);
+    l.control = ControlStateOf(n(10)).value_or(ControlState::kNoControl);
     l.report_at = row[11].t;
     learners.push_back(std::move(l));
   }
@@ -215,16 +224,22 @@ std::vector<ResultRecord> LessonStore::LessonResults() {
   filter.lesson = lesson_;
   std::vector<ResultRecord> results = Results(filter);
   // The results that wait for the database belong to the lesson too: newest
-  // first, before those it holds.
+  // first, before those it holds. A waiting later state of a run stands in
+  // for what is stored or waits of it under the same key.
   std::vector<ResultRecord> waiting;
   for (const PendingResult& p : queue_.Pending()) {
     if (p.lesson != lesson_) continue;
     const ReportRow& r = p.row;
+    std::erase_if(waiting, [&p](const ResultRecord& w) { return w.key == p.key; });
     waiting.push_back(ResultRecord{p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
                                    ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong),
                                    p.at, lesson_, place_.room, place_.class_name,
-                                   r.state == 1 || r.state == 2 ? r.state : 3, std::string(), false});
+                                   r.state == 1 || r.state == 2 ? r.state : 3, std::string(), false, p.key});
   }
+  std::erase_if(results, [&waiting](const ResultRecord& stored) {
+    return std::any_of(waiting.begin(), waiting.end(),
+                       [&stored](const ResultRecord& w) { return w.key == stored.key; });
+  });
   results.insert(results.begin(), waiting.rbegin(), waiting.rend());
   return results;
 }

@@ -28,6 +28,7 @@ struct ResultRecord {
   int state = 3;           // 3: the run stopped; 1, 2: cut off while running or paused
   std::string login_code;  // GBK: the learner's contest number as last signed in
   bool saved = true;       // false: waiting for the database
+  std::string key;         // unique in the school (see PendingResult)
   bool Interrupted() const { return state != 3; }
 };
 
@@ -101,7 +102,12 @@ class LessonStore {
   // 1 when the result is in the store, 0 when it waits in the queue's file,
   // -1 when it waits in memory only (the disk is full): it is written once
   // the database or the file takes it, unless the server ends first.
-  int SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at);
+  // With a `key` that names a stored run cut off by a lost connection, the
+  // result is a later state of that same run and takes its place (one row
+  // per run; a shorter run or an interrupted one over a finished one
+  // changes nothing); an empty `key` is given the new result's.
+  int SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at,
+                 std::string* key = nullptr);
   // A result report that cannot be true, kept apart from the results in
   // "implausible-results" in the data folder (one line each, tab-separated,
   // UTF-8) for the teacher to look at; never in the statistics. False when

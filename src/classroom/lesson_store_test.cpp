@@ -111,7 +111,7 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
     amy.address = "127.0.0.1";
     amy.report = ReportRow{1, 1203, 20, 2, 1, 9000};
     amy.has_report = true;
-    amy.control = 2;
+    amy.control = ControlState::kServerDriven;
     amy.report_at = kMorning;
     ASSERT_EQ(store.SaveProgress({&amy}), 1);
     amy.report.correct = 30;
@@ -132,7 +132,7 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
   EXPECT_EQ(learners[0].login_id, Gbk("张三"));
   EXPECT_EQ(learners[0].report.correct, 30);
   EXPECT_EQ(learners[0].report.total_time, 9000);
-  EXPECT_EQ(learners[0].control, 2);
+  EXPECT_EQ(learners[0].control, ControlState::kServerDriven);
   EXPECT_EQ(learners[0].connection, 0);
   EXPECT_EQ(again.LessonResults().size(), 1u);
 
@@ -226,6 +226,45 @@ TEST_P(StoreTest, AQueuedResultIsWrittenOnceAfterARestart) {
   ASSERT_EQ(again.History("amy").size(), 2u);
   EXPECT_EQ(again.History("amy")[0].correct, 2);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "q/pending-results"));
+}
+
+// Later states of one run cut off by lost connections take its row's place,
+// stored or waiting; written again in the queue's order after a restart they
+// leave it as it ended.
+TEST_P(StoreTest, ARunCutOffIsOneRowThroughItsLaterStates) {
+  const ReportRow first{1, 7, 10, 0, 0, 10000}, later{2, 7, 30, 1, 0, 30000}, end{3, 7, 50, 1, 0, 50000};
+  std::string key;
+  {
+    LessonStore store;
+    ASSERT_TRUE(Open(&store, "A", kMorning));
+    ASSERT_EQ(store.SaveResult("amy", first, kMorning, &key), 1);
+    ASSERT_FALSE(key.empty());
+    ASSERT_EQ(store.SaveResult("amy", later, kMorning, &key), 1);
+    std::vector<ResultRecord> rows = store.LessonResults();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].state, 2);
+    EXPECT_EQ(rows[0].time_ms, 30000);
+    EXPECT_EQ(rows[0].key, key);
+    // An earlier state changes nothing.
+    ASSERT_EQ(store.SaveResult("amy", first, kMorning, &key), 1);
+    EXPECT_EQ(store.LessonResults()[0].time_ms, 30000);
+  }
+  // Its end waits behind an earlier copy of the cut-off state (a server
+  // stopped before the queue forgot it): the lesson shows the end, once.
+  ResultQueue queue;
+  ASSERT_TRUE(queue.Open(folder_.Path() + "q/pending-results"));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", first, kMorning}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", end, kNoon}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", later, kNoon}));
+  LessonStore again;
+  ASSERT_TRUE(Open(&again, "A", kNoon));
+  EXPECT_EQ(again.Waiting(), 0u);
+  EXPECT_EQ(StoredWithKey(key), 1);
+  const std::vector<ResultRecord> rows = again.LessonResults();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].Interrupted());
+  EXPECT_EQ(rows[0].correct, 50);
+  EXPECT_EQ(rows[0].at, kNoon);
 }
 
 TEST_P(StoreTest, MigratingAgainChangesNothing) {

@@ -75,7 +75,7 @@ struct Learner {
   ReportRow report;             // the latest progress or result report
   bool has_report = false;
   std::string report_at;  // local time text of that report
-  int control = 0;        // the control state last ordered for this learner
+  ControlState control = ControlState::kNoControl;  // last ordered for this learner
 };
 
 struct LoginOutcome {

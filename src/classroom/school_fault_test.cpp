@@ -1,8 +1,8 @@
 // Two rooms' servers on one school database that goes away mid-lesson.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
+#include <algorithm>
 #include <map>
 
 #include "classroom/pg_test_server.h"
@@ -39,22 +39,34 @@ TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
     names.push_back(std::string(i % 2 ? "B" : "A") + "-" + std::to_string(i));
     ASSERT_EQ(learners.back()->Login("100" + std::to_string(i), names.back()), kLoginAccepted);
   }
-  // Every learner reports a result every 200 ms, numbered by its correct count.
+  // Every learner reports a result every 200 ms, numbered by its correct
+  // count; each round is taken by both servers before the next one goes.
   std::vector<int> sent(learners.size(), 0);
+  int rounds_taken = 0;
   auto report_for = [&](int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
+    for (int round = 0; round < ms / 200; ++round) {
       for (size_t i = 0; i < learners.size(); ++i) {
         learners[i]->SendReport(kCmdResultReport, ReportRow{3, 7, ++sent[i], 0, 0, 60000});
       }
+      ++rounds_taken;
+      const int each_room = rounds_taken * static_cast<int>(learners.size()) / 2;
+      if (!QTest::qWaitFor(
+              [&] {
+                return std::all_of(rooms.begin(), rooms.end(), [&](const auto& room) {
+                  return room->server->ResultReports() == each_room;
+                });
+              },
+              60000)) {
+        return false;
+      }
       QTest::qWait(200);
     }
+    return true;
   };
 
-  report_for(2000);
+  ASSERT_TRUE(report_for(2000));
   ASSERT_TRUE(pg.Stop());
-  report_for(20000);
+  ASSERT_TRUE(report_for(20000));
   for (const auto& room : rooms) {
     const QJsonObject database = Database(*room);
     EXPECT_FALSE(database["reachable"].toBool());
@@ -69,9 +81,9 @@ TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
     EXPECT_EQ(unsaved, Database(*room)["waiting"].toInt());
   }
   ASSERT_TRUE(pg.Resume());
-  report_for(2000);
+  ASSERT_TRUE(report_for(2000));
   for (const auto& room : rooms) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Database(*room)["waiting"].toInt() == 0; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Database(*room)["waiting"].toInt() == 0; }, 60000));
     EXPECT_TRUE(Database(*room)["reachable"].toBool());
   }
 

@@ -29,7 +29,7 @@ std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
   std::string sql =
       "SELECT r.LoginId, r.FID, r.Correct, r.Wrong, r.Backspace, r.TimeMs, r.Speed, r.Accuracy, r.At, "
       "r.LessonId, "
-      "l.Room, l.Class, r.State, COALESCE(le.LoginCode, '') FROM Results r "
+      "l.Room, l.Class, r.State, COALESCE(le.LoginCode, ''), COALESCE(r.ResultKey, '') FROM Results r "
       "JOIN Lessons l ON l.LessonId = r.LessonId LEFT JOIN Learners le ON le.LoginId = r.LoginId WHERE 1 = 1";
   DbParams params;
   auto where = [&](bool given, const char* condition, DbParam value) {
@@ -54,14 +54,14 @@ std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
   where(f.limit > 0, " LIMIT ?", f.limit);
 
   std::vector<SqlRow> rows;
-  engine_->Select(sql, params, "tiiiiirrtittit", &rows);
+  engine_->Select(sql, params, "tiiiiirrtittitt", &rows);
   std::vector<ResultRecord> results;
   results.reserve(rows.size());
   for (SqlRow& row : rows) {
     auto n = [&row](int c) { return static_cast<int>(row[c].i); };
     results.push_back(ResultRecord{std::move(row[0].t), n(1), n(2), n(3), n(4), n(5), row[6].r, row[7].r,
                                    std::move(row[8].t), n(9), std::move(row[10].t), std::move(row[11].t),
-                                   n(12), std::move(row[13].t)});
+                                   n(12), std::move(row[13].t), true, std::move(row[14].t)});
   }
   return results;
 }

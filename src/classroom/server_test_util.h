@@ -106,8 +106,8 @@ inline constexpr ReportLimits kUnthrottledReports{1e6, 1e6, 1e6, 1e6};
 
 // The state a control packet orders, or -1.
 inline int ControlValue(const DataSet& set) {
-  int state = -1;
-  return ReadControlMessage(set, &state) ? state : -1;
+  ControlState state = ControlState::kNoControl;
+  return ReadControlMessage(set, &state) ? ControlStateValue(state) : -1;
 }
 
 struct HttpAnswer {

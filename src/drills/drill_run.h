@@ -30,7 +30,7 @@ class DrillPage {
   virtual void FlipKeyboard() = 0;
   // Esc: leave the exercise (the host's command 8, posted).
   virtual void LeaveExercise() = 0;
-  // ControlState 2: practice driven by the classroom server.
+  // kServerDriven: practice driven by the classroom server.
   virtual bool ServerDriven() const = 0;
   // The settings dialog "设置模式" names (a drill with a settings button).
   virtual void OpenSettings() {}

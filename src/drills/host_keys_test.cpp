@@ -15,29 +15,29 @@ TEST(HostKeys, WhatEachKeyDoesAndWhichCount) {
   const struct {
     HostKey key;
     bool alt;
-    int control;
+    ControlState control;
     HostKeyDecision expected;
   } cases[] = {
-      {HostKey::kOther, false, kNoControl, key},
-      {HostKey::kBackspace, false, kServerConnected, backspace},
-      {HostKey::kEscape, false, kNoControl, {A::kLeave}},
-      {HostKey::kF2, false, kNoControl, {A::kRestart}},
-      {HostKey::kF4, false, kNoControl, {A::kPause}},
-      {HostKey::kF5, false, kNoControl, {A::kFlipKeyboard}},
-      {HostKey::kF10, false, kServerConnected, {A::kStop}},
+      {HostKey::kOther, false, ControlState::kNoControl, key},
+      {HostKey::kBackspace, false, ControlState::kServerConnected, backspace},
+      {HostKey::kEscape, false, ControlState::kNoControl, {A::kLeave}},
+      {HostKey::kF2, false, ControlState::kNoControl, {A::kRestart}},
+      {HostKey::kF4, false, ControlState::kNoControl, {A::kPause}},
+      {HostKey::kF5, false, ControlState::kNoControl, {A::kFlipKeyboard}},
+      {HostKey::kF10, false, ControlState::kServerConnected, {A::kStop}},
       // With Alt: the function keys but Escape act, nothing counts.
-      {HostKey::kF4, true, kNoControl, {A::kPause}},
-      {HostKey::kEscape, true, kNoControl, none},
-      {HostKey::kOther, true, kNoControl, none},
+      {HostKey::kF4, true, ControlState::kNoControl, {A::kPause}},
+      {HostKey::kEscape, true, ControlState::kNoControl, none},
+      {HostKey::kOther, true, ControlState::kNoControl, none},
       // The server drives: no function key acts, plain keys still count.
-      {HostKey::kF4, false, kServerDriven, none},
-      {HostKey::kEscape, false, kServerDriven, none},
-      {HostKey::kBackspace, false, kServerDriven, backspace},
-      {HostKey::kOther, true, kServerDriven, none},
+      {HostKey::kF4, false, ControlState::kServerDriven, none},
+      {HostKey::kEscape, false, ControlState::kServerDriven, none},
+      {HostKey::kBackspace, false, ControlState::kServerDriven, backspace},
+      {HostKey::kOther, true, ControlState::kServerDriven, none},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DecideHostKey(c.key, c.alt, c.control == kServerDriven), c.expected)
-        << static_cast<int>(c.key) << " alt " << c.alt << " control " << c.control;
+    EXPECT_EQ(DecideHostKey(c.key, c.alt, c.control == ControlState::kServerDriven), c.expected)
+        << static_cast<int>(c.key) << " alt " << c.alt << " control " << ControlStateValue(c.control);
   }
 }
 

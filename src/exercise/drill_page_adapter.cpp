@@ -28,7 +28,7 @@ void DrillPageAdapter::LeaveExercise() {
 }
 
 bool DrillPageAdapter::ServerDriven() const {
-  return page_.Context().classroom.ControlState() == kServerDriven;
+  return page_.Context().classroom.ControlState() == ControlState::kServerDriven;
 }
 
 void DrillPageAdapter::OpenSettings() { page_.OpenSettings(); }

@@ -83,7 +83,8 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
       return code;
     });
   }
-  if (!(config_.ime == InputMethodKind::kRadicals && context_.classroom.ControlState() == kServerDriven)) {
+  if (!(config_.ime == InputMethodKind::kRadicals &&
+        context_.classroom.ControlState() == ControlState::kServerDriven)) {
     Restart(kApplyScroll);
   }
   // The system input method switches the input context that has the
@@ -173,13 +174,13 @@ void ExercisePage::Tick() {
     }
     PublishStats();
   }
-  if (context_.classroom.ControlState() != kNoControl) SendReport(kCmdProgressReport);
+  if (context_.classroom.ControlState() != ControlState::kNoControl) SendReport(kCmdProgressReport);
   SwitchServerInputMethod(true);
 }
 
 void ExercisePage::SwitchServerInputMethod(bool on_tick) {
   if (context_.input_method == nullptr || !config_.server_ime) return;
-  if (context_.classroom.ControlState() != kServerDriven) return;
+  if (context_.classroom.ControlState() != ControlState::kServerDriven) return;
   context_.input_method->Switch(server_ime_, on_tick);
 }
 
@@ -219,11 +220,12 @@ void ExercisePage::Stop(bool quiet) {
   session_.Stats().EndingTime = clock_.NowText();
   if (active) {
     SaveScore();
-    if (context_.classroom.ControlState() != kNoControl) SendReport(kCmdResultReport);
+    if (context_.classroom.ControlState() != ControlState::kNoControl) SendReport(kCmdResultReport);
     if (config_.material_mode == MaterialMode::kGenerate2) SaveReadingPosition();
   }
-  if (context_.classroom.ControlState() == kServerDriven && context_.classroom.Socket().connected == 0) {
-    context_.classroom.SetControlState(kServerConnected);
+  if (context_.classroom.ControlState() == ControlState::kServerDriven &&
+      context_.classroom.Socket().connected == 0) {
+    context_.classroom.SetControlState(ControlState::kServerConnected);
   }
   // A stop by the time limit or F10 leaves no key blinking.
   UpdateKeyboardHint();
@@ -391,7 +393,7 @@ class PageKeyTarget final : public HostKeyTarget {
 
 bool ExercisePage::OnHostKey(HostKey key, bool system_key) {
   const HostKeyDecision d =
-      DecideHostKey(key, system_key, context_.classroom.ControlState() == kServerDriven);
+      DecideHostKey(key, system_key, context_.classroom.ControlState() == ControlState::kServerDriven);
   if (d.counted) CountKey(d.backspace);
   if (host_ == nullptr) return false;
   PageKeyTarget target(*this, *host_);
@@ -446,8 +448,9 @@ void ExercisePage::OpenCourseSelection() {
 
 const DrillSettingsBlocks& DrillBlocksOf(const PageContext& context) {
   static const DrillSettingsBlocks kInitial;
-  const DrillSettingsBlocks* blocks =
-      context.classroom.ControlState() == kServerDriven ? context.server_drills : context.local_drills;
+  const DrillSettingsBlocks* blocks = context.classroom.ControlState() == ControlState::kServerDriven
+                                          ? context.server_drills
+                                          : context.local_drills;
   return blocks != nullptr ? *blocks : kInitial;
 }
 

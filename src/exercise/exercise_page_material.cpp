@@ -13,7 +13,7 @@
 namespace quillmoor {
 
 void ExercisePage::LoadMaterial() {
-  if (context_.classroom.ControlState() == kServerDriven) {
+  if (context_.classroom.ControlState() == ControlState::kServerDriven) {
     ApplyMaterialText(context_.classroom.ServerText());
     return;
   }

@@ -49,7 +49,7 @@ TEST_F(PageTest, BuildFailsWithoutHost) {
 }
 
 TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   app.Classroom().Socket().connected = 1;  // a lost connection would end server control at the first stop
   Assignment assignment;
   assignment.FID = kFid;
@@ -102,7 +102,7 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
     auto framework = std::make_unique<RecordingFramework>(&switched);
     RecordingFramework* system = framework.get();
     ServerInputMethod ime(std::move(framework));
-    app.Classroom().SetControlState(kServerDriven);
+    app.Classroom().SetControlState(ControlState::kServerDriven);
     PageContext context = PageContextOf(app);
     context.input_method = &ime;
     if (asked) Params({{"网络输入法", "控制"}});
@@ -115,7 +115,7 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
     const std::vector<std::string> expected = asked ? std::vector<std::string>{"wubi86", "wubi86"}
                                                     : std::vector<std::string>{};
     EXPECT_EQ(switched, expected) << "at build and on the tenth tick";
-    app.Classroom().SetControlState(kServerConnected);
+    app.Classroom().SetControlState(ControlState::kServerConnected);
     Ticks(ServerInputMethod::kTicksPerCheck);
     EXPECT_EQ(switched.size(), asked ? 2u : 0u) << "only while the server drives";
     page.reset();
@@ -565,7 +565,7 @@ TEST_F(PageTest, FunctionKeysPauseAskThenRestartStopOrResume) {
 TEST_F(PageTest, ServerDrivenFunctionKeysDoNothingWhilePlainKeysCount) {
   ExercisePage& p = BuildArticle("abcdef");
   Type("a");
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   EXPECT_FALSE(p.OnHostKey(HostKey::kF10, false));
   EXPECT_FALSE(p.OnHostKey(HostKey::kBackspace, false));
   EXPECT_FALSE(p.OnHostKey(HostKey::kOther, true));
@@ -579,7 +579,7 @@ TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
   ExercisePage& p = BuildArticle("abcdef");
   Ticks(3);
   EXPECT_TRUE(SentCommands().empty());
-  app.Classroom().SetControlState(kServerConnected);
+  app.Classroom().SetControlState(ControlState::kServerConnected);
   Ticks(2);  // Idle ticks report too
   Type("a");
   p.TogglePause();
@@ -591,9 +591,9 @@ TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
 
 TEST_F(PageTest, ServerDrivenStopFallsBackWhenTheConnectionIsGone) {
   ExercisePage& p = BuildArticle("abc");
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   p.Stop(true);
-  EXPECT_EQ(app.Classroom().ControlState(), kServerConnected);
+  EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerConnected);
 }
 
 TEST_F(PageTest, DialogsByParameter) {
@@ -728,9 +728,9 @@ TEST_F(PageTest, DrillBlocksStartAtTheirInitialValuesAndFollowServerControl) {
   EXPECT_EQ((std::vector<int>{w.mode, w.seconds, w.count, w.range}), (std::vector<int>{0, 300, 100, 0}));
 
   app.ServerDrillSettings().word.range = 3;
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 3);
-  app.Classroom().SetControlState(kNoControl);
+  app.Classroom().SetControlState(ControlState::kNoControl);
   EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 0);
 }
 

@@ -6,7 +6,7 @@
 namespace quillmoor {
 
 PageAssignment::PageAssignment(const ClassroomState& classroom, const Settings& settings) {
-  from_server_ = classroom.ControlState() == kServerDriven;
+  from_server_ = classroom.ControlState() == ControlState::kServerDriven;
   if (!from_server_) {
     settings_ = WithUnkeptDefaults(settings.exercise);
     return;

@@ -315,7 +315,7 @@ TEST_F(HostTest, ServerControlIgnoresFunctionKeysAndCommands) {
   Open();
   Page().ApplyMaterialText("abcdef");
   Settle();
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   app.Classroom().Socket().connected = 1;
   Type("a");
   Key(Qt::Key_Escape);

@@ -100,7 +100,7 @@ class HostTest : public ::testing::Test {
     assignment.FID = kFid;
     assignment.exercise.ExerciseTime = seconds;
     app.Classroom().SetAssignment(assignment, text);
-    app.Classroom().SetControlState(kServerDriven);
+    app.Classroom().SetControlState(ControlState::kServerDriven);
     app.Classroom().Socket().connected = 1;
   }
 

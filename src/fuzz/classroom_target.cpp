@@ -51,7 +51,7 @@ class Orders : public ServerOrders {
     Check(address.size() <= 19, "a login address over 19 bytes");
     Order();
   }
-  void Control(int) override { Order(); }
+  void Control(ControlState) override { Order(); }
   void Assignment(const AssignmentBlock& block, const std::string&,
                   const std::optional<DrillSettingsBlocks>&) override {
     DecodeAssignment(block);

@@ -6,14 +6,15 @@
 
 namespace quillmoor {
 
-void ClassroomState::SetServer(int connect_mode, const std::string& server_ip, int server_port) {
+void ClassroomState::SetServer(quillmoor::ConnectMode connect_mode, const std::string& server_ip,
+                               int server_port) {
   std::lock_guard<std::mutex> hold(lock_);
   connect_mode_ = connect_mode;
   server_ip_ = server_ip;
   server_port_ = server_port;
 }
 
-int ClassroomState::ConnectMode() const {
+ConnectMode ClassroomState::ConnectMode() const {
   std::lock_guard<std::mutex> hold(lock_);
   return connect_mode_;
 }
@@ -25,15 +26,16 @@ std::string ClassroomState::ServerIP() const {
 
 bool ClassroomState::TakeServerAnnouncement(const std::string& sender) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (connect_mode_ != 2 || !server_ip_.empty()) return false;
+  if (connect_mode_ != quillmoor::ConnectMode::kAnnounced || !server_ip_.empty()) return false;
   server_ip_ = sender;
-  connect_mode_ = 1;
+  connect_mode_ = quillmoor::ConnectMode::kFixedServer;
   return true;
 }
 
 void ClassroomState::Connect() {
   std::lock_guard<std::mutex> hold(lock_);
-  if (server_login_state_ <= 0 || connect_mode_ != 1 || server_ip_.empty()) return;
+  if (server_login_state_ <= 0 || connect_mode_ != quillmoor::ConnectMode::kFixedServer || server_ip_.empty())
+    return;
   Disconnect();
   socket_.Open(server_ip_, server_port_);
 }

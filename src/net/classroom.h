@@ -21,21 +21,20 @@ class ClassroomState {
   ClassroomState(const ClassroomState&) = delete;
   ClassroomState& operator=(const ClassroomState&) = delete;
 
-  // Where the server is, as the settings give it (ConnectMode 0 none, 1 at
-  // ServerIP:ServerPort, 2 to be learnt from its announcement).
-  void SetServer(int connect_mode, const std::string& server_ip, int server_port);
-  int ConnectMode() const;
+  // Where the server is, as the settings give it.
+  void SetServer(quillmoor::ConnectMode connect_mode, const std::string& server_ip, int server_port);
+  quillmoor::ConnectMode ConnectMode() const;
   std::string ServerIP() const;
   int ServerPort() const { return server_port_; }
 
-  // One announcement from `sender` (dotted decimal): with ConnectMode 2 and
-  // no ServerIP yet, the sender becomes the server and ConnectMode 1. True
+  // One announcement from `sender` (dotted decimal): with kAnnounced and no
+  // ServerIP yet, the sender becomes the server and the mode kFixedServer. True
   // when that happened; false when the announcement changed nothing. Safe on
   // any thread.
   bool TakeServerAnnouncement(const std::string& sender);
 
   // The connect operation: only while a server login is wanted
-  // (ServerLoginState > 0), ConnectMode is 1 and ServerIP is set, it drops the
+  // (ServerLoginState > 0), ConnectMode is kFixedServer and ServerIP is set, it drops the
   // old connection and opens a fresh one to ServerIP:ServerPort (buffers
   // emptied, silence counter 5). Otherwise it does nothing.
   void Connect();
@@ -58,9 +57,8 @@ class ClassroomState {
   static constexpr size_t kResentPerLogin = 4;
   const std::deque<ReportRow>& KeptResults() const { return kept_results_; }
 
-  // kNoControl, kServerConnected or kServerDriven.
-  int ControlState() const { return control_state_; }
-  void SetControlState(int state) { control_state_ = state; }
+  quillmoor::ControlState ControlState() const { return control_state_; }
+  void SetControlState(quillmoor::ControlState state) { control_state_ = state; }
   // 0 no server login wanted, 1 wanted or sent, 2 accepted, -1 refused.
   int ServerLoginState() const { return server_login_state_; }
   void SetServerLoginState(int state) { server_login_state_ = state; }
@@ -75,10 +73,10 @@ class ClassroomState {
 
  private:
   mutable std::mutex lock_;
-  int connect_mode_ = 0;   // under lock_
+  quillmoor::ConnectMode connect_mode_ = quillmoor::ConnectMode::kNone;  // under lock_
   std::string server_ip_;  // under lock_
   int server_port_ = 0;
-  int control_state_ = kNoControl;
+  quillmoor::ControlState control_state_ = quillmoor::ControlState::kNoControl;
   int server_login_state_ = 0;
   ClientSocket socket_;
   Assignment server_assignment_;

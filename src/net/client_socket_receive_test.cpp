@@ -116,8 +116,11 @@ TEST_F(ClientReceive, EachCommandReachesItsOrder) {
       {Packet(kCmdLogin, {"192.168.10.200:51234-and-more"}, -2), "login -2 192.168.10.200:5123"},
       {Packet(kCmdLogin, {std::string("10.0.0.9\0junk", 13)}, -2), "login -2 10.0.0.9"},
       {Packet(kCmdLogin, {}, -7), "login -7 "},
-      {Packet(kCmdControl, {BigEndian(0x01020304)}), "control 16909060"},
-      {Packet(kCmdControl, {"\x02"}), "control 33554432"},
+      // A short cell reads as padded with zeros; a number that names no
+      // control state goes no further.
+      {Packet(kCmdControl, {std::string("\0\0\0", 3)}), "control 0"},
+      {Packet(kCmdControl, {BigEndian(0x01020304)}), ""},
+      {Packet(kCmdControl, {"\x02"}), ""},
       {Packet(kCmdControl), ""},
       {Packet(kCmdAssignment), ""},
       {Packet(kCmdAssignment, {std::string(600, '\x01')}), "assignment 528 fid 16843009 zeros 0 text 0"},

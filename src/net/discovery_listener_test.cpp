@@ -37,7 +37,7 @@ bool WaitFor(F done) {
 
 TEST(DiscoveryListener, TheFirstDatagramNamesTheServer) {
   ClassroomState classroom;
-  classroom.SetServer(2, "", 0);
+  classroom.SetServer(ConnectMode::kAnnounced, "", 0);
   std::atomic<int> notices{0};
   DiscoveryListener listener;
   ASSERT_TRUE(listener.Start(
@@ -48,8 +48,9 @@ TEST(DiscoveryListener, TheFirstDatagramNamesTheServer) {
   SendDatagram(listener.Port(), "");  // content is not looked at, an empty one counts
   ASSERT_TRUE(WaitFor([&] { return notices.load() == 1; }));
   EXPECT_EQ(classroom.ServerIP(), "127.0.0.1");
-  EXPECT_EQ(classroom.ConnectMode(), 1);
-  classroom.SetServer(1, "", 0);  // a later datagram must not act even with the address gone
+  EXPECT_EQ(classroom.ConnectMode(), ConnectMode::kFixedServer);
+  classroom.SetServer(ConnectMode::kFixedServer, "",
+                      0);  // a later datagram must not act even with the address gone
   SendDatagram(listener.Port(), std::string(1000, 'x'));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(notices.load(), 1);
@@ -60,7 +61,7 @@ TEST(DiscoveryListener, TheFirstDatagramNamesTheServer) {
 }
 
 TEST(DiscoveryListener, OtherModesIgnoreAnnouncements) {
-  for (int mode : {0, 1}) {
+  for (ConnectMode mode : {ConnectMode::kNone, ConnectMode::kFixedServer}) {
     ClassroomState classroom;
     classroom.SetServer(mode, "", 0);
     std::atomic<int> notices{0};
@@ -73,7 +74,7 @@ TEST(DiscoveryListener, OtherModesIgnoreAnnouncements) {
     EXPECT_EQ(classroom.ServerIP(), "");
   }
   ClassroomState fixed;
-  fixed.SetServer(2, "127.0.0.9", 0);
+  fixed.SetServer(ConnectMode::kAnnounced, "127.0.0.9", 0);
   EXPECT_FALSE(fixed.TakeServerAnnouncement("127.0.0.1"));
   EXPECT_EQ(fixed.ServerIP(), "127.0.0.9");
 }

@@ -107,8 +107,22 @@ std::string LoginReplyAddress(const DataSet& set) {
   return text;
 }
 
-DataSet ControlMessage(int control_state) {
-  const auto v = static_cast<uint32_t>(control_state);
+std::optional<ControlState> ControlStateOf(int value) {
+  if (value < ControlStateValue(ControlState::kNoControl) ||
+      value > ControlStateValue(ControlState::kServerDriven)) {
+    return std::nullopt;
+  }
+  return static_cast<ControlState>(value);
+}
+
+ConnectMode ConnectModeOf(int value) {
+  if (value == static_cast<int>(ConnectMode::kFixedServer)) return ConnectMode::kFixedServer;
+  if (value == static_cast<int>(ConnectMode::kAnnounced)) return ConnectMode::kAnnounced;
+  return ConnectMode::kNone;
+}
+
+DataSet ControlMessage(ControlState control_state) {
+  const auto v = static_cast<uint32_t>(ControlStateValue(control_state));
   const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                          static_cast<char>(v)};
   DataSet set;
@@ -118,12 +132,14 @@ DataSet ControlMessage(int control_state) {
   return set;
 }
 
-bool ReadControlMessage(const DataSet& set, int* control_state) {
+bool ReadControlMessage(const DataSet& set, ControlState* control_state) {
   if (set.CellLength(0, 0) < 0) return false;
   unsigned char bytes[4] = {};
   set.GetBytes(0, 0, reinterpret_cast<char*>(bytes), 4);
-  *control_state = static_cast<int>((uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
-                                    (uint32_t{bytes[2]} << 8) | bytes[3]);
+  const std::optional<ControlState> state = ControlStateOf(static_cast<int>(
+      (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3]));
+  if (!state) return false;
+  *control_state = *state;
   return true;
 }
 

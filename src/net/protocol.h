@@ -45,10 +45,19 @@ inline constexpr int kCmdCollect = 0x01010020;  // to the client: end the runnin
 // its acknowledgement did not come (the server keeps it once).
 inline constexpr int kCmdResultResent = 0x01010021;
 
-// Values of ControlState.
-inline constexpr int kNoControl = 0;
-inline constexpr int kServerConnected = 1;
-inline constexpr int kServerDriven = 2;
+// How far the classroom server controls the program: not at all, watching
+// its reports, or driving its practice. The numbers are what the control
+// packet, the server's store and the dashboard's JSON carry.
+enum class ControlState { kNoControl = 0, kServerConnected = 1, kServerDriven = 2 };
+inline constexpr int ControlStateValue(ControlState state) { return static_cast<int>(state); }
+// The state a carried number names; nullopt for any other number.
+std::optional<ControlState> ControlStateOf(int value);
+
+// Where the program finds the classroom server (set.ini's ConnectMode): no
+// server, the one at ServerIP:ServerPort, or the first one that announces
+// itself. Any number but 1 and 2 in the file means no server.
+enum class ConnectMode { kNone = 0, kFixedServer = 1, kAnnounced = 2 };
+ConnectMode ConnectModeOf(int value);
 
 // Login reply flags: 0 or more is accepted; this one says the name is in use
 // on another client (whose address text is cell 0,0); anything else refuses.
@@ -127,9 +136,10 @@ DataSet LoginReply(int flag, std::string_view other_address = {});
 std::string LoginReplyAddress(const DataSet& set);
 
 // Cell 0,0: the new ControlState, 4 bytes, most significant byte first.
-DataSet ControlMessage(int control_state);
-// False when the set has no cell 0,0 (a shorter cell reads as if padded with 0).
-bool ReadControlMessage(const DataSet& set, int* control_state);
+DataSet ControlMessage(ControlState control_state);
+// False when the set has no cell 0,0 (a shorter cell reads as if padded with 0)
+// or the number names no ControlState.
+bool ReadControlMessage(const DataSet& set, ControlState* control_state);
 
 // Cell 0,0 the encoded block, cell 0,1 the material text (GBK). Our own
 // server adds cell 0,2, the drill settings blocks the learner's drills take

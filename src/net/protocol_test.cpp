@@ -115,13 +115,18 @@ TEST(Protocol, MessagesReadBackThroughAPacket) {
   EXPECT_EQ(code, "18");
   EXPECT_EQ(id, "name");
 
-  int state = -1;
-  const DataSet control = ControlMessage(2);
+  ControlState state = ControlState::kNoControl;
+  const DataSet control = ControlMessage(ControlState::kServerDriven);
   char bytes[4] = {};
   control.GetBytes(0, 0, bytes, 4);
   EXPECT_EQ(std::string(bytes, 4), std::string("\0\0\0\2", 4)) << "most significant byte first";
   ASSERT_TRUE(ReadControlMessage(through_packet(control), &state));
-  EXPECT_EQ(state, 2);
+  EXPECT_EQ(state, ControlState::kServerDriven);
+  DataSet unknown;
+  DataRow three(1);
+  three.SetBytes(0, std::string_view("\0\0\0\3", 4));
+  unknown.InsertRow(three);
+  EXPECT_FALSE(ReadControlMessage(unknown, &state)) << "3 names no control state";
 
   const DataSet reply = through_packet(LoginReply(kLoginNameInUse, "127.0.0.1 and far too long"));
   EXPECT_EQ(reply.ReturnFlag(), kLoginNameInUse);

@@ -14,7 +14,7 @@ void DispatchServerCommand(int command, const DataSet& set, ServerOrders& orders
       orders.LoginReply(set.ReturnFlag(), LoginReplyAddress(set));
       break;
     case kCmdControl: {
-      int state = 0;
+      ControlState state = ControlState::kNoControl;
       if (ReadControlMessage(set, &state)) orders.Control(state);
       break;
     }

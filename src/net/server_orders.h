@@ -24,8 +24,8 @@ class ServerOrders {
   // `other_address` is cell (0,0) cut to at most 19 bytes, empty without one.
   virtual void LoginReply(int flag, const std::string& other_address) = 0;
   // The new ControlState the server asks for (not yet checked against the
-  // allowed changes).
-  virtual void Control(int state) = 0;
+  // allowed changes; a number that names no state is dropped before).
+  virtual void Control(ControlState state) = 0;
   // An assignment: the block (missing bytes 0), the material and, from our
   // own server, the drill settings blocks its drills take.
   virtual void Assignment(const AssignmentBlock& block, const std::string& text,

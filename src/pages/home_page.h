@@ -15,7 +15,7 @@ class SkinCatalogue;
 // The first screen: the home picture centred on a white page and the seven
 // skin buttons placed from the picture's top-left (about, minimise, exit, the
 // two course families, scores, settings). Fills its parent. Button commands
-// go to `actions` (see HomePageCommand); while ControlState is 2 only the
+// go to `actions` (see HomePageCommand); while the server drives only the
 // about box works. Enter and Escape do nothing. Owns its pictures.
 class HomePage : public QWidget {
   Q_OBJECT

@@ -126,7 +126,7 @@ TEST_F(Home, EveryButtonAndTheClassroomRestriction) {
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about", "minimise", "terminate", "open 1000001/1",
                                                    "open 1000001/2", "scores", "settings"}));
   actions.log.clear();
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   for (int id : {0, 1, 2, 4, 5, 6, 7}) Click(*page, id);
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about"}));
 }

@@ -218,13 +218,13 @@ TEST_F(Menu, TopNodeGoesBackHomeAlsoByEscape) {
 
 TEST_F(Menu, ClassroomModeLeavesAboutBackAndItems) {
   auto page = Open(2);
-  app.Classroom().SetControlState(kServerDriven);
+  app.Classroom().SetControlState(ControlState::kServerDriven);
   EXPECT_FALSE(Escape(*page));  // goes on to the main window, which refuses it too
   for (int i = 0; i < 8; ++i) ClickButton(*page, i);
   Click(*page, Middle(page->Model().ItemRect(0)));
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about", "open 0/0", "function 21"}));
   actions.log.clear();
-  app.Classroom().SetControlState(kNoControl);
+  app.Classroom().SetControlState(ControlState::kNoControl);
   for (int i = 0; i < 7; ++i) ClickButton(*page, i);
   EXPECT_EQ(actions.log, (std::vector<std::string>{"about", "minimise", "terminate", "open 1000001/1",
                                                    "open 1000001/2", "scores", "settings"}));

@@ -4,7 +4,7 @@
 
 namespace quillmoor {
 
-PageCommand HomePageCommand(int id, int control_state) {
+PageCommand HomePageCommand(int id, ControlState control_state) {
   if (!HomeButtonAllowed(id, control_state)) return {};
   switch (id) {
     case 0: return {PageAction::kAboutBox, {}};
@@ -18,13 +18,13 @@ PageCommand HomePageCommand(int id, int control_state) {
   }
 }
 
-PageCommand MenuPageCommand(int id, const FunctionRecord& node, int control_state) {
+PageCommand MenuPageCommand(int id, const FunctionRecord& node, ControlState control_state) {
   if (id == 8) return {PageAction::kNavigate, MenuBackTarget(node)};
   return HomePageCommand(id, control_state);
 }
 
-PageCommand HostPageCommand(int id, int control_state) {
-  if (control_state == kServerDriven && id != 0) return {};
+PageCommand HostPageCommand(int id, ControlState control_state) {
+  if (control_state == ControlState::kServerDriven && id != 0) return {};
   switch (id) {
     case 8: return {PageAction::kLeaveExercise, {}};
     case 9: return {PageAction::kCourseSelection, {}};
@@ -33,7 +33,7 @@ PageCommand HostPageCommand(int id, int control_state) {
   }
 }
 
-bool MenuEscapeRunsBack(int control_state) { return control_state != kServerDriven; }
+bool MenuEscapeRunsBack(ControlState control_state) { return control_state != ControlState::kServerDriven; }
 
 void RunPageCommand(const PageCommand& command, PageActions& actions) {
   switch (command.action) {

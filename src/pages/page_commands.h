@@ -26,22 +26,22 @@ struct PageCommand {
 };
 
 // Buttons of the home page: 0 about, 1 minimise, 2 exit, 3 nothing, 4 and 5 the
-// course menus of nodes 1 and 2, 6 scores, 7 settings. While ControlState is 2
+// course menus of nodes 1 and 2, 6 scores, 7 settings. While the server drives
 // only the about box works.
-PageCommand HomePageCommand(int id, int control_state);
+PageCommand HomePageCommand(int id, ControlState control_state);
 
 // Buttons of the menu page over `node`: those of the home page, and 8 back (to
 // the home page when the node's parent is 0, else to the menu of the parent).
-// While ControlState is 2 only about and back work.
-PageCommand MenuPageCommand(int id, const FunctionRecord& node, int control_state);
+// While the server drives only about and back work.
+PageCommand MenuPageCommand(int id, const FunctionRecord& node, ControlState control_state);
 
 // Buttons of the practice host's function bar: those of the home page, 8
-// leave, 9 课程选择, 10 设置. While ControlState is 2 only the about box works.
-PageCommand HostPageCommand(int id, int control_state);
+// leave, 9 课程选择, 10 设置. While the server drives only the about box works.
+PageCommand HostPageCommand(int id, ControlState control_state);
 
-// Escape on a menu page runs back unless ControlState is 2; false when the key
+// Escape on a menu page runs back unless the server drives; false when the key
 // is not consumed.
-bool MenuEscapeRunsBack(int control_state);
+bool MenuEscapeRunsBack(ControlState control_state);
 
 // What the pages ask of the main window. It implements this; tests pass a fake.
 class PageActions {

@@ -35,21 +35,21 @@ TEST(PageCommands, EveryButtonAndTheServerDrivenRestriction) {
       {-1, "", ""},
   };
   for (const Case& c : home) {
-    for (int state : {kNoControl, kServerConnected}) {
+    for (ControlState state : {ControlState::kNoControl, ControlState::kServerConnected}) {
       EXPECT_EQ(Perform(HomePageCommand(c.id, state)), c.free) << c.id;
       const char* menu = c.id == 8 ? "open 0/0" : c.free;
       EXPECT_EQ(Perform(MenuPageCommand(c.id, top, state)), menu) << c.id;
     }
-    EXPECT_EQ(Perform(HomePageCommand(c.id, kServerDriven)), c.driven) << c.id;
+    EXPECT_EQ(Perform(HomePageCommand(c.id, ControlState::kServerDriven)), c.driven) << c.id;
     const char* menu = c.id == 8 ? "open 0/0" : c.driven;
-    EXPECT_EQ(Perform(MenuPageCommand(c.id, top, kServerDriven)), menu) << c.id;
+    EXPECT_EQ(Perform(MenuPageCommand(c.id, top, ControlState::kServerDriven)), menu) << c.id;
   }
   // Back from a nested folder goes to its parent's menu, also in classroom mode.
-  EXPECT_EQ(Perform(MenuPageCommand(8, folder, kNoControl)), "open 1000001/5");
-  EXPECT_EQ(Perform(MenuPageCommand(8, folder, kServerDriven)), "open 1000001/5");
-  EXPECT_TRUE(MenuEscapeRunsBack(kNoControl));
-  EXPECT_TRUE(MenuEscapeRunsBack(kServerConnected));
-  EXPECT_FALSE(MenuEscapeRunsBack(kServerDriven));
+  EXPECT_EQ(Perform(MenuPageCommand(8, folder, ControlState::kNoControl)), "open 1000001/5");
+  EXPECT_EQ(Perform(MenuPageCommand(8, folder, ControlState::kServerDriven)), "open 1000001/5");
+  EXPECT_TRUE(MenuEscapeRunsBack(ControlState::kNoControl));
+  EXPECT_TRUE(MenuEscapeRunsBack(ControlState::kServerConnected));
+  EXPECT_FALSE(MenuEscapeRunsBack(ControlState::kServerDriven));
 }
 
 TEST(PageCommands, TheHostsButtonsAddLeaveCourseAndSettings) {
@@ -66,10 +66,10 @@ TEST(PageCommands, TheHostsButtonsAddLeaveCourseAndSettings) {
       {11, PageAction::kNone, PageAction::kNone},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(HostPageCommand(c.id, kServerConnected).action, c.free) << c.id;
-    EXPECT_EQ(HostPageCommand(c.id, kServerDriven).action, c.driven) << c.id;
+    EXPECT_EQ(HostPageCommand(c.id, ControlState::kServerConnected).action, c.free) << c.id;
+    EXPECT_EQ(HostPageCommand(c.id, ControlState::kServerDriven).action, c.driven) << c.id;
   }
-  EXPECT_EQ(HostPageCommand(5, kNoControl).target, (NavigationTarget{kMenuPageFid, 2}));
+  EXPECT_EQ(HostPageCommand(5, ControlState::kNoControl).target, (NavigationTarget{kMenuPageFid, 2}));
 }
 
 }  // namespace

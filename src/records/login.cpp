@@ -50,7 +50,8 @@ bool SubmitLogin(const SessionContext& session, Clock& clock, Prompter& prompter
 }
 
 ServerLoginStep ServerLoginStepOf(const ClassroomState& room, bool submitted) {
-  if (room.ConnectMode() != 1 || room.ServerIP().empty()) return ServerLoginStep::kNoServer;
+  if (room.ConnectMode() != ConnectMode::kFixedServer || room.ServerIP().empty())
+    return ServerLoginStep::kNoServer;
   if (!submitted) return ServerLoginStep::kIdle;
   const int state = room.ServerLoginState();
   if (state == 2) return ServerLoginStep::kAccepted;
@@ -59,9 +60,8 @@ ServerLoginStep ServerLoginStepOf(const ClassroomState& room, bool submitted) {
 }
 
 std::string ServerLoginText(const ClassroomState& room, ServerLoginStep step) {
-  const int mode = room.ConnectMode();
   if (step == ServerLoginStep::kNoServer) {
-    return mode == 2 ? Gbk("教室服务器：等待服务器广播") : std::string();
+    return room.ConnectMode() == ConnectMode::kAnnounced ? Gbk("教室服务器：等待服务器广播") : std::string();
   }
   const std::string address = room.ServerIP() + ":" + std::to_string(room.ServerPort());
   switch (step) {

@@ -38,7 +38,7 @@ bool SubmitLogin(const SessionContext& session, Clock& clock, Prompter& prompter
                  const std::string& login_id);
 
 // How far a login to the classroom server has come, as the login dialog
-// shows it. Without a fixed server (ConnectMode 1 and a ServerIP) the dialog
+// shows it. Without a fixed server (kFixedServer and a ServerIP) the dialog
 // does not wait for one: kNoServer. Before 登录: kIdle. After it: connecting,
 // connected and waiting for the reply, accepted (ServerLoginState 2), or
 // ended without acceptance (the state fell to 0 or below: a refusal).

@@ -136,7 +136,7 @@ TEST_F(Login, LoggingInStartsTheServerConnectionWhenTheSettingsAllowIt) {
   ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1", "a"));
   EXPECT_EQ(app.Classroom().Socket().silence_counter, -3) << "ConnectMode 0: no connection";
 
-  app.Classroom().SetServer(1, "127.0.0.1", 1);
+  app.Classroom().SetServer(ConnectMode::kFixedServer, "127.0.0.1", 1);
   BeginLogin(app.Classroom());
   ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1", "a"));
   EXPECT_EQ(app.Classroom().ServerLoginState(), 1);

@@ -104,9 +104,9 @@ TEST(NavigationTable, RequestsLeadToTheirTargets) {
 
 TEST(NavigationTable, OnlyTheAboutBoxWorksWhileTheServerDrives) {
   for (int button = 0; button <= 7; ++button) {
-    EXPECT_TRUE(HomeButtonAllowed(button, kNoControl)) << button;
-    EXPECT_TRUE(HomeButtonAllowed(button, kServerConnected)) << button;
-    EXPECT_EQ(HomeButtonAllowed(button, kServerDriven), button == 0 || button == 3) << button;
+    EXPECT_TRUE(HomeButtonAllowed(button, ControlState::kNoControl)) << button;
+    EXPECT_TRUE(HomeButtonAllowed(button, ControlState::kServerConnected)) << button;
+    EXPECT_EQ(HomeButtonAllowed(button, ControlState::kServerDriven), button == 0 || button == 3) << button;
   }
 }
 

@@ -18,8 +18,8 @@ NavigationTarget MenuBackTarget(const FunctionRecord& node) {
 
 NavigationTarget ExerciseExitTarget(const FunctionRecord& function) { return MenuBackTarget(function); }
 
-bool HomeButtonAllowed(int button, int control_state) {
-  if (control_state != kServerDriven) return true;
+bool HomeButtonAllowed(int button, ControlState control_state) {
+  if (control_state != ControlState::kServerDriven) return true;
   return button == 0 || button == 3;
 }
 

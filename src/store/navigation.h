@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/protocol.h"
 #include "store/function_record.h"
 
 namespace quillmoor {
@@ -24,7 +25,7 @@ NavigationTarget ExerciseExitTarget(const FunctionRecord& function);
 
 // Home page buttons: 0 about box, 1 minimise, 2 immediate termination,
 // 3 nothing, 4 and 5 menus, 6 score viewer, 7 settings. Only the about box
-// (and the button without action) works while ControlState is 2.
-bool HomeButtonAllowed(int button, int control_state);
+// (and the button without action) works while the server drives.
+bool HomeButtonAllowed(int button, ControlState control_state);
 
 }  // namespace quillmoor
