@@ -67,7 +67,7 @@ void BM_GarbageIsRefused(benchmark::State& state) {
     Client c;
     c.transport.Feed(garbage);
     c.socket.OnReadable();
-    benchmark::DoNotOptimize(c.socket.connected);
+    benchmark::DoNotOptimize(c.socket.IsConnected());
   }
 }
 BENCHMARK(BM_GarbageIsRefused);

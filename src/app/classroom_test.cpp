@@ -87,7 +87,7 @@ TEST_F(ClassroomTest, AnAcceptedLoginKeepsTheConnectionOnHeartbeats) {
   for (int tick = 1; tick <= 16; ++tick) {
     if (tick % 4 == 0) {
       server.Send(kCmdHeartbeat, DataSet());
-      ASSERT_TRUE(WaitUntil([this] { return app.Classroom().Socket().silence_counter == 5; }));
+      ASSERT_TRUE(WaitUntil([this] { return app.Classroom().Socket().SilenceCounter() == 5; }));
     }
     window->SupervisionTick();
   }
@@ -187,9 +187,8 @@ TEST_F(ClassroomTest, AnAssignedArticleReportsItsProgressAndResult) {
   // Split over three writes: handled once the last byte is there.
   server.SendBytes(assignment.substr(0, 50));
   server.SendBytes(assignment.substr(50, 500));
-  ASSERT_TRUE(WaitUntil([this, &assignment] {
-    return app.Classroom().Socket().receive_buffer.Length() == 550;
-  }));
+  ASSERT_TRUE(
+      WaitUntil([this, &assignment] { return app.Classroom().Socket().ReceivedBytes().Length() == 550; }));
   EXPECT_NE(app.CurrentFunction().FID, 12);
   server.SendBytes(assignment.substr(550));
   ASSERT_TRUE(WaitUntil([this] { return app.CurrentFunction().FID == 12 && app.CurrentExercise() != nullptr; }));
@@ -409,7 +408,7 @@ TEST_F(ClassroomTest, UntrustworthyPacketsCloseTheConnection) {
     LogIn(0);
     server.SendBytes(bad);
     EXPECT_TRUE(server.WaitForClose());
-    EXPECT_EQ(app.Classroom().Socket().connected, 0);
+    EXPECT_FALSE(app.Classroom().Socket().IsConnected());
     EXPECT_EQ(app.Classroom().ControlState(), ControlState::kNoControl);
   }
 }

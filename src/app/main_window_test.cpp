@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, TheTimerTicksTheSupervisionStep) {
   app.Classroom().Socket().SetTransport(&transport);
   window->Initialise();
   for (int i = 0; i < 7; ++i) window->SupervisionTick();
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 6 * 88);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), 6 * 88);
   EXPECT_EQ(transport.connects, 0) << "ConnectMode 0 never connects";
 }
 
@@ -267,12 +267,12 @@ TEST_F(MainWindowTest, EveryNavigationReportsWhileConnected) {
   Start();
   window->Initialise();
   app.Classroom().SetControlState(ControlState::kServerConnected);
-  const int before = app.Classroom().Socket().send_backlog.Length();
+  const int before = app.Classroom().Socket().Backlog().Length();
   Command(window->ActiveHomePage(), 4);
-  const int one_report = app.Classroom().Socket().send_backlog.Length() - before;
+  const int one_report = app.Classroom().Socket().Backlog().Length() - before;
   EXPECT_GT(one_report, 88);
   Command(window->ActiveMenuPage(), 8);
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length() - before, 2 * one_report);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length() - before, 2 * one_report);
 }
 
 TEST(MainWindowBadFolder, StartsWithoutSettingsOrDatabase) {

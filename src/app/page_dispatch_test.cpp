@@ -93,21 +93,21 @@ TEST_F(Navigation, UnknownNodesAndFailedBuildsShowTheHomePage) {
 
 TEST_F(Navigation, EveryNavigationReportsOnceWhileTheServerIsInUse) {
   OpenTarget(app, slots, {0, 0});
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 0) << "ControlState 0 sends nothing";
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), 0) << "ControlState 0 sends nothing";
 
   app.Classroom().SetControlState(ControlState::kServerConnected);
   OpenTarget(app, slots, {0, 0});
-  const int report_bytes = app.Classroom().Socket().send_backlog.Length();
+  const int report_bytes = app.Classroom().Socket().Backlog().Length();
   int command = 0;
-  ASSERT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().send_backlog.Data(), report_bytes, &command),
+  ASSERT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().Backlog().Data(), report_bytes, &command),
             report_bytes)
       << "one whole packet";
   EXPECT_EQ(command, kCmdProgressReport);
   OpenFunction(app, slots, FunctionRecord{}, 0);  // -1 leads to node 0: still one report
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 2 * report_bytes);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), 2 * report_bytes);
   slots.build_result = -1;
   OpenFunction(app, slots, ReadNode(*app.Database(), 11), 0);
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 3 * report_bytes);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), 3 * report_bytes);
 }
 
 }  // namespace

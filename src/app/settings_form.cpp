@@ -8,7 +8,7 @@ namespace quillmoor {
 SettingsForm SettingsFormOf(const Settings& settings) {
   SettingsForm form;
   form.minutes = std::to_string(settings.exercise.ExerciseTime / 60);
-  form.exercise = FormOfSettings(settings.exercise, 0);
+  form.exercise = FormOfSettings(settings.exercise, false);
   form.normal_transparent = settings.Colours.TextNormalBackColor == -1;
   form.finished_transparent = settings.Colours.TextFinishedBackColor == -1;
   form.error_transparent = settings.Colours.TextErrorBackColor == -1;
@@ -23,7 +23,8 @@ std::string ValidateForm(const SettingsForm& form) {
 Settings ApplyForm(const SettingsForm& form, Settings settings) {
   long minutes = 0;
   ParseWholeNumber(form.minutes, &minutes);
-  settings.exercise = ApplyArticleForm(form.exercise, static_cast<int>(minutes), settings.exercise).settings;
+  settings.exercise =
+      ApplyArticleForm(form.exercise, static_cast<int>(minutes), settings.exercise, false).settings;
   if (form.normal_transparent) settings.Colours.TextNormalBackColor = -1;
   if (form.finished_transparent) settings.Colours.TextFinishedBackColor = -1;
   if (form.error_transparent) settings.Colours.TextErrorBackColor = -1;

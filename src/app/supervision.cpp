@@ -8,7 +8,7 @@ namespace quillmoor {
 void SupervisionStep(AppState& app) {
   if (app.Classroom().Socket().Tick()) app.Classroom().Connect();
   const int fid = app.CurrentFunction().FID;
-  if (app.Classroom().Socket().connected == 0 &&
+  if (!app.Classroom().Socket().IsConnected() &&
       app.Classroom().ControlState() == ControlState::kServerDriven && (fid <= 0 || fid == kMenuPageFid)) {
     app.Classroom().SetControlState(ControlState::kServerConnected);
   }

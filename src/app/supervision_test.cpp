@@ -24,12 +24,12 @@ class Supervision : public ::testing::Test {
   std::string Ticks(int n) {
     std::string trace;
     for (int i = 0; i < n; ++i) {
-      const int before_bytes = app.Classroom().Socket().send_backlog.Length();
+      const int before_bytes = app.Classroom().Socket().Backlog().Length();
       const int before_connects = transport.connects;
       SupervisionStep(app);
       if (transport.connects != before_connects) {
         trace += 'c';
-      } else if (app.Classroom().Socket().send_backlog.Length() == before_bytes + kHeartbeatBytes) {
+      } else if (app.Classroom().Socket().Backlog().Length() == before_bytes + kHeartbeatBytes) {
         trace += 'h';
       } else {
         trace += '.';
@@ -45,11 +45,11 @@ TEST_F(Supervision, WithoutAServerHeartbeatsWaitAndNothingConnects) {
   app.Classroom().SetServer(ConnectMode::kNone, "", 0);
   app.Classroom().SetServerLoginState(1);
   EXPECT_EQ(Ticks(10), "hhhhhh....");
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), 6 * kHeartbeatBytes);
-  EXPECT_EQ(app.Classroom().Socket().silence_counter, -5);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), 6 * kHeartbeatBytes);
+  EXPECT_EQ(app.Classroom().Socket().SilenceCounter(), -5);
   // Every heartbeat is a whole packet with the heartbeat command.
   int command = 0;
-  EXPECT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().send_backlog.Data(), kHeartbeatBytes, &command),
+  EXPECT_EQ(DataPacket::PeekHeader(app.Classroom().Socket().Backlog().Data(), kHeartbeatBytes, &command),
             kHeartbeatBytes);
   EXPECT_EQ(command, kCmdHeartbeat);
 }
@@ -61,8 +61,8 @@ TEST_F(Supervision, AFixedServerIsAskedForEverySeventhTick) {
   EXPECT_EQ(transport.last_host, "127.0.0.1");
   EXPECT_EQ(transport.last_port, 4000);
   EXPECT_EQ(app.Classroom().ServerLoginState(), 1) << "a fresh connection logs in again";
-  EXPECT_EQ(app.Classroom().Socket().send_backlog.Length(), kHeartbeatBytes) << "connecting empties the backlog";
-  EXPECT_EQ(app.Classroom().Socket().silence_counter, 4);
+  EXPECT_EQ(app.Classroom().Socket().Backlog().Length(), kHeartbeatBytes) << "connecting empties the backlog";
+  EXPECT_EQ(app.Classroom().Socket().SilenceCounter(), 4);
 }
 
 TEST_F(Supervision, NoLoginWantedMeansNoConnection) {
@@ -96,7 +96,7 @@ TEST_F(Supervision, TheServersRestrictionsEndOnlyOffAPracticePage) {
     AppState state;
     state.Classroom().SetControlState(ControlState::kServerDriven);
     state.CurrentFunction().FID = c.fid;
-    state.Classroom().Socket().connected = c.connected;
+    if (c.connected == 1) state.Classroom().Socket().OnConnected(true);
     SupervisionStep(state);
     EXPECT_EQ(ControlStateValue(state.Classroom().ControlState()), c.expected)
         << "FID " << c.fid << " connected " << c.connected;
@@ -109,7 +109,7 @@ TEST_F(Supervision, TheServersRestrictionsEndOnlyOffAPracticePage) {
 
 TEST_F(Supervision, AProgressReportWithoutAnExerciseIsAllZero) {
   SendProgressReport(app);
-  const ByteString& sent = app.Classroom().Socket().send_backlog;
+  const ByteString& sent = app.Classroom().Socket().Backlog();
   DataSet progress;
   int command = 0;
   ASSERT_EQ(DataPacket::Read(sent.Data(), sent.Length(), &progress, &command), 1);

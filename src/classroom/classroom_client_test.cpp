@@ -341,7 +341,7 @@ TEST_F(ClassroomClientTest, LogOutAndQuitReachTheProgram) {
   ASSERT_TRUE(LoggedIn());
   Post("/api/logout");
   ASSERT_TRUE(WaitUntil([this] { return !Entry()["connected"].toBool(); }));
-  EXPECT_EQ(app.Classroom().Socket().connected, 0);
+  EXPECT_FALSE(app.Classroom().Socket().IsConnected());
   EXPECT_EQ(p.terminations, 0);
 
   LogIn();
@@ -359,7 +359,7 @@ TEST_F(ClassroomClientTest, AfterAServerRestartTheLearnerComesBackLocked) {
   ASSERT_TRUE(WaitUntil([this] { return app.Classroom().ControlState() == ControlState::kServerDriven; }));
   const int port = server->port();
   server.reset();  // the teacher's server stops ...
-  ASSERT_TRUE(WaitUntil([this] { return app.Classroom().Socket().connected == 0; }));
+  ASSERT_TRUE(WaitUntil([this] { return !app.Classroom().Socket().IsConnected(); }));
   ServeOptions options;
   options.folder = program.Path();
   server = std::make_unique<TestServer>(options, ServerTimings{}, data.Path(), port);
@@ -368,7 +368,7 @@ TEST_F(ClassroomClientTest, AfterAServerRestartTheLearnerComesBackLocked) {
   EXPECT_EQ(Entry()["control"].toInt(), ControlStateValue(ControlState::kServerDriven));
 
   // The program reconnects on its own on the seventh silent supervision tick.
-  for (int tick = 0; tick < 7 && app.Classroom().Socket().connected == 0; ++tick) {
+  for (int tick = 0; tick < 7 && !app.Classroom().Socket().IsConnected(); ++tick) {
     p.window->SupervisionTick();
     QTest::qWait(20);
   }

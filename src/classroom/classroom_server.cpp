@@ -2,8 +2,7 @@
 
 #include <sys/resource.h>
 #include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -23,6 +22,10 @@ namespace {
 
 // The report of a run that is running or paused.
 bool RunGoingOn(const ReportRow& row) { return row.state == 1 || row.state == 2; }
+
+// Events of the learners' connections handled per turn of the event loop, so
+// that the teacher's page has its turn between them.
+constexpr size_t kLinkEventsPerTurn = 256;
 
 // Whether `later` can be the run of `earlier` further on: a run's time only
 // grows, and a fresh run starts again from nothing.
@@ -75,15 +78,9 @@ bool ClassroomServer::Start(std::string* error) {
   // Without a catalogue the server still runs; assignments then bring their text.
   catalogue_.Open(options_.folder.empty() ? ShippedFolder(ExecutableFolder()) : options_.folder, &catalogue_problem_);
 
-  listener_ = new QTcpServer(this);
-  listener_->setListenBacklogSize(kListenBacklog);
-  if (!listener_->listen(QHostAddress(QString::fromStdString(options_.listen)),
-                         static_cast<quint16>(options_.port))) {
-    *error = "cannot listen for learners on " + options_.listen + ":" + std::to_string(options_.port) + ": " +
-             listener_->errorString().toStdString();
-    return false;
-  }
-  connect(listener_, &QTcpServer::newConnection, this, &ClassroomServer::OnNewConnection);
+  if (!links_.Listen(options_.listen, options_.port, kListenBacklog, error)) return false;
+  link_events_ = new QSocketNotifier(links_.EventFd(), QSocketNotifier::Read, this);
+  connect(link_events_, &QSocketNotifier::activated, this, &ClassroomServer::TakeLinkEvents);
 
   auto every = [this](QTimer& timer, int ms, auto slot) {
     timer.setInterval(ms);
@@ -109,29 +106,54 @@ void ClassroomServer::Stop() {
   // Closing calls OnClosed, which edits links_: close from a copy. The
   // learners' runs go on in their programs and report to the next start.
   stopping_ = true;
-  const auto links = links_;
-  for (const auto& [id, link] : links) link->Close();
-  if (listener_ != nullptr) listener_->close();
+  const std::set<ConnectionId> open = open_;
+  for (ConnectionId id : open) Close(id);
+  if (link_events_ != nullptr) link_events_->setEnabled(false);
+  links_.Stop();
 }
 
-int ClassroomServer::LearnerPort() const { return listener_ != nullptr ? listener_->serverPort() : 0; }
+int ClassroomServer::LearnerPort() const { return links_.Port(); }
 
-void ClassroomServer::OnNewConnection() {
-  while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-    const ConnectionId id = next_id_++;
-    auto* link = new LearnerLink(id, socket, this);
-    links_[id] = link;
-    room_.Connected(id, link->PeerAddress(), NowMs());
+void ClassroomServer::TakeLinkEvents() {
+  for (LinkEvent& event : links_.TakeEvents(kLinkEventsPerTurn)) {
+    switch (event.kind) {
+      case LinkEvent::Kind::kConnected:
+        open_.insert(event.id);
+        room_.Connected(event.id, std::move(event.text), NowMs());
+        break;
+      case LinkEvent::Kind::kPacket:
+        // What a connection sent before the server closed it is not handled.
+        if (IsOpen(event.id)) OnPacket(event.id, event.command, event.set);
+        break;
+      case LinkEvent::Kind::kClosed:
+        if (!IsOpen(event.id)) break;
+        if (!event.text.empty()) {
+          const std::string* address = room_.AddressOf(event.id);
+          log_.Say("closed the connection of " + (address ? *address : std::string("a learner")) + ": " +
+                       event.text,
+                   NowMs());
+        }
+        open_.erase(event.id);
+        OnClosed(event.id);
+        break;
+      case LinkEvent::Kind::kAcceptFailed:
+        log_.Say("cannot take a learner's connection now: " + event.text, NowMs());
+        break;
+    }
   }
 }
 
-LearnerLink* ClassroomServer::LinkOf(ConnectionId id) const {
-  auto it = links_.find(id);
-  return it == links_.end() ? nullptr : it->second;
+void ClassroomServer::SendTo(ConnectionId id, int command, const DataSet& set) {
+  if (IsOpen(id)) links_.Send(id, command, set);
+}
+
+void ClassroomServer::Close(ConnectionId id) {
+  if (open_.erase(id) == 0) return;
+  links_.Close(id);
+  OnClosed(id);
 }
 
 void ClassroomServer::OnClosed(ConnectionId id) {
-  links_.erase(id);
   Learner* learner = room_.LearnerOn(id);
   // A run cut off by the connection is kept as it was last reported, marked
   // by its state (running or paused, never stopped) as interrupted.
@@ -198,8 +220,7 @@ int ClassroomServer::KeyStatsRuns(const std::string& login_id) const {
 }
 
 void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
-  LearnerLink* link = LinkOf(id);
-  if (link == nullptr) return;
+  if (!IsOpen(id)) return;
   std::string code, name;
   // A request without its two cells reads as an empty name, which is refused.
   ReadLoginRequest(set, &code, &name);
@@ -209,7 +230,7 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   const std::string now = SystemClock().NowText();
   const LoginRecord login{code, name, address ? *address : std::string(), now, outcome.flag};
   store_.RecordLogin(code, name, login.address, outcome.flag, now);
-  link->Send(kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
+  SendTo(id, kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
   LogAttendance(login, first_time);
   if (outcome.flag < 0) {
     emit roomChanged();  // the teacher sees the refusal
@@ -217,16 +238,16 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   }
   // This server acknowledges every result it stores (a packet other
   // programs ignore), so the learner's program sends again what it lost.
-  link->Send(kCmdResultStored, DataSet());
-  if (LearnerLink* old = LinkOf(outcome.replaced)) old->Close();
+  SendTo(id, kCmdResultStored, DataSet());
+  if (outcome.replaced != 0) Close(outcome.replaced);
   Learner* learner = room_.LearnerOn(id);
   unsaved_.insert(learner->login_id);
   // A learner back after a lost connection or a server restart is put into
   // the state the teacher ordered for it.
-  if (learner->control != ControlState::kNoControl) link->Send(kCmdControl, ControlMessage(learner->control));
+  if (learner->control != ControlState::kNoControl) SendTo(id, kCmdControl, ControlMessage(learner->control));
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
-  link->Send(kCmdReportRequest, DataSet());
+  SendTo(id, kCmdReportRequest, DataSet());
   emit roomChanged();
 }
 
@@ -258,7 +279,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   learner->report_at = now;
   // The run's keystroke statistics are asked for with each of its results.
   if (result) {
-    if (LearnerLink* link = LinkOf(id)) link->Send(kCmdKeyStatsRequest, DataSet());
+    SendTo(id, kCmdKeyStatsRequest, DataSet());
   }
   unsaved_.insert(learner->login_id);
   const ResultFigures figures{row.fid, row.correct, row.wrong, row.backspace, row.total_time};
@@ -317,20 +338,18 @@ void ClassroomServer::FlushResults() {
 }
 
 void ClassroomServer::AcknowledgeResult(ConnectionId id, const ReportRow& row) {
-  if (LearnerLink* link = LinkOf(id)) link->Send(kCmdResultStored, ReportMessage(row));
+  SendTo(id, kCmdResultStored, ReportMessage(row));
 }
 
 void ClassroomServer::SendToAll(int command, bool logged_in_only) {
   const DataSet empty;
-  for (const auto& [id, link] : links_) {
-    if (!logged_in_only || room_.LearnerOn(id) != nullptr) link->Send(command, empty);
+  for (ConnectionId id : open_) {
+    if (!logged_in_only || room_.LearnerOn(id) != nullptr) links_.Send(id, command, empty);
   }
 }
 
 void ClassroomServer::CloseSilent() {
-  for (ConnectionId id : room_.Silent(NowMs(), timings_.silence_ms)) {
-    if (LearnerLink* link = LinkOf(id)) link->Close();
-  }
+  for (ConnectionId id : room_.Silent(NowMs(), timings_.silence_ms)) Close(id);
 }
 
 void ClassroomServer::SaveProgress() {
@@ -353,7 +372,7 @@ void ClassroomServer::Announce() {
 void ClassroomServer::SendControlTo(Learner& learner, ControlState state) {
   learner.control = state;
   unsaved_.insert(learner.login_id);
-  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdControl, ControlMessage(state));
+  SendTo(learner.connection, kCmdControl, ControlMessage(state));
 }
 
 // The first report after a learner signed in again: a learner no longer in
@@ -365,8 +384,7 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
   a.resume = false;
   if (a.finished || learner.control != ControlState::kServerDriven || a.order == nullptr) return;
   if (RunGoingOn(learner.report) && learner.report.fid == a.fid) return;
-  LearnerLink* link = LinkOf(learner.connection);
-  if (link == nullptr) return;
+  if (!IsOpen(learner.connection)) return;
   cut_off_.erase(learner.login_id);  // a fresh run of it begins
   Assignment block = a.order->block;
   if (block.exercise.ExerciseTime > 0) {
@@ -377,12 +395,12 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
     }
     block.exercise.ExerciseTime = static_cast<int>(left_ms / 1000);
   }
-  link->Send(kCmdAssignment, AssignmentMessage(block, a.order->text, &a.order->drills));
+  SendTo(learner.connection, kCmdAssignment, AssignmentMessage(block, a.order->text, &a.order->drills));
 }
 
 void ClassroomServer::CollectIfRunning(const Learner& learner) {
   if (!learner.has_report || !RunGoingOn(learner.report)) return;
-  if (LearnerLink* link = LinkOf(learner.connection)) link->Send(kCmdCollect, DataSet());
+  SendTo(learner.connection, kCmdCollect, DataSet());
 }
 
 int ClassroomServer::RunsInProgress(const std::vector<std::string>& login_ids) {
@@ -398,9 +416,8 @@ ActionOutcome ClassroomServer::Collect(const std::vector<std::string>& login_ids
   ActionOutcome out;
   const DataSet empty;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
-    LearnerLink* link = LinkOf(learner->connection);
-    if (link != nullptr) link->Send(kCmdCollect, empty);
-    (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
+    SendTo(learner->connection, kCmdCollect, empty);
+    (IsOpen(learner->connection) ? out.sent : out.gone).push_back(learner->login_id);
   }
   return out;
 }
@@ -428,9 +445,8 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
       learner->control = ControlState::kNoControl;
       unsaved_.insert(learner->login_id);
     }
-    LearnerLink* link = LinkOf(learner->connection);
-    if (link != nullptr) link->Send(command, empty);
-    (link != nullptr ? out.sent : out.gone).push_back(learner->login_id);
+    SendTo(learner->connection, command, empty);
+    (IsOpen(learner->connection) ? out.sent : out.gone).push_back(learner->login_id);
   }
   if (release) emit roomChanged();
   return out;
@@ -452,15 +468,14 @@ bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::strin
   const Assigned assigned{order.block.FID, MaterialCells(order),
                           std::make_shared<const AssignmentOrder>(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {
-    LearnerLink* link = LinkOf(learner->connection);
-    if (link == nullptr) {
+    if (!IsOpen(learner->connection)) {
       out->gone.push_back(learner->login_id);
       continue;
     }
     // The learner's program takes the order's parameters and text only while
     // it is locked; unlocked it would open the function with its own.
     if (learner->control != ControlState::kServerDriven) SendControlTo(*learner, ControlState::kServerDriven);
-    link->Send(kCmdAssignment, packet);
+    SendTo(learner->connection, kCmdAssignment, packet);
     assigned_[learner->login_id] = assigned;
     out->sent.push_back(learner->login_id);
   }

@@ -13,14 +13,14 @@
 #include "classroom/assignment_order.h"
 #include "classroom/attendance.h"
 #include "classroom/classroom_options.h"
-#include "classroom/learner_link.h"
+#include "classroom/learner_links.h"
 #include "classroom/lesson_store.h"
 #include "classroom/room.h"
 #include "classroom/roster.h"
 #include "classroom/throttled_log.h"
 #include "store/key_stat_record.h"
 
-class QTcpServer;
+class QSocketNotifier;
 class QUdpSocket;
 
 namespace quillmoor::classroom {
@@ -56,11 +56,12 @@ struct ActionOutcome {
   std::vector<std::string> unknown;  // names the room has never seen
 };
 
-// The teacher's classroom server: listens for learners, keeps one LearnerLink
-// per connection, answers logins, sends heartbeats and report requests,
-// stores what the learners report and carries out the teacher's orders. Runs
-// on the thread of the Qt event loop; every member is used from it.
-class ClassroomServer : public QObject, public LinkListener {
+// The teacher's classroom server: listens for learners (their connections on
+// a thread of their own, LearnerLinks), answers logins, sends heartbeats and
+// report requests, stores what the learners report and carries out the
+// teacher's orders. The room and everything else it holds belong to the
+// thread of the Qt event loop; every member is used from it.
+class ClassroomServer : public QObject {
   Q_OBJECT
 
  public:
@@ -117,18 +118,23 @@ class ClassroomServer : public QObject, public LinkListener {
   std::vector<UnitStats> KeyStatsOf(const std::string& login_id) const;
   int KeyStatsRuns(const std::string& login_id) const;
 
-  // LinkListener.
-  void OnPacket(ConnectionId id, int command, const DataSet& set) override;
-  void OnClosed(ConnectionId id) override;
-
  signals:
   // A learner logged in, reported or went, or an order changed what the
   // room shows; for views and tests.
   void roomChanged();
 
  private:
-
-  void OnNewConnection();
+  // Handles what the learners' connections brought since the last call.
+  void TakeLinkEvents();
+  void OnPacket(ConnectionId id, int command, const DataSet& set);
+  // The connection is gone (closed by the learner, an error or Close).
+  void OnClosed(ConnectionId id);
+  // Whether the connection is open as far as the room is concerned.
+  bool IsOpen(ConnectionId id) const { return open_.count(id) != 0; }
+  // Sends on an open connection; nothing otherwise.
+  void SendTo(ConnectionId id, int command, const DataSet& set);
+  // Closes an open connection; OnClosed follows at once.
+  void Close(ConnectionId id);
   void OnLogin(ConnectionId id, const DataSet& set);
   void OnReport(ConnectionId id, int command, const DataSet& set);
   void AcknowledgeResult(ConnectionId id, const ReportRow& row);
@@ -144,7 +150,6 @@ class ClassroomServer : public QObject, public LinkListener {
   void LogAttendance(const LoginRecord& login, bool first_time);
   void ResumeAssignment(Learner& learner);
   ActionOutcome SendOrder(int command, const std::vector<std::string>& login_ids, bool release);
-  LearnerLink* LinkOf(ConnectionId id) const;
   int64_t NowMs() const { return clock_.elapsed(); }
 
   ServeOptions options_;
@@ -154,10 +159,10 @@ class ClassroomServer : public QObject, public LinkListener {
   LessonStore store_;
   Catalogue catalogue_;
   std::string catalogue_problem_;
-  QTcpServer* listener_ = nullptr;
+  LearnerLinks links_;
+  QSocketNotifier* link_events_ = nullptr;
+  std::set<ConnectionId> open_;
   QUdpSocket* announcer_ = nullptr;
-  std::map<ConnectionId, LearnerLink*> links_;
-  ConnectionId next_id_ = 1;
   int result_reports_ = 0;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
   // The results of this lesson by learner, as their figures: a learner whose

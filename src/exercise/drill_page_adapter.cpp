@@ -10,7 +10,7 @@ namespace quillmoor {
 
 void DrillPageAdapter::OnTyped(uint16_t code, int32_t delta) { page_.OnTyped(code, delta); }
 
-void DrillPageAdapter::Restart() { page_.Restart(0); }
+void DrillPageAdapter::Restart() { page_.Restart(); }
 
 void DrillPageAdapter::TogglePause() { page_.TogglePause(); }
 

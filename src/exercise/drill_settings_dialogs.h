@@ -19,7 +19,7 @@ class VoucherDrill;
 class WordDrill;
 
 // How a drill settings dialog ends: `applied` after OK (the page's
-// ApplySettings(0), which closes the dialog), `cancelled` after Cancel (the
+// ApplySettings({}), which closes the dialog), `cancelled` after Cancel (the
 // host empties its settings slot and the dialog goes).
 struct DrillDialogEnds {
   std::function<void()> applied;

@@ -85,7 +85,7 @@ int ExercisePage::Build(const FunctionRecord& function, const HostFactory& make_
   }
   if (!(config_.ime == InputMethodKind::kRadicals &&
         context_.classroom.ControlState() == ControlState::kServerDriven)) {
-    Restart(kApplyScroll);
+    Restart({.scroll = true});
   }
   // The system input method switches the input context that has the
   // keyboard: the row takes it first.
@@ -224,7 +224,7 @@ void ExercisePage::Stop(bool quiet) {
     if (config_.material_mode == MaterialMode::kGenerate2) SaveReadingPosition();
   }
   if (context_.classroom.ControlState() == ControlState::kServerDriven &&
-      context_.classroom.Socket().connected == 0) {
+      !context_.classroom.Socket().IsConnected()) {
     context_.classroom.SetControlState(ControlState::kServerConnected);
   }
   // A stop by the time limit or F10 leaves no key blinking.
@@ -237,13 +237,14 @@ void ExercisePage::Collect() {
   if (state_ == ExerciseState::kRunning || state_ == ExerciseState::kPaused) Stop(false);
 }
 
-void ExercisePage::Restart(int flags) {
+void ExercisePage::Restart(SettingsChange change) {
   Stop(true);
   session_.Reset();
   if (host_ != nullptr) host_->DestroyResultDialog();
   StartNewRun();
   LoadMaterial();
-  ApplySettings(flags);
+  change.shuffle = false;
+  ApplySettings(change);
   state_ = ExerciseState::kIdle;
   area_.SetAccepting(true);
   UpdateTime();
@@ -259,30 +260,33 @@ void ExercisePage::StartNewRun() {
   tick_number_ = 0;
 }
 
-void ExercisePage::ApplySettings(int flags) {
+void ExercisePage::ApplyForm(const SettingsFormResult& result) {
+  settings_ = result.settings;
+  shuffle_ = result.shuffle;
+  ApplySettings(result.change);
+}
+
+void ExercisePage::ApplySettings(SettingsChange change) {
   if (host_ != nullptr) host_->DestroySettingsDialog();
   if (config_.settings_mode == SettingsMode::kComplex) {
     const int contrast = LayoutType();
     const int prompt = config_.notify ? settings_.PromptType : 0;
-    if (flags & kApplyContrast) {
+    if (change.contrast) {
       // The history goes with the counters: the re-typed text is counted
       // again, and a history kept from before would hold every result twice.
       session_.ClearCounts();
       SetAreaLayout(contrast);
     }
-    if (flags & kApplyPrompt) {
+    if (change.prompt) {
       area_.SetCompareMode(prompt == 1);
       area_.RefreshAllRows();
       area_.RecolourAll();
     }
-    if (flags & kApplyScroll) area_.SetScrollMode(settings_.ScrollMode);
+    if (change.scroll) area_.SetScrollMode(settings_.ScrollMode);
   } else if (config_.settings_mode == SettingsMode::kNone) {
     ShowKeyboards();
   }
-  if (config_.shuffle_setting && (shuffle_ == 2 || shuffle_ == 3)) {
-    shuffle_ -= 2;
-    Restart(0);
-  }
+  if (config_.shuffle_setting && change.shuffle) Restart();
   UpdateKeyboardHint();
 }
 
@@ -379,7 +383,7 @@ class PageKeyTarget final : public HostKeyTarget {
   void TogglePause() override { page_.TogglePause(); }
   void Resume() override { page_.TogglePause(); }
   bool AskYes(const char* utf8_question) override { return host_.AskYes(utf8_question); }
-  void Restart() override { page_.Restart(0); }
+  void Restart() override { page_.Restart(); }
   void Stop() override { page_.Stop(false); }
   void FlipKeyboard() override { page_.FlipKeyboard(); }
   void Leave() override { host_.RunLeaveCommand(); }

@@ -18,6 +18,7 @@
 #include "exercise/material_source.h"
 #include "exercise/page_assignment.h"
 #include "exercise/score_keeper.h"
+#include "exercise/settings_forms.h"
 #include "exercise/typing_session.h"
 #include "foundation/byte_string.h"
 #include "keyboard/keyboard_hint.h"
@@ -38,11 +39,6 @@ struct LoginIdentity;
 struct Settings;
 
 enum class ExerciseState : int32_t { kIdle = 0, kRunning = 1, kPaused = 2, kStopped = 3 };
-
-// Flags of ApplySettings and Restart.
-inline constexpr int kApplyContrast = 1;
-inline constexpr int kApplyPrompt = 2;
-inline constexpr int kApplyScroll = 4;
 
 // What a page uses of the program: the database connection (not replaced
 // while a page exists), the settings file's values, the classroom, the
@@ -112,8 +108,14 @@ class ExercisePage {
   // F10 and Yes end it, saved, reported and its result shown. Nothing
   // happens when no run is going on.
   void Collect();
-  void Restart(int flags);
-  void ApplySettings(int flags);
+  // A new run on the material loaded again, showing `change` (its shuffle
+  // is what the restart is for, and is not looked at).
+  void Restart(SettingsChange change = {});
+  // Shows what changed; a changed 乱序 restarts the run where the function
+  // offers the choice. Closes the host's settings dialog.
+  void ApplySettings(SettingsChange change);
+  // A settings dialog's OK: its settings and 乱序 taken, then applied.
+  void ApplyForm(const SettingsFormResult& result);
   void UpdateTime();
   void SaveScore();
   void ShowResult();
@@ -175,10 +177,9 @@ class ExercisePage {
   const PageContext& Context() const { return context_; }
   Random& Rng() const { return random_; }
 
-  // Settings as the dialogs edit them, and the shuffle choice (0 off, 1 on;
-  // 2 or 3 while a change from the settings dialog is pending).
+  // Settings as the dialogs edit them, and the shuffle choice.
   ExerciseSettings& Settings() { return settings_; }
-  int& Shuffle() { return shuffle_; }
+  bool Shuffle() const { return shuffle_; }
   // The layout type "对照模式" or ContrastMode gives.
   int LayoutType() const;
   // How the host shows this function's figures.
@@ -214,7 +215,7 @@ class ExercisePage {
   MaterialSource material_source_{config_, context_.app_folder};
   ByteString material_;
   ExerciseSettings settings_;
-  int shuffle_ = 0;
+  bool shuffle_ = false;
   std::string server_ime_;
   uint32_t last_tick_ = 0;
   bool clock_held_ = false;

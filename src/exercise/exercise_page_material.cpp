@@ -18,7 +18,7 @@ void ExercisePage::LoadMaterial() {
     return;
   }
   if (config_.material_mode == MaterialMode::kGenerate) {
-    ApplyMaterialText(material_source_.Generate(config_.shuffle_setting && shuffle_ == 1, random_));
+    ApplyMaterialText(material_source_.Generate(config_.shuffle_setting && shuffle_, random_));
   } else if (config_.material_mode == MaterialMode::kAdaptive ||
              config_.material_mode == MaterialMode::kAdaptive2) {
     // Made afresh at every start, from every run stored so far.

@@ -50,7 +50,7 @@ TEST_F(PageTest, BuildFailsWithoutHost) {
 
 TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
   app.Classroom().SetControlState(ControlState::kServerDriven);
-  app.Classroom().Socket().connected = 1;  // a lost connection would end server control at the first stop
+  app.Classroom().Socket().OnConnected(true);  // a lost connection would end server control at the first stop
   Assignment assignment;
   assignment.FID = kFid;
   assignment.exercise.ExerciseTime = 120;
@@ -92,7 +92,7 @@ class RecordingFramework : public InputMethodFramework {
 };
 
 TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
-  app.Classroom().Socket().connected = 1;
+  app.Classroom().Socket().OnConnected(true);
   Assignment assignment;
   assignment.FID = kFid;
   assignment.ImeName = Gbk("五笔86");
@@ -229,7 +229,7 @@ TEST_F(PageTest, AnotherArticleKeepsTheRunSoFarAndTheDialogHoldsTheClock) {
             (std::vector<int>{2, 0, 1000}));
 
   // A settings dialog open over a running run holds its clock as well.
-  p.Restart(0);
+  p.Restart();
   Type("u");
   p.HoldClockForDialog(true);
   Ticks(6);
@@ -309,7 +309,7 @@ TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
   Type("a");
   const int id = p.ScoreId();
   p.Settings().ExerciseTime = 60;  // the simple dialog's OK
-  p.ApplySettings(0);
+  p.ApplySettings({});
   EXPECT_EQ(p.State(), State::kRunning);
   EXPECT_EQ(p.ScoreId(), id);
   Ticks(121);
@@ -355,7 +355,7 @@ TEST_F(PageTest, SilentFunctionTypesFreelyAndComplexChangeAppliesPromptZero) {
   Type("xy");
   EXPECT_EQ(p.Stats().Correct, 2);
   p.Settings().PromptType = 1;
-  p.ApplySettings(kApplyPrompt);
+  p.ApplySettings({.prompt = true});
   EXPECT_FALSE(p.Area().CompareMode());
 }
 
@@ -365,7 +365,7 @@ TEST_F(PageTest, StopSavesOnlyActiveRunsAndShowsResultUnlessQuiet) {
   EXPECT_TRUE(Scores().empty());
   EXPECT_EQ(host.results_shown, 1);
   EXPECT_EQ(host.result.Correct, 0);
-  p.Restart(0);
+  p.Restart();
   Type("a");
   p.TogglePause();
   p.Stop(true);
@@ -386,7 +386,7 @@ TEST_F(PageTest, RestartSavesTheRunOnceMoreAndTakesANewId) {
   Type("c");
   p.Stop(false);
   EXPECT_TRUE(host.result_open);
-  p.Restart(0);
+  p.Restart();
   EXPECT_FALSE(host.result_open);
   EXPECT_EQ(p.ScoreId(), first + 1);
   EXPECT_EQ(p.State(), State::kIdle);
@@ -414,7 +414,7 @@ TEST_F(PageTest, AFailedSaveIsToldOnceAndTheRunIsSavedLater) {
   EXPECT_NE(host.told[0].find(Gbk("成绩没能存入数据库")), std::string::npos);
   p.Stop(false);
   EXPECT_EQ(host.results_shown, 1);
-  p.Restart(0);
+  p.Restart();
   Type("a");
   Ticks(5);
   EXPECT_TRUE(Scores().empty());
@@ -468,7 +468,7 @@ TEST_F(PageTest, TwoCopiesOnOneDatabaseKeepBothRuns) {
 TEST_F(PageTest, RestartDuringARunSavesItFirst) {
   ExercisePage& p = BuildArticle("abcdef");
   Type("abc");
-  p.Restart(0);
+  p.Restart();
   auto rows = Scores();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].correct, 3);
@@ -484,11 +484,11 @@ TEST_F(PageTest, ShuffleChangeRestartsOnlyWhenPending) {
   EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'a'));
   Type("a");
   const int id = p.ScoreId();
-  p.ApplySettings(0);  // no change pending
+  p.ApplySettings({});  // no change pending
   EXPECT_EQ(p.ScoreId(), id);
-  p.Shuffle() = 1 + 2;  // the dialog's OK after ticking 乱序
-  p.ApplySettings(0);
-  EXPECT_EQ(p.Shuffle(), 1);
+  p.ApplyForm(
+      {.settings = p.Settings(), .shuffle = true, .change = {.shuffle = true}});  // OK after ticking 乱序
+  EXPECT_TRUE(p.Shuffle());
   EXPECT_EQ(p.ScoreId(), id + 1);
   EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'j'));
   EXPECT_EQ(Scores().size(), 1u);  // the interrupted run was saved
@@ -500,7 +500,7 @@ TEST_F(PageTest, LayoutChangeKeepsTheCountsOfTheTypedText) {
   EXPECT_EQ(p.Stats().Correct, 1);
   EXPECT_EQ(p.Stats().Wrong, 1);
   p.Settings().ContrastMode = 1;
-  p.ApplySettings(kApplyContrast);
+  p.ApplySettings({.contrast = true});
   EXPECT_EQ(host.calls.back(), "rows 1 8");
   EXPECT_EQ(p.Stats().Correct, 1);
   EXPECT_EQ(p.Stats().Wrong, 1);
@@ -635,7 +635,7 @@ TEST_F(PageTest, ResumedMaterialStoresThePositionInBytes) {
   Type("一二x");
   p.Stop(true);
   EXPECT_EQ(ReadPosition(Db(), app.Login().LoginId, kFid), 8);  // three characters of two bytes
-  p.Restart(0);
+  p.Restart();
   EXPECT_EQ(p.StartOffset(), 8);
   EXPECT_EQ(CellAt(p.Area().Material(), 0), CellAt(EncodeCells(ByteString(Gbk("四"))), 0));
 }

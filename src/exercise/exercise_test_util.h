@@ -193,7 +193,7 @@ class PageTest : public ::testing::Test {
   // Command codes of the packets the classroom socket holds.
   std::vector<int> SentCommands() {
     std::vector<int> commands;
-    const ByteString& bytes = app.Classroom().Socket().send_backlog;
+    const ByteString& bytes = app.Classroom().Socket().Backlog();
     int at = 0;
     while (at < bytes.Length()) {
       int command = 0;

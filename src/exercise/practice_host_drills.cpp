@@ -69,7 +69,7 @@ bool PracticeHost::EndDrillRun() {
 
 QDialog* PracticeHost::MakeDrillSettingsDialog(SettingsDialogKind kind) {
   // Without the drill the dialog opens empty and OK only closes it.
-  DrillDialogEnds ends{[this] { page_.ApplySettings(0); }, [this] { DestroySettingsDialog(); }};
+  DrillDialogEnds ends{[this] { page_.ApplySettings({}); }, [this] { DestroySettingsDialog(); }};
   switch (kind) {
     case SettingsDialogKind::kBill: {
       auto* bill = dynamic_cast<BillDrillWindow*>(drill_window_);
@@ -108,7 +108,7 @@ void PracticeHost::CreateRadicalsDrill() {
   SetKeyFilter([window](int key, bool system_key) { return window->FilterHostKey(key, system_key); });
   // In classroom practice the run starts at once, on the server's material.
   if (drill_page_->ServerDriven()) {
-    page_.Restart(0);
+    page_.Restart();
     radicals_drill_->Start();
   }
   window->setFocus(Qt::OtherFocusReason);

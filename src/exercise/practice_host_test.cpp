@@ -316,7 +316,7 @@ TEST_F(HostTest, ServerControlIgnoresFunctionKeysAndCommands) {
   Page().ApplyMaterialText("abcdef");
   Settle();
   app.Classroom().SetControlState(ControlState::kServerDriven);
-  app.Classroom().Socket().connected = 1;
+  app.Classroom().Socket().OnConnected(true);
   Type("a");
   Key(Qt::Key_Escape);
   Key(Qt::Key_F4);

@@ -101,7 +101,7 @@ class HostTest : public ::testing::Test {
     assignment.exercise.ExerciseTime = seconds;
     app.Classroom().SetAssignment(assignment, text);
     app.Classroom().SetControlState(ControlState::kServerDriven);
-    app.Classroom().Socket().connected = 1;
+    app.Classroom().Socket().OnConnected(true);
   }
 
   void Params(const std::vector<std::pair<std::string, std::string>>& rows) {

@@ -99,7 +99,7 @@ TEST_F(WubiHostTest, ModesLastAcrossRestarts) {
   ClickStrip(kImeEnglish);
   ClickStrip(kImeFullOn);
   EXPECT_EQ(Strip().Ime().Chinese(), 0);
-  Page().Restart(kApplyScroll);
+  Page().Restart({.scroll = true});
   Host().DestroyCourseDialog();
   Page().ApplyMaterialText("ab");
   Settle();

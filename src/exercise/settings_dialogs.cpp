@@ -71,8 +71,7 @@ void SimpleSettingsDialog::accept() {
   ExerciseSettingsForm form;
   form.keyboard = keyboard_->isChecked();
   form.shuffle = shuffle_->isChecked();
-  page_.Settings() = ApplySimpleForm(form, minutes, page_.Settings(), &page_.Shuffle());
-  page_.ApplySettings(0);
+  page_.ApplyForm(ApplySimpleForm(form, minutes, page_.Settings(), page_.Shuffle()));
 }
 
 ArticleSettingsDialog::ArticleSettingsDialog(ExercisePage& page, Prompter& prompter, QWidget* host)
@@ -129,9 +128,7 @@ void ArticleSettingsDialog::accept() {
   form.scroll_item = scroll_->currentIndex();
   form.random = random_->isChecked();
   form.repeat = repeat_->isChecked();
-  const ArticleFormResult r = ApplyArticleForm(form, minutes, page_.Settings());
-  page_.Settings() = r.settings;
-  page_.ApplySettings(r.apply_flags);
+  page_.ApplyForm(ApplyArticleForm(form, minutes, page_.Settings(), page_.Shuffle()));
 }
 
 }  // namespace quillmoor

@@ -1,7 +1,5 @@
 #include "exercise/settings_forms.h"
 
-#include "exercise/exercise_page.h"
-
 namespace quillmoor {
 namespace {
 
@@ -18,10 +16,10 @@ int ItemOfContrast(int contrast) {
   return -1;
 }
 
-ExerciseSettingsForm FormOfSettings(const ExerciseSettings& s, int shuffle) {
+ExerciseSettingsForm FormOfSettings(const ExerciseSettings& s, bool shuffle) {
   ExerciseSettingsForm form;
   form.keyboard = s.ShowKeyboard == 1;
-  form.shuffle = shuffle == 1;
+  form.shuffle = shuffle;
   form.contrast_item = ItemOfContrast(s.ContrastMode);
   form.prompt_item = s.PromptType == 1 ? 0 : 1;
   constexpr const ExerciseSettingField& scroll = FieldOf(&ExerciseSettings::ScrollMode);
@@ -31,17 +29,18 @@ ExerciseSettingsForm FormOfSettings(const ExerciseSettings& s, int shuffle) {
   return form;
 }
 
-ExerciseSettings ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
-                                 int* shuffle) {
-  settings.ExerciseTime = minutes * 60;
-  settings.ShowKeyboard = form.keyboard ? 1 : 0;
-  const int chosen = form.shuffle ? 1 : 0;
-  if (chosen != *shuffle) *shuffle = chosen + 2;
-  return settings;
+SettingsFormResult ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
+                                   bool shuffle) {
+  SettingsFormResult r{.settings = settings, .shuffle = form.shuffle, .change = {}};
+  r.settings.ExerciseTime = minutes * 60;
+  r.settings.ShowKeyboard = form.keyboard ? 1 : 0;
+  r.change.shuffle = form.shuffle != shuffle;
+  return r;
 }
 
-ArticleFormResult ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings) {
-  ArticleFormResult r{.settings = settings};
+SettingsFormResult ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
+                                    bool shuffle) {
+  SettingsFormResult r{.settings = settings, .shuffle = shuffle, .change = {}};
   ExerciseSettings& s = r.settings;
   s.ExerciseTime = minutes * 60;
   s.ContrastMode = ContrastOfItem(form.contrast_item);
@@ -49,9 +48,9 @@ ArticleFormResult ApplyArticleForm(const ExerciseSettingsForm& form, int minutes
   s.ScrollMode = form.scroll_item;
   s.RandomMode = form.random ? 1 : 0;
   s.RepeatMode = form.repeat ? 1 : 0;
-  if (s.ContrastMode != settings.ContrastMode) r.apply_flags |= kApplyContrast;
-  if (s.PromptType != settings.PromptType) r.apply_flags |= kApplyPrompt;
-  if (s.ScrollMode != settings.ScrollMode) r.apply_flags |= kApplyScroll;
+  r.change.contrast = s.ContrastMode != settings.ContrastMode;
+  r.change.prompt = s.PromptType != settings.PromptType;
+  r.change.scroll = s.ScrollMode != settings.ScrollMode;
   return r;
 }
 

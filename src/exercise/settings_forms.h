@@ -28,19 +28,31 @@ int ContrastOfItem(int item);
 int ItemOfContrast(int contrast);
 
 // The form as a dialog opens it over the page's settings and shuffle choice.
-ExerciseSettingsForm FormOfSettings(const ExerciseSettings& settings, int shuffle);
+ExerciseSettingsForm FormOfSettings(const ExerciseSettings& settings, bool shuffle);
 
-// OK of the simple dialog with `minutes` read: the time and the keyboard; a
-// changed 乱序 becomes pending (shuffle + 2) for ApplySettings to restart.
-ExerciseSettings ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
-                                 int* shuffle);
-
-// OK of the article dialog with `minutes` read: the new settings and the
-// ApplySettings flags of what changed (contrast, prompt, scroll).
-struct ArticleFormResult {
-  ExerciseSettings settings;
-  int apply_flags = 0;
+// What a dialog's OK changed that the page must show anew.
+struct SettingsChange {
+  bool contrast = false;  // the layout is built again
+  bool prompt = false;
+  bool scroll = false;
+  bool shuffle = false;  // the run starts again on the new 乱序 choice
+  bool operator==(const SettingsChange&) const = default;
 };
-ArticleFormResult ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings);
+
+// A dialog's OK: the new settings, the 乱序 choice and what changed.
+struct SettingsFormResult {
+  ExerciseSettings settings;
+  bool shuffle = false;
+  SettingsChange change;
+};
+
+// OK of the simple dialog with `minutes` read: the time, the keyboard and 乱序.
+SettingsFormResult ApplySimpleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
+                                   bool shuffle);
+
+// OK of the article dialog with `minutes` read: the time, the contrast,
+// prompt and scroll modes, random start and repetition; 乱序 stays `shuffle`.
+SettingsFormResult ApplyArticleForm(const ExerciseSettingsForm& form, int minutes, ExerciseSettings settings,
+                                    bool shuffle);
 
 }  // namespace quillmoor

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "exercise/exercise_page.h"
-
 namespace quillmoor {
 namespace {
 
@@ -13,19 +11,20 @@ TEST(SettingsForms, TheArticleFormAppliesOnlyWhatChanged) {
   s.ContrastMode = 4;
   s.PromptType = 1;
   s.ScrollMode = 2;
-  const ExerciseSettingsForm opened = FormOfSettings(s, 0);
+  const ExerciseSettingsForm opened = FormOfSettings(s, false);
   EXPECT_EQ(opened.contrast_item, 3);
   EXPECT_EQ(opened.prompt_item, 0);
   EXPECT_EQ(opened.scroll_item, 2);
 
   const struct {
-    int contrast_item, prompt_item, scroll_item, flags;
+    int contrast_item, prompt_item, scroll_item;
+    SettingsChange change;
   } cases[] = {
-      {3, 0, 2, 0},
-      {1, 0, 2, kApplyContrast},
-      {3, 1, 2, kApplyPrompt},
-      {3, 0, 0, kApplyScroll},
-      {0, 1, 3, kApplyContrast | kApplyPrompt | kApplyScroll},
+      {3, 0, 2, {}},
+      {1, 0, 2, {.contrast = true}},
+      {3, 1, 2, {.prompt = true}},
+      {3, 0, 0, {.scroll = true}},
+      {0, 1, 3, {.contrast = true, .prompt = true, .scroll = true}},
   };
   for (const auto& c : cases) {
     ExerciseSettingsForm form = opened;
@@ -33,9 +32,10 @@ TEST(SettingsForms, TheArticleFormAppliesOnlyWhatChanged) {
     form.prompt_item = c.prompt_item;
     form.scroll_item = c.scroll_item;
     form.repeat = true;
-    const ArticleFormResult r = ApplyArticleForm(form, 7, s);
+    const SettingsFormResult r = ApplyArticleForm(form, 7, s, true);
     const ExerciseSettings& changed = r.settings;
-    EXPECT_EQ(r.apply_flags, c.flags) << c.contrast_item << c.prompt_item << c.scroll_item;
+    EXPECT_EQ(r.change, c.change) << c.contrast_item << c.prompt_item << c.scroll_item;
+    EXPECT_TRUE(r.shuffle) << "the article form leaves 乱序 as it was";
     EXPECT_EQ(changed.ExerciseTime, 420);
     EXPECT_EQ(changed.ContrastMode, ContrastOfItem(c.contrast_item));
     EXPECT_EQ(changed.RepeatMode, 1);
@@ -44,19 +44,19 @@ TEST(SettingsForms, TheArticleFormAppliesOnlyWhatChanged) {
   EXPECT_EQ(ContrastOfItem(-1), -1);
 }
 
-TEST(SettingsForms, ASimpleFormLeavesAChangedShufflePending) {
+TEST(SettingsForms, ASimpleFormSaysWhetherShuffleChanged) {
   ExerciseSettings s;
   ExerciseSettingsForm form;
   form.keyboard = false;
   form.shuffle = true;
-  int shuffle = 0;
-  s = ApplySimpleForm(form, 2, s, &shuffle);
-  EXPECT_EQ(s.ExerciseTime, 120);
-  EXPECT_EQ(s.ShowKeyboard, 0);
-  EXPECT_EQ(shuffle, 3) << "on, pending a restart";
-  shuffle = 1;
-  s = ApplySimpleForm(form, 2, s, &shuffle);
-  EXPECT_EQ(shuffle, 1) << "unchanged: nothing pending";
+  SettingsFormResult r = ApplySimpleForm(form, 2, s, false);
+  EXPECT_EQ(r.settings.ExerciseTime, 120);
+  EXPECT_EQ(r.settings.ShowKeyboard, 0);
+  EXPECT_TRUE(r.shuffle);
+  EXPECT_EQ(r.change, (SettingsChange{.shuffle = true})) << "on: the run restarts";
+  r = ApplySimpleForm(form, 2, r.settings, true);
+  EXPECT_TRUE(r.shuffle);
+  EXPECT_EQ(r.change, SettingsChange{}) << "unchanged: no restart";
 }
 
 }  // namespace

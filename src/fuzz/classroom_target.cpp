@@ -90,12 +90,12 @@ int ClassroomTarget(const uint8_t* data, size_t size) {
   socket.OnConnected(true);
   for (int round = 0; round < 64 && !transport.Done(); ++round) {
     transport.Arrive(1 + size / 8);
-    if (socket.connected == 0) {
+    if (!socket.IsConnected()) {
       socket.Open("127.0.0.1", 1);
       socket.OnConnected(true);
     }
     socket.OnReadable();
-    Check(socket.receive_buffer.Length() <= ClientSocket::kMaxPacketLength + ClientSocket::kReceivePiece,
+    Check(socket.ReceivedBytes().Length() <= ClientSocket::kMaxPacketLength + ClientSocket::kReceivePiece,
           "received bytes kept beyond the largest packet");
     socket.Tick();
   }

@@ -70,7 +70,7 @@ TEST_F(KeyboardPageTest, StandardKeyboardFollowsTheTypingAndStopsWithThePage) {
   EXPECT_EQ(kb_host.keyboard->HighlightedKey(), -1);
   EXPECT_FALSE(kb_host.surface.Running(kKeyBlinkTimer));
   EXPECT_EQ(kb_host.hand->Guided(), 0);
-  p.Restart(0);
+  p.Restart();
   EXPECT_EQ(kb_host.keyboard->HighlightedKey(), KeyIndexOf('f'));
 }
 

@@ -48,14 +48,14 @@ class ClientSocket {
   // usual schedule) rather than let the backlog grow for the whole lesson.
   static constexpr int kMaxBacklog = 2000000;
 
-  // 1 between a successful connect and the close.
-  int connected = 0;
+  // Between a successful connect and the close.
+  bool IsConnected() const { return connected_; }
   // Received bytes not yet cut into packets.
-  ByteString receive_buffer;
+  const ByteString& ReceivedBytes() const { return receive_buffer_; }
   // Supervision ticks left before a reconnection.
-  int silence_counter = kSilenceTicks;
+  int SilenceCounter() const { return silence_counter_; }
   // Bytes of sent packets that the socket has not taken yet.
-  ByteString send_backlog;
+  const ByteString& Backlog() const { return send_backlog_; }
 
   // The transport may be null.
   void SetTransport(StreamTransport* transport) { transport_ = transport; }
@@ -68,7 +68,7 @@ class ClientSocket {
   // buffer and the send backlog, sets the silence counter to 5 and starts
   // connecting.
   void Open(const std::string& host, int port);
-  // Closes the connection; connected becomes 0 and the received bytes not
+  // Closes the connection; it is no longer connected and the received bytes not
   // yet handled are dropped.
   void Close();
 
@@ -86,7 +86,7 @@ class ClientSocket {
   bool Tick();
 
   // Transport notifications.
-  // The connect attempt ended: on success connected := 1, what was queued
+  // The connect attempt ended: on success the socket is connected, what was queued
   // while connecting is dropped, the orders hear Connected (the login request
   // goes first) and the backlog is offered to the socket; a failure closes
   // the socket.
@@ -109,6 +109,10 @@ class ClientSocket {
   ReadEnd ReadAvailable();
   void CutPackets();
 
+  bool connected_ = false;
+  ByteString receive_buffer_;
+  int silence_counter_ = kSilenceTicks;
+  ByteString send_backlog_;
   StreamTransport* transport_ = nullptr;
   ServerOrders* orders_ = nullptr;
   // Counts Open and Close, so that cutting notices an order that closed or

@@ -12,7 +12,7 @@
 namespace quillmoor {
 
 void ClientSocket::OnReadable() {
-  silence_counter = kSilenceTicks;
+  silence_counter_ = kSilenceTicks;
   if (in_receive_) {
     // An order is running a modal loop inside the outer call, which reads
     // this data once the order returns.
@@ -43,16 +43,16 @@ ClientSocket::ReadEnd ClientSocket::ReadAvailable() {
   // flood of bytes is cut (or refused) before more is taken.
   std::string arrived;
   char piece[kReceivePiece];
-  while (receive_buffer.Length() + static_cast<long long>(arrived.size()) < kMaxPacketLength) {
+  while (receive_buffer_.Length() + static_cast<long long>(arrived.size()) < kMaxPacketLength) {
     const int n = transport_->Receive(piece, kReceivePiece);
     if (n < 0) return ReadEnd::kPeerClosed;
     if (n == 0) {
-      receive_buffer.Append(arrived);
+      receive_buffer_.Append(arrived);
       return ReadEnd::kDrained;
     }
     arrived.append(piece, static_cast<size_t>(std::min(n, kReceivePiece)));
   }
-  receive_buffer.Append(arrived);
+  receive_buffer_.Append(arrived);
   return ReadEnd::kBufferFull;
 }
 
@@ -63,7 +63,7 @@ void ClientSocket::CutPackets() {
     DataSet set;
     PacketHeader header;
     int rows = 0;
-    const CutResult cut = CutPacketAt(receive_buffer.Data() + offset, receive_buffer.Length() - offset,
+    const CutResult cut = CutPacketAt(receive_buffer_.Data() + offset, receive_buffer_.Length() - offset,
                                       kMaxPacketLength, &set, &header, &rows);
     if (cut == CutResult::kNeedMore) break;
     // A packet that does not read whole (cells or rows that lie about their
@@ -73,11 +73,12 @@ void ClientSocket::CutPackets() {
       return;
     }
     offset += header.packet_length;
-    if (header.command == kCmdHeartbeat) silence_counter = kSilenceTicks;
+    if (header.command == kCmdHeartbeat) silence_counter_ = kSilenceTicks;
     if (orders_ != nullptr) DispatchServerCommand(header.command, set, *orders_);
   }
   // An order that closed or reopened the connection has dropped the buffer.
-  if (epoch_ == epoch && offset > 0) receive_buffer = receive_buffer.Mid(offset, receive_buffer.Length() - offset);
+  if (epoch_ == epoch && offset > 0)
+    receive_buffer_ = receive_buffer_.Mid(offset, receive_buffer_.Length() - offset);
 }
 
 }  // namespace quillmoor

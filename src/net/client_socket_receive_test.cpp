@@ -39,16 +39,16 @@ class ClientReceive : public ::testing::Test {
 };
 
 TEST_F(ClientReceive, TheConnectOutcomeDecidesTheLogin) {
-  EXPECT_EQ(socket.connected, 1);
+  EXPECT_TRUE(socket.IsConnected());
   socket.Open("127.0.0.1", 1);
   socket.OnConnected(false);
-  EXPECT_EQ(socket.connected, 0);
+  EXPECT_FALSE(socket.IsConnected());
   EXPECT_TRUE(orders.log.empty()) << "no login on a failed connect";
   const int closes = transport.closes;
   socket.OnConnected(true);
   EXPECT_EQ(orders.log, std::vector<std::string>{"connected"});
   socket.OnClosed();
-  EXPECT_EQ(socket.connected, 0);
+  EXPECT_FALSE(socket.IsConnected());
   EXPECT_EQ(transport.closes, closes + 1);
 }
 
@@ -70,7 +70,7 @@ TEST_F(ClientReceive, TheLoginRequestIsTheFirstPacketOfANewConnection) {
     transport.take = 1 << 30;
     socket.OnWritable();
     EXPECT_EQ(transport.sent, Packet(kCmdLogin));
-    EXPECT_EQ(socket.send_backlog.Length(), 0);
+    EXPECT_EQ(socket.Backlog().Length(), 0);
     socket.Send(kCmdHeartbeat, DataSet());
     EXPECT_EQ(transport.sent, Packet(kCmdLogin) + Packet(kCmdHeartbeat));
   }
@@ -102,9 +102,9 @@ TEST_F(ClientReceive, PacketsAreHandledInOrderHoweverTheyArrive) {
   ASSERT_EQ(orders.log.size(), 3u);
   // A block of only 4 bytes is filled with zeros to its size.
   EXPECT_EQ(orders.log[2], "assignment 528 fid 2059 zeros 524 text 4500");
-  EXPECT_EQ(socket.receive_buffer.Length(), 0);
+  EXPECT_EQ(socket.ReceivedBytes().Length(), 0);
   EXPECT_EQ(transport.largest_ask, ClientSocket::kReceivePiece);
-  EXPECT_EQ(socket.connected, 1);
+  EXPECT_TRUE(socket.IsConnected());
 }
 
 TEST_F(ClientReceive, EachCommandReachesItsOrder) {
@@ -139,7 +139,7 @@ TEST_F(ClientReceive, EachCommandReachesItsOrder) {
                                                           : std::vector<std::string>{c.order};
     EXPECT_EQ(orders.log, want) << c.order;
   }
-  EXPECT_EQ(socket.connected, 1);
+  EXPECT_TRUE(socket.IsConnected());
 }
 
 // Builds a packet of exactly `length` bytes (an assignment with padding text).
@@ -183,9 +183,9 @@ TEST_F(ClientReceive, UntrustworthyBytesCloseTheConnection) {
     const int closes = transport.closes;
     Arrive(Packet(kCmdReportRequest) + c.bytes + Packet(kCmdQuit));
     EXPECT_EQ(orders.log, std::vector<std::string>{"report"}) << c.name << ": handled up to the bad packet";
-    EXPECT_EQ(socket.connected, 0) << c.name;
+    EXPECT_FALSE(socket.IsConnected()) << c.name;
     EXPECT_EQ(transport.closes, closes + 1) << c.name;
-    EXPECT_EQ(socket.receive_buffer.Length(), 0) << c.name;
+    EXPECT_EQ(socket.ReceivedBytes().Length(), 0) << c.name;
     transport.DropArrived();
   }
 }
@@ -209,11 +209,12 @@ TEST_F(ClientReceive, MutatedStreamsAreHandledOrRefused) {
       }
     }
     SetUp();
-    for (size_t at = 0; at < stream.size() && socket.connected == 1;) {
+    for (size_t at = 0; at < stream.size() && socket.IsConnected();) {
       const size_t piece = 1 + random() % 700;
       Arrive(stream.substr(at, piece));
       at += piece;
-      ASSERT_LE(socket.receive_buffer.Length(), ClientSocket::kMaxPacketLength + ClientSocket::kReceivePiece);
+      ASSERT_LE(socket.ReceivedBytes().Length(),
+                ClientSocket::kMaxPacketLength + ClientSocket::kReceivePiece);
     }
   }
 }
@@ -222,7 +223,7 @@ TEST_F(ClientReceive, APacketOfTheLargestSizeIsTaken) {
   Arrive(PacketOfLength(ClientSocket::kMaxPacketLength) + Packet(kCmdReportRequest));
   ASSERT_EQ(orders.log.size(), 2u);
   EXPECT_EQ(orders.log[1], "report");
-  EXPECT_EQ(socket.connected, 1);
+  EXPECT_TRUE(socket.IsConnected());
 }
 
 TEST_F(ClientReceive, ClosingEndsTheHandlingOfWhatWasRead) {
@@ -230,7 +231,7 @@ TEST_F(ClientReceive, ClosingEndsTheHandlingOfWhatWasRead) {
   transport.peer_closed = true;
   Arrive(Packet(kCmdReportRequest));
   EXPECT_TRUE(orders.log.empty());
-  EXPECT_EQ(socket.connected, 0);
+  EXPECT_FALSE(socket.IsConnected());
 
   // An order that closes the connection drops the packets after it.
   SetUp();
@@ -281,7 +282,7 @@ TEST_F(ClientReceive, ABadPacketLeavesTheNextAttemptOnSchedule) {
   std::string bad = Packet(kCmdHeartbeat);
   Put(&bad, 32, 20);
   Arrive(bad);
-  ASSERT_EQ(socket.connected, 0);
+  ASSERT_FALSE(socket.IsConnected());
   std::string trace;
   for (int tick = 0; tick < 7; ++tick) trace += socket.Tick() ? 'c' : 'h';
   EXPECT_EQ(trace, "hhhhhhc");
@@ -297,18 +298,18 @@ TEST_F(ClientReceive, TheBacklogDrainsWhenTheSocketTakesAgain) {
   transport.take = 1 << 30;
   socket.OnWritable();
   socket.OnWritable();
-  EXPECT_EQ(socket.send_backlog.Length(), 0);
+  EXPECT_EQ(socket.Backlog().Length(), 0);
   EXPECT_EQ(transport.sent, Packet(kCmdHeartbeat) + Packet(kCmdLogin));
 
   // A server that stops reading is dropped once 2 000 000 bytes wait.
   transport.take = 0;
   const std::string big(100000, 'r');
   int sends = 0;
-  while (socket.connected == 1 && sends < 100) {
+  while (socket.IsConnected() && sends < 100) {
     socket.Send(kCmdProgressReport, testing::CellSet({big}));
     ++sends;
   }
-  EXPECT_EQ(socket.connected, 0);
+  EXPECT_FALSE(socket.IsConnected());
   EXPECT_EQ(sends, 20);
 }
 

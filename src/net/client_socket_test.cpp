@@ -18,16 +18,30 @@ TEST(ClientSocket, WithoutATransportEverythingWaitsInTheBacklog) {
   ClientSocket socket;
   DataSet empty;
   EXPECT_EQ(socket.Send(kCmdHeartbeat, empty), -1);
-  EXPECT_EQ(socket.send_backlog.Length(), 88);
+  EXPECT_EQ(socket.Backlog().Length(), 88);
   EXPECT_EQ(socket.Send(kCmdHeartbeat, empty), 0);
-  EXPECT_EQ(socket.send_backlog.Length(), 176);
-  socket.silence_counter = -3;
-  socket.receive_buffer = "partial";
+  EXPECT_EQ(socket.Backlog().Length(), 176);
+  while (socket.SilenceCounter() > -3) socket.Tick();
   socket.Open("127.0.0.1", 1);
-  EXPECT_EQ(socket.send_backlog.Length(), 0);
-  EXPECT_EQ(socket.receive_buffer.Length(), 0);
-  EXPECT_EQ(socket.silence_counter, 5);
-  EXPECT_EQ(socket.connected, 0);
+  EXPECT_EQ(socket.Backlog().Length(), 0);
+  EXPECT_EQ(socket.SilenceCounter(), 5);
+  EXPECT_FALSE(socket.IsConnected());
+}
+
+TEST(ClientSocket, AFreshConnectionDropsWhatTheLastOneLeft) {
+  testing::ScriptedTransport transport;
+  ClientSocket socket;
+  socket.SetTransport(&transport);
+  socket.Open("127.0.0.1", 1);
+  socket.OnConnected(true);
+  ByteString packet;
+  DataPacket::Write(DataSet(), kCmdQuit, &packet);
+  transport.Feed(std::string(packet.Data(), 20));
+  socket.OnReadable();
+  ASSERT_EQ(socket.ReceivedBytes().Length(), 20) << "part of a packet waits for the rest";
+  socket.Open("127.0.0.1", 1);
+  EXPECT_EQ(socket.ReceivedBytes().Length(), 0);
+  EXPECT_FALSE(socket.IsConnected());
 }
 
 TEST(ClientSocket, WhatTheSocketDoesNotTakeKeepsItsOrder) {
@@ -37,20 +51,20 @@ TEST(ClientSocket, WhatTheSocketDoesNotTakeKeepsItsOrder) {
   DataSet empty;
   transport.take = 50;
   EXPECT_EQ(socket.Send(kCmdHeartbeat, empty), 50);
-  EXPECT_EQ(socket.send_backlog.Length(), 38);
+  EXPECT_EQ(socket.Backlog().Length(), 38);
   transport.take = 1000;  // the backlog is not empty: the next packet queues behind it
   EXPECT_EQ(socket.Send(kCmdLogin, empty), 0);
   EXPECT_EQ(transport.sent.size(), 50u);
-  ASSERT_EQ(socket.send_backlog.Length(), 38 + 88);
+  ASSERT_EQ(socket.Backlog().Length(), 38 + 88);
   int command = 0;
-  EXPECT_EQ(DataPacket::PeekHeader(socket.send_backlog.Data() + 38, 88, &command), 88);
+  EXPECT_EQ(DataPacket::PeekHeader(socket.Backlog().Data() + 38, 88, &command), 88);
   EXPECT_EQ(command, kCmdLogin);
 
   ClientSocket refused;
   refused.SetTransport(&transport);
   transport.take = -1;
   EXPECT_EQ(refused.Send(kCmdHeartbeat, empty), -1);
-  EXPECT_EQ(refused.send_backlog.Length(), 88);
+  EXPECT_EQ(refused.Backlog().Length(), 88);
 }
 
 TEST(ClientSocket, AReportIsOneRowOfSixIntegers) {

@@ -21,14 +21,14 @@ void TcpTransport::Connect(const std::string& host, int port) {
     if (socket != socket_) return;
     // An error before the connection stood is the connect attempt failing;
     // afterwards it is the connection ending (a server that closed included).
-    if (client_.connected == 0) {
+    if (!client_.IsConnected()) {
       client_.OnConnected(false);
     } else {
       client_.OnClosed();
     }
   });
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-    if (socket == socket_ && client_.connected != 0) client_.OnClosed();
+    if (socket == socket_ && client_.IsConnected()) client_.OnClosed();
   });
   socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(std::clamp(port, 0, 65535)));
 }

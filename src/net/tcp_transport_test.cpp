@@ -32,7 +32,8 @@ class TcpTransportTest : public ::testing::Test {
   // Connects and returns the server's side of the connection.
   QTcpSocket* Accept() {
     client.Open("127.0.0.1", server.serverPort());
-    if (!QTest::qWaitFor([this] { return server.hasPendingConnections() && client.connected == 1; }, kWaitMs)) {
+    if (!QTest::qWaitFor([this] { return server.hasPendingConnections() && client.IsConnected(); },
+                         kWaitMs)) {
       return nullptr;
     }
     return server.nextPendingConnection();
@@ -74,9 +75,9 @@ TEST_F(TcpTransportTest, PacketsComeThroughWholeAndInOrder) {
 
   const std::string split = Packet(kCmdAssignment, {std::string("\x15\0\0\0", 4), std::string(5000, 'x')});
   for (int end : {100, 2600}) {
-    const int at = client.receive_buffer.Length();
+    const int at = client.ReceivedBytes().Length();
     peer->write(split.data() + at, end - at);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.receive_buffer.Length() == end; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.ReceivedBytes().Length() == end; }, kWaitMs));
     EXPECT_EQ(orders.log.size(), 3u) << "nothing before the last byte";
   }
   peer->write(split.data() + 2600, static_cast<qint64>(split.size()) - 2600);
@@ -84,7 +85,7 @@ TEST_F(TcpTransportTest, PacketsComeThroughWholeAndInOrder) {
   EXPECT_EQ(orders.log[3], "assignment 528 fid 21 zeros 524 text 5000");
 
   peer->close();
-  EXPECT_TRUE(QTest::qWaitFor([this] { return client.connected == 0; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !client.IsConnected(); }, kWaitMs));
 }
 
 TEST_F(TcpTransportTest, AServerThatIsNotThereFailsTheConnect) {
@@ -92,7 +93,7 @@ TEST_F(TcpTransportTest, AServerThatIsNotThereFailsTheConnect) {
   server.close();
   client.Open("127.0.0.1", port);
   EXPECT_TRUE(QTest::qWaitFor([this] { return transport.Socket() == nullptr; }, kWaitMs));
-  EXPECT_EQ(client.connected, 0);
+  EXPECT_FALSE(client.IsConnected());
   EXPECT_TRUE(orders.log.empty());
 }
 
@@ -107,9 +108,9 @@ TEST_F(TcpTransportTest, WhatTheSocketCannotTakeWaitsAndFollowsInOrder) {
     DataPacket::Write(set, kCmdProgressReport, &bytes);
     expected += bytes.View();
   }
-  EXPECT_GT(client.send_backlog.Length(), 0) << "the socket took at most its room";
+  EXPECT_GT(client.Backlog().Length(), 0) << "the socket took at most its room";
   EXPECT_EQ(ReadAll(peer, expected.size()), expected);
-  EXPECT_EQ(client.send_backlog.Length(), 0);
+  EXPECT_EQ(client.Backlog().Length(), 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ ServerLoginStep ServerLoginStepOf(const ClassroomState& room, bool submitted) {
   const int state = room.ServerLoginState();
   if (state == 2) return ServerLoginStep::kAccepted;
   if (state <= 0) return ServerLoginStep::kEnded;
-  return room.Socket().connected != 0 ? ServerLoginStep::kWaitingForReply : ServerLoginStep::kConnecting;
+  return room.Socket().IsConnected() ? ServerLoginStep::kWaitingForReply : ServerLoginStep::kConnecting;
 }
 
 std::string ServerLoginText(const ClassroomState& room, ServerLoginStep step) {

@@ -132,15 +132,15 @@ TEST_F(Login, WithoutADatabaseTheUserStillChanges) {
 TEST_F(Login, LoggingInStartsTheServerConnectionWhenTheSettingsAllowIt) {
   BeginLogin(app.Classroom());
   EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
-  app.Classroom().Socket().silence_counter = -3;
+  while (app.Classroom().Socket().SilenceCounter() > -3) app.Classroom().Socket().Tick();
   ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1", "a"));
-  EXPECT_EQ(app.Classroom().Socket().silence_counter, -3) << "ConnectMode 0: no connection";
+  EXPECT_EQ(app.Classroom().Socket().SilenceCounter(), -3) << "ConnectMode 0: no connection";
 
   app.Classroom().SetServer(ConnectMode::kFixedServer, "127.0.0.1", 1);
   BeginLogin(app.Classroom());
   ASSERT_TRUE(SubmitLogin(SessionContextOf(app), clock, prompter, "1", "a"));
   EXPECT_EQ(app.Classroom().ServerLoginState(), 1);
-  EXPECT_EQ(app.Classroom().Socket().silence_counter, ClientSocket::kSilenceTicks)
+  EXPECT_EQ(app.Classroom().Socket().SilenceCounter(), ClientSocket::kSilenceTicks)
       << "a fresh connection was opened";
 }
 
