@@ -129,10 +129,14 @@ void MainWindow::RunPendingOrders() {
 namespace {
 
 // Once the page that opened has been drawn and the one it replaced deleted,
-// the pictures both composed are freed: their pages go back to the system.
+// the pictures both composed are freed: their pages go back to the system,
+// and so do the font pages its text was drawn from.
 void ReturnFreeMemorySoon() {
   constexpr int kAfterPageMs = 500;
-  QTimer::singleShot(kAfterPageMs, [] { ReturnFreeMemory(); });
+  QTimer::singleShot(kAfterPageMs, [] {
+    ReturnFreeMemory();
+    ReleaseFontPages();
+  });
 }
 
 // Shows the window and handles its first expose at once (for at most 200 ms),

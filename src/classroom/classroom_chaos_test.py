@@ -150,7 +150,9 @@ class SimulatedLearner:
 
     def _figures(self, state):
         elapsed = int((time.monotonic() - self.run_started) * 1000)
-        return [state, 12, elapsed // 300, elapsed // 3000, 0, elapsed]
+        # Runs of one length would end with the same figures: the backspace
+        # count numbers them, as a result sent again is known by its figures.
+        return [state, 12, elapsed // 300, elapsed // 3000, len(self.finished), elapsed]
 
     def _send(self, command, row=None):
         rows = [] if row is None else [[struct.pack("<i", v) for v in row]]

@@ -227,7 +227,7 @@ QJsonObject StoreJson(const LessonStore& store) {
   return QJsonObject{{"engine", school ? "postgresql" : "sqlite"},
                      {"room", Text(store.Place().room)},
                      {"class", Text(store.Place().class_name)},
-                     {"lesson", store.Lesson()},
+                     {"lesson", store.LessonNumber()},
                      {"reachable", store.Reachable()},
                      {"writable", store.Writable()},
                      {"waiting", static_cast<qint64>(store.Waiting())},
@@ -246,7 +246,8 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
                             {"speed", Round2(r.speed)},
                             {"accuracy", Round2(r.accuracy)},
                             {"at", Text(r.at)},
-                            {"lesson", r.lesson},
+                            {"lesson", r.lesson_number},
+                            {"lesson_id", r.lesson},
                             {"room", Text(r.room)},
                             {"class", Text(r.class_name)},
                             {"interrupted", r.Interrupted()},
@@ -297,7 +298,7 @@ QJsonObject AttendanceJson(const LessonStore& store, int late_minutes, bool rost
                                {"at", Text(r.at)},
                                {"why", QString::fromStdString(r.why)}});
   }
-  return QJsonObject{{"lesson", store.Lesson()},
+  return QJsonObject{{"lesson", store.LessonNumber()},
                      {"started", Text(store.LessonStarted())},
                      {"late_minutes", late_minutes},
                      {"roster", roster},

@@ -50,7 +50,7 @@ int Serve(const ServeOptions& options) {
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
   }
   std::printf("quillmoor-classroom: learners on port %d, API on http://%s:%d/api/room, lesson %d\n",
-              server.LearnerPort(), options.http.host.c_str(), api.Port(), server.Store().Lesson());
+              server.LearnerPort(), options.http.host.c_str(), api.Port(), server.Store().LessonNumber());
   if (descriptors > 0) {
     std::printf(
         "quillmoor-classroom: %ld open files allowed: room for %ld learners beside the teacher's page\n",

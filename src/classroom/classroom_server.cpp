@@ -63,6 +63,11 @@ bool ClassroomServer::Start(std::string* error) {
       !store_.Open(std::move(engine), options_.data_dir, place, options_.new_lesson, SystemClock().NowText(), error)) {
     return false;
   }
+  if (!store_.Joined()) {
+    log_.Say("the " + store_.Engine()->Describe() + " cannot be reached: lesson " +
+                 std::to_string(store_.LessonNumber()) + " goes on here; its results wait in pending-results",
+             NowMs());
+  }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
   // LessonResults has those that wait for the database too. A learner
   // whose latest is a run cut off may still go on with it.
@@ -324,6 +329,15 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
 }
 
 void ClassroomServer::FlushResults() {
+  if (!store_.Joined()) {
+    store_.Flush();
+    if (!store_.Joined()) return;
+    log_.Say("the " + store_.Engine()->Describe() + " answers: lesson " +
+                 std::to_string(store_.LessonNumber()) + " of " + GbkToUtf8(store_.Place().room) +
+                 " is in it now",
+             NowMs());
+    SaveProgress();
+  }
   if (store_.Waiting() == 0) return;
   const size_t unsaved = store_.Unsaved();
   const size_t waiting = store_.Waiting();

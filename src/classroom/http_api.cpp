@@ -111,12 +111,14 @@ void HttpApi::AddRoutes() {
   };
   get("/api/room", [this](const auto&) { return QHttpServerResponse(RoomJson(*server_)); });
   get("/api/results", [this](const auto&) {
-    return QHttpServerResponse(ResultsJson(server_->Store().Lesson(), server_->Store().LessonResults()));
+    return QHttpServerResponse(
+        ResultsJson(server_->Store().LessonNumber(), server_->Store().LessonResults()));
   });
   get("/api/results.csv", [this](const auto&) {
     QHttpServerResponse response("text/csv; charset=utf-8", ResultsCsv(server_->Store().LessonResults()));
     response.setHeader("Content-Disposition", QByteArray("attachment; filename=\"lesson-") +
-                                                  QByteArray::number(server_->Store().Lesson()) + ".csv\"");
+                                                  QByteArray::number(server_->Store().LessonNumber()) +
+                                                  ".csv\"");
     return response;
   });
   get("/api/attendance", [this](const auto&) {
@@ -126,7 +128,8 @@ void HttpApi::AddRoutes() {
   get("/api/attendance.csv", [this](const auto&) {
     QHttpServerResponse response("text/csv; charset=utf-8", AttendanceCsv(server_->TakeAttendance()));
     response.setHeader("Content-Disposition", QByteArray("attachment; filename=\"attendance-") +
-                                                  QByteArray::number(server_->Store().Lesson()) + ".csv\"");
+                                                  QByteArray::number(server_->Store().LessonNumber()) +
+                                                  ".csv\"");
     return response;
   });
   // This room's class over a term (from, to: YYYY-MM-DD).
@@ -167,7 +170,7 @@ void HttpApi::AddRoutes() {
     const Learner* learner = server_->LearnerRoom().FindId(id.toInt());
     if (learner == nullptr) return Error(Status::NotFound, "no learner with the id " + id.toStdString());
     return QHttpServerResponse(
-        ResultsJson(server_->Store().Lesson(), server_->Store().History(learner->login_id)));
+        ResultsJson(server_->Store().LessonNumber(), server_->Store().History(learner->login_id)));
   });
   // Keystroke statistics: every key the learner's program reported (so a
   // heat map has all of them) and the twenty weakest characters; the class's
@@ -194,7 +197,8 @@ void HttpApi::AddRoutes() {
     if (server_->LearnerRoom().Find(login_id) == nullptr && server_->Store().History(login_id).empty()) {
       return Error(Status::NotFound, "no learner " + name.toStdString());
     }
-    return QHttpServerResponse(ResultsJson(server_->Store().Lesson(), server_->Store().History(login_id)));
+    return QHttpServerResponse(
+        ResultsJson(server_->Store().LessonNumber(), server_->Store().History(login_id)));
   });
 
   auto post = [this](const char* path, auto action) {

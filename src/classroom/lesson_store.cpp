@@ -17,6 +17,42 @@ std::string DayOf(const std::string& at) { return at.substr(0, at.find(' ')); }
 
 constexpr size_t kFlushBatch = 500;
 
+// What the data folder notes of the room's last lesson, for a start while
+// the database cannot be reached: one value a line, texts in UTF-8.
+struct LessonNote {
+  int number = 0;
+  int id = 0;  // 0: begun without the database
+  std::string started, room, class_name;
+};
+
+std::string NoteFile(const std::string& folder) {
+  return (std::filesystem::path(folder) / "lesson").string();
+}
+
+LessonNote ReadNote(const std::string& folder) {
+  LessonNote note;
+  std::ifstream in(NoteFile(folder), std::ios::binary);
+  std::string number, id;
+  if (!std::getline(in, number) || !std::getline(in, id) || !std::getline(in, note.started) ||
+      !std::getline(in, note.room) || !std::getline(in, note.class_name)) {
+    return LessonNote();
+  }
+  note.number = std::atoi(number.c_str());
+  note.id = std::atoi(id.c_str());
+  note.started = Utf8ToGbk(note.started);
+  note.room = Utf8ToGbk(note.room);
+  note.class_name = Utf8ToGbk(note.class_name);
+  return note;
+}
+
+// A line break in a name would shift the note's lines.
+std::string OneLine(const std::string& gbk) {
+  std::string text = GbkToUtf8(gbk);
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
 }  // namespace
 
 LessonStore::LessonStore() = default;
@@ -31,7 +67,6 @@ bool LessonStore::Open(std::unique_ptr<SqlEngine> engine, const std::string& dat
                        bool new_lesson, const std::string& now, std::string* error) {
   engine_ = std::move(engine);
   place_ = place;
-  if (!MigrateSchema(*engine_, now, error)) return false;
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(data_dir.empty() ? "." : data_dir, ec);
   std::filesystem::create_directories(folder, ec);
@@ -41,37 +76,100 @@ bool LessonStore::Open(std::unique_ptr<SqlEngine> engine, const std::string& dat
     *error = "cannot read the queue of results " + queue_file;
     return false;
   }
+  if (!MigrateSchema(*engine_, now, error)) {
+    // A database that answered and refused is a fault to mend; one that
+    // cannot be reached now is waited for.
+    if (engine_->Reachable()) return false;
+    error->clear();
+    OpenNotedLesson(new_lesson, now);
+    NoteLesson();
+    return true;
+  }
   if (!OpenLesson(new_lesson, now)) {
     *error = "cannot open the lesson in " + engine_->Describe();
     return false;
   }
+  joined_ = true;
+  NoteLesson();
   Flush();
   return true;
 }
 
 bool LessonStore::OpenLesson(bool new_lesson, const std::string& now) {
   std::vector<SqlRow> rows;
-  if (engine_->Select("SELECT LessonId, StartedAt, Class FROM Lessons WHERE Room = ? ORDER BY LessonId DESC LIMIT 1",
-                      {place_.room}, "itt", &rows) < 0) {
+  if (engine_->Select("SELECT LessonId, StartedAt, Class, RoomLesson FROM Lessons WHERE Room = ? "
+                      "ORDER BY LessonId DESC LIMIT 1",
+                      {place_.room}, "itti", &rows) < 0) {
     return false;
   }
   if (rows.size() == 1 && !new_lesson && DayOf(rows[0][1].t) == DayOf(now) && rows[0][2].t == place_.class_name) {
     lesson_ = static_cast<int>(rows[0][0].i);
     lesson_started_ = rows[0][1].t;
+    lesson_number_ = static_cast<int>(rows[0][3].i);
     return true;
   }
-  rows.clear();
-  if (engine_->Select("INSERT INTO Lessons (StartedAt, Room, Class) VALUES (?, ?, ?) RETURNING LessonId",
-                      {now, place_.room, place_.class_name}, "i", &rows) != 1) {
+  return InsertLesson(now);
+}
+
+// A lesson that began at `started`, numbered after the room's last.
+bool LessonStore::InsertLesson(const std::string& started) {
+  std::vector<SqlRow> rows;
+  if (engine_->Select("INSERT INTO Lessons (StartedAt, Room, Class, RoomLesson) "
+                      "SELECT ?, ?, ?, COALESCE(MAX(RoomLesson), 0) + 1 FROM Lessons WHERE Room = ? "
+                      "RETURNING LessonId, RoomLesson",
+                      {started, place_.room, place_.class_name, place_.room}, "ii", &rows) != 1) {
     return false;
   }
   lesson_ = static_cast<int>(rows[0][0].i);
+  lesson_number_ = static_cast<int>(rows[0][1].i);
+  lesson_started_ = started;
+  return true;
+}
+
+// Without the database: the noted lesson goes on under the same rules as
+// a stored one, or the next number begins.
+void LessonStore::OpenNotedLesson(bool new_lesson, const std::string& now) {
+  const LessonNote note = ReadNote(folder_);
+  const bool same_room = note.number > 0 && note.room == place_.room;
+  if (same_room && !new_lesson && DayOf(note.started) == DayOf(now) && note.class_name == place_.class_name) {
+    lesson_ = note.id;
+    lesson_number_ = note.number;
+    lesson_started_ = note.started;
+    return;
+  }
+  lesson_ = 0;
+  lesson_number_ = (same_room ? note.number : 0) + 1;
   lesson_started_ = now;
+}
+
+void LessonStore::NoteLesson() const {
+  std::ofstream out(NoteFile(folder_), std::ios::binary | std::ios::trunc);
+  out << lesson_number_ << '\n'
+      << lesson_ << '\n'
+      << OneLine(lesson_started_) << '\n'
+      << OneLine(place_.room) << '\n'
+      << OneLine(place_.class_name) << '\n';
+}
+
+// The database answers again after a start without it: the schema is
+// brought up to date, a lesson begun meanwhile is stored under the room's
+// next number, and its waiting results are filed under it.
+bool LessonStore::Join() {
+  std::string error;
+  if (!MigrateSchema(*engine_, lesson_started_, &error)) return false;
+  if (lesson_ == 0) {
+    const int provisional = lesson_number_;
+    if (!InsertLesson(lesson_started_)) return false;
+    queue_.Relabel(-int64_t{provisional}, lesson_);
+  }
+  joined_ = true;
+  NoteLesson();
   return true;
 }
 
 int LessonStore::RecordLogin(const std::string& login_code, const std::string& login_id,
                              const std::string& address, int flag, const std::string& at) {
+  if (!joined_) return -1;
   SqlTransaction transaction(*engine_);
   if (!transaction.IsOpen()) return -1;
   if (engine_->Execute("INSERT INTO Logins (LessonId, LoginId, LoginCode, Address, Flag, At) VALUES (?,?,?,?,?,?)",
@@ -89,6 +187,7 @@ int LessonStore::RecordLogin(const std::string& login_code, const std::string& l
 
 int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
   if (learners.empty()) return 1;
+  if (!joined_) return -1;  // kept by the caller until the lesson is stored
   SqlTransaction transaction(*engine_);
   if (!transaction.IsOpen()) return -1;
   for (const Learner* l : learners) {
@@ -113,11 +212,11 @@ int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
 int LessonStore::SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at,
                             std::string* key) {
   if (key != nullptr && key->empty()) *key = NewResultKey(place_.room);
-  PendingResult result{key != nullptr ? *key : NewResultKey(place_.room), lesson_, login_id, row, at};
+  PendingResult result{key != nullptr ? *key : NewResultKey(place_.room), QueuedLesson(), login_id, row, at};
   // The queue's file, synced to disk, is for what the database cannot take
   // now. With nothing waiting a result goes straight in: a sync for every
   // result held up the server's loop for as long as the disk took.
-  const bool none_waiting = queue_.size() == 0;
+  const bool none_waiting = queue_.size() == 0 && joined_;
   if (none_waiting && InsertResult(result)) {
     writes_failing_ = false;
     return 1;
@@ -144,6 +243,11 @@ bool LessonStore::SetAside(const std::string& login_id, const ReportRow& r, cons
 }
 
 size_t LessonStore::Flush() {
+  if (!joined_ && !Join()) {
+    writes_failing_ = queue_.size() > 0;
+    if (queue_.NotOnDisk() > 0) queue_.Persist();
+    return queue_.size();
+  }
   while (queue_.size() > 0 && FlushBatch(std::min(kFlushBatch, queue_.size()))) {
   }
   writes_failing_ = queue_.size() > 0;
@@ -187,6 +291,7 @@ bool LessonStore::FlushBatch(size_t count) {
 
 std::vector<Learner> LessonStore::LoadLearners() {
   std::vector<SqlRow> rows;
+  if (!joined_) return {};
   engine_->Select("SELECT LoginId, LoginCode, Address, State, FID, Correct, Wrong, Backspace, TimeMs, HasReport, "
                   "Control, At FROM Progress WHERE LessonId = ? ORDER BY LoginId",
                   {lesson_}, "tttiiiiiiiit", &rows);
@@ -208,6 +313,7 @@ std::vector<Learner> LessonStore::LoadLearners() {
 
 std::vector<LoginRecord> LessonStore::LessonLogins() {
   std::vector<SqlRow> rows;
+  if (!joined_) return {};
   engine_->Select(
       "SELECT LoginCode, LoginId, Address, At, Flag FROM Logins WHERE LessonId = ? ORDER BY LoginNo",
       {lesson_}, "tttti", &rows);
@@ -222,19 +328,19 @@ std::vector<LoginRecord> LessonStore::LessonLogins() {
 std::vector<ResultRecord> LessonStore::LessonResults() {
   ResultFilter filter;
   filter.lesson = lesson_;
-  std::vector<ResultRecord> results = Results(filter);
+  std::vector<ResultRecord> results = joined_ ? Results(filter) : std::vector<ResultRecord>();
   // The results that wait for the database belong to the lesson too: newest
   // first, before those it holds. A waiting later state of a run stands in
   // for what is stored or waits of it under the same key.
   std::vector<ResultRecord> waiting;
   for (const PendingResult& p : queue_.Pending()) {
-    if (p.lesson != lesson_) continue;
+    if (p.lesson != QueuedLesson()) continue;
     const ReportRow& r = p.row;
     std::erase_if(waiting, [&p](const ResultRecord& w) { return w.key == p.key; });
-    waiting.push_back(ResultRecord{p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
-                                   ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong),
-                                   p.at, lesson_, place_.room, place_.class_name,
-                                   r.state == 1 || r.state == 2 ? r.state : 3, std::string(), false, p.key});
+    waiting.push_back(ResultRecord{
+        p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time, ScoreSpeed(r.correct, r.total_time),
+        ScoreAccuracy(r.correct, r.wrong), p.at, lesson_, place_.room, place_.class_name,
+        r.state == 1 || r.state == 2 ? r.state : 3, std::string(), false, p.key, lesson_number_});
   }
   std::erase_if(results, [&waiting](const ResultRecord& stored) {
     return std::any_of(waiting.begin(), waiting.end(),

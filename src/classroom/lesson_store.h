@@ -29,6 +29,7 @@ struct ResultRecord {
   std::string login_code;  // GBK: the learner's contest number as last signed in
   bool saved = true;       // false: waiting for the database
   std::string key;         // unique in the school (see PendingResult)
+  int lesson_number = 0;   // within its room
   bool Interrupted() const { return state != 3; }
 };
 
@@ -61,6 +62,7 @@ struct LessonSummary {
   int lesson = 0;
   std::string room, class_name, started;
   int results = 0;
+  int number = 0;  // within its room
 };
 
 // The classroom's lasting record, in a store engine (SQLite "classroom.db" in
@@ -69,7 +71,14 @@ struct LessonSummary {
 // every login attempt, the latest progress of each learner in a lesson and
 // every result report. A lesson runs from one start of the server to a start
 // with --new-lesson or on another day; a restart on the same day goes on with
-// the room's lesson, so nothing the teacher sees is lost. Texts are GBK.
+// the room's lesson, so nothing the teacher sees is lost. Lessons are
+// numbered within their room. Texts are GBK.
+//
+// A school database that cannot be reached when the server starts holds up
+// nothing: the lesson goes on (or begins, numbered after the room's last one)
+// from what the data folder noted of the room's last lesson ("lesson"), and
+// once the database answers, the lesson and the results that waited are
+// written to it.
 //
 // Results go through a queue on disk ("pending-results" in the data folder)
 // before the engine: while the database cannot be reached they wait there,
@@ -84,12 +93,19 @@ class LessonStore {
   // Takes the engine, brings its schema up to date, reads the queue in
   // `data_dir` and goes on with the room's latest lesson unless `new_lesson`
   // is set or it began on another day than `now`; then a lesson begins.
+  // An engine that cannot reach its database is no failure (see above).
   bool Open(std::unique_ptr<SqlEngine> engine, const std::string& data_dir, const LessonPlace& place,
             bool new_lesson, const std::string& now, std::string* error);
   // The same on SQLite in `data_dir` (made where missing).
   bool Open(const std::string& data_dir, bool new_lesson, const std::string& now, std::string* error);
 
+  // The lesson's key in the store; 0 while one begun without the database
+  // is not in it yet.
   int Lesson() const { return lesson_; }
+  // Its number within the room, as the teacher calls it.
+  int LessonNumber() const { return lesson_number_; }
+  // False from a start without the database until the lesson is in it.
+  bool Joined() const { return joined_; }
   const std::string& LessonStarted() const { return lesson_started_; }
   const LessonPlace& Place() const { return place_; }
   SqlEngine* Engine() const { return engine_.get(); }
@@ -143,6 +159,13 @@ class LessonStore {
 
  private:
   bool OpenLesson(bool new_lesson, const std::string& now);
+  bool InsertLesson(const std::string& started);
+  void OpenNotedLesson(bool new_lesson, const std::string& now);
+  void NoteLesson() const;
+  bool Join();
+  // How the queue names this lesson's results: its key, or while it is not
+  // in the store, its number below zero.
+  int64_t QueuedLesson() const { return lesson_ != 0 ? lesson_ : -int64_t{lesson_number_}; }
   bool InsertResult(const PendingResult& result);
   bool FlushBatch(size_t count);
 
@@ -151,7 +174,9 @@ class LessonStore {
   ResultQueue queue_;
   LessonPlace place_;
   int lesson_ = 0;
+  int lesson_number_ = 0;
   std::string lesson_started_;
+  bool joined_ = false;  // the schema is current and the lesson is in the store
   bool writes_failing_ = false;
 };
 

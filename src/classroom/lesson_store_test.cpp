@@ -123,6 +123,7 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
   LessonStore other_room;  // another room's lesson the same day is its own
   ASSERT_TRUE(Open(&other_room, "B", kMorning));
   EXPECT_NE(other_room.Lesson(), first);
+  EXPECT_EQ(other_room.LessonNumber(), 1);  // numbered within its room
 
   LessonStore again;
   ASSERT_TRUE(Open(&again, "A", kNoon));
@@ -146,6 +147,7 @@ TEST_P(StoreTest, ARestartTheSameDayGoesOnWithTheRoomsLesson) {
   LessonStore fresh;
   ASSERT_TRUE(Open(&fresh, "A", kNextDay, true));
   EXPECT_GT(fresh.Lesson(), tomorrow.Lesson());
+  EXPECT_EQ(fresh.LessonNumber(), 3);
 }
 
 TEST_P(StoreTest, TheSchoolViewFiltersByRoomClassDateFunctionAndLearner) {

@@ -60,7 +60,7 @@ class PgResult {
 
 class PostgresqlEngine : public SqlEngine {
  public:
-  explicit PostgresqlEngine(PGconn* conn) : conn_(conn) {}
+  explicit PostgresqlEngine(PGconn* conn, bool reachable = true) : conn_(conn), reachable_(reachable) {}
   ~PostgresqlEngine() override { PQfinish(conn_); }
 
   Kind EngineKind() const override { return Kind::kPostgresql; }
@@ -188,6 +188,15 @@ std::unique_ptr<SqlEngine> OpenPostgresqlEngine(const std::string& conninfo, std
   const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
   const char* values[] = {"5", "quillmoor-classroom", conninfo.c_str(), nullptr};
   PGconn* conn = PQconnectdbParams(keys, values, 1);
+  // No server answers (it is down, or the network): the engine waits for it
+  // and tries again at each statement. One that answered and refused (a
+  // password, a database that is not there) is an error to mend.
+  if (conn != nullptr && PQstatus(conn) != CONNECTION_OK &&
+      PQpingParams(keys, values, 1) == PQPING_NO_RESPONSE) {
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    return std::make_unique<PostgresqlEngine>(conn, false);
+  }
   if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
     // libpq's message names host and user, never the password.
     std::string why = conn != nullptr ? PQerrorMessage(conn) : "out of memory";

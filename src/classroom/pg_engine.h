@@ -15,7 +15,9 @@ bool IsPostgresqlTarget(const std::string& database);
 // a password in it is refused (it would sit on the command line and in the
 // process list): libpq finds one in ~/.pgpass, PGPASSFILE or PGPASSWORD.
 // Connecting waits at most 5 s unless the string says otherwise. Null with
-// *error when the string is bad or the server cannot be reached now.
+// *error when the string is bad or the server refuses the connection; when
+// no server answers now, an engine that is not Reachable and tries again at
+// each statement.
 std::unique_ptr<SqlEngine> OpenPostgresqlEngine(const std::string& conninfo, std::string* error);
 
 // The engine a --database value asks for: PostgreSQL for a PostgreSQL target,

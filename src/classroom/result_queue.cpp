@@ -103,6 +103,18 @@ bool ResultQueue::Drop(size_t count) {
   return Rewrite();
 }
 
+bool ResultQueue::Relabel(int64_t from, int64_t to) {
+  bool changed = false;
+  for (PendingResult& p : pending_) {
+    if (p.lesson != from) continue;
+    p.lesson = to;
+    changed = true;
+  }
+  if (!changed || Rewrite()) return true;
+  not_on_disk_ = pending_.size();  // the file still has the old label: Persist writes it again
+  return false;
+}
+
 bool ResultQueue::Persist() { return not_on_disk_ == 0 || Rewrite(); }
 
 bool ResultQueue::Rewrite() {

@@ -11,7 +11,7 @@ namespace quillmoor::classroom {
 // harmless.
 struct PendingResult {
   std::string key;  // unique in the school: room, time and a random part
-  int64_t lesson = 0;
+  int64_t lesson = 0;    // its key; below zero: the number of a lesson not yet stored
   std::string login_id;  // GBK
   ReportRow row;
   std::string at;  // local time text
@@ -32,6 +32,8 @@ class ResultQueue {
   // Keeps the result; false when it could not be put on the disk (it is then
   // held in memory).
   bool Push(PendingResult result);
+  // Files the results of lesson `from` under `to`.
+  bool Relabel(int64_t from, int64_t to);
   // Removes the oldest `count` results.
   bool Drop(size_t count);
   // Writes the results held in memory to the file; true when none is left.

@@ -60,6 +60,15 @@ const std::vector<Migration>& Migrations() {
       {3,
        {"ALTER TABLE Results ADD COLUMN State INTEGER NOT NULL DEFAULT 3"},
        {"ALTER TABLE Results ADD COLUMN State INTEGER NOT NULL DEFAULT 3"}},
+      // Lessons are numbered per room (a room's first lesson is its 1st,
+      // whatever other rooms held before).
+      {4,
+       {"ALTER TABLE Lessons ADD COLUMN RoomLesson INTEGER NOT NULL DEFAULT 0",
+        "UPDATE Lessons SET RoomLesson = (SELECT COUNT(*) FROM Lessons o WHERE o.Room = Lessons.Room AND "
+        "o.LessonId <= Lessons.LessonId)"},
+       {"ALTER TABLE Lessons ADD COLUMN RoomLesson INTEGER NOT NULL DEFAULT 0",
+        "UPDATE Lessons SET RoomLesson = (SELECT COUNT(*) FROM Lessons o WHERE o.Room = Lessons.Room AND "
+        "o.LessonId <= Lessons.LessonId)"}},
   };
   return kMigrations;
 }

@@ -10,7 +10,8 @@ class SqlEngine;
 // transaction, each recorded in SchemaVersions; a server that finds another
 // one migrating the same school database waits for it. Version 1 is the
 // room's first schema (an existing classroom.db of it is taken as it is);
-// version 2 adds rooms, classes and result keys. False with *error.
+// version 2 adds rooms, classes and result keys, 3 the state a result ends,
+// 4 the lessons' numbers within their room. False with *error.
 bool MigrateSchema(SqlEngine& engine, const std::string& now, std::string* error);
 
 // The newest version MigrateSchema brings a store to.

@@ -86,8 +86,12 @@ QJsonObject RoomsJson(const std::vector<RoomSummary>& rooms) {
 QJsonObject LessonsJson(const std::vector<LessonSummary>& lessons) {
   QJsonArray rows;
   for (const LessonSummary& l : lessons) {
-    rows.append(QJsonObject{{"lesson", l.lesson}, {"room", Text(l.room)}, {"class", Text(l.class_name)},
-                            {"started", Text(l.started)}, {"results", l.results}});
+    rows.append(QJsonObject{{"lesson", l.number},
+                            {"lesson_id", l.lesson},
+                            {"room", Text(l.room)},
+                            {"class", Text(l.class_name)},
+                            {"started", Text(l.started)},
+                            {"results", l.results}});
   }
   return QJsonObject{{"lessons", rows}};
 }
@@ -130,7 +134,7 @@ void HttpApi::AddSchoolRoutes() {
     std::string error;
     if (!ParseResultFilter(query, &filter, &error)) return Error(Status::BadRequest, error);
     if (filter.limit == 0) filter.limit = kDefaultResultRows;
-    return QHttpServerResponse(ResultsJson(store.Lesson(), store.Results(filter)));
+    return QHttpServerResponse(ResultsJson(store.LessonNumber(), store.Results(filter)));
   });
   get("/api/school/results.csv", [&store](const QUrlQuery& query) {
     ResultFilter filter;
@@ -153,7 +157,7 @@ void HttpApi::AddSchoolRoutes() {
     const std::vector<ResultRecord> results = store.History(Utf8ToGbk(name.toStdString()));
     if (!store.Reachable()) return Unreachable(store);
     if (results.empty()) return Error(Status::NotFound, "no results of " + name.toStdString());
-    return QHttpServerResponse(ResultsJson(store.Lesson(), results));
+    return QHttpServerResponse(ResultsJson(store.LessonNumber(), results));
   });
 }
 

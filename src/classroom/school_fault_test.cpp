@@ -13,14 +13,21 @@ namespace {
 
 QJsonObject Database(const TestServer& s) { return Http(s.http(), "GET", "/api/room").Json()["database"].toObject(); }
 
-TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
-  const std::string missing = PgTestServer::Missing();
-  if (!missing.empty()) GTEST_SKIP() << missing;
+// A PostgreSQL server of the test's own with the database "school".
+class SchoolDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = PgTestServer::Missing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_TRUE(pg.Start(&error)) << error;
+    ASSERT_TRUE(pg.CreateDatabase("school"));
+  }
+
   PgTestServer pg;
   std::string error;
-  ASSERT_TRUE(pg.Start(&error)) << error;
-  ASSERT_TRUE(pg.CreateDatabase("school"));
+};
 
+TEST_F(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
   ServerTimings timings;
   timings.flush_ms = 200;
   timings.reports = kUnthrottledReports;
@@ -106,6 +113,82 @@ TEST(SchoolDatabase, ResultsOfALessonOutlastTwentySecondsWithoutTheDatabase) {
   }
   const QJsonObject school = Http(rooms[0]->http(), "GET", "/api/school/rooms").Json();
   EXPECT_EQ(school["rooms"].toArray().size(), 2);
+}
+
+// A room's server starts while the school database is down: the lesson of
+// the morning goes on under its number from what the data folder noted, and
+// a new lesson begins under the next; once the database is back both are in
+// the school record with the results that waited. Lessons are numbered
+// within their room.
+TEST_F(SchoolDatabase, ARoomStartsWithoutTheDatabaseAndJoinsItWhenItIsBack) {
+  ServeOptions a;
+  a.database = pg.ConnInfo("school");
+  a.room = "A";
+  ServeOptions b = a;
+  b.room = "B";
+  ServerTimings timings;
+  timings.flush_ms = 200;
+  TempFolder data;
+  {
+    TestServer first(a, timings, data.Path());
+    ASSERT_TRUE(first.started) << first.error;
+    TestServer other(b, timings);
+    ASSERT_TRUE(other.started) << other.error;
+    EXPECT_EQ(Database(first)["lesson"].toInt(), 1);
+    EXPECT_EQ(Database(other)["lesson"].toInt(), 1);  // B's first lesson is its own 1st
+  }
+  ASSERT_TRUE(pg.Stop());
+
+  // Without the database: the morning's lesson goes on, then a new one.
+  std::unique_ptr<TestServer> room;
+  for (const bool new_lesson : {false, true}) {
+    a.new_lesson = new_lesson;
+    room = std::make_unique<TestServer>(a, timings, data.Path());
+    ASSERT_TRUE(room->started) << room->error;
+    EXPECT_FALSE(Database(*room)["reachable"].toBool());
+    EXPECT_EQ(Database(*room)["lesson"].toInt(), new_lesson ? 2 : 1);
+    RawLearner amy(room->port());
+    ASSERT_EQ(amy.Login("1001", "amy"), kLoginAccepted);
+    amy.SendReport(kCmdResultReport, ReportRow{3, 7, new_lesson ? 20 : 10, 0, 0, 60000});
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored));
+    ASSERT_TRUE(amy.WaitFor(kCmdResultStored));
+    const QJsonArray shown = Http(room->http(), "GET", "/api/results").Json()["results"].toArray();
+    ASSERT_EQ(shown.size(), 1);  // this lesson's, waiting
+    EXPECT_FALSE(shown[0].toObject()["saved"].toBool(true));
+  }
+
+  ASSERT_TRUE(pg.Resume());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Database(*room)["waiting"].toInt() == 0; }, 60000));
+  EXPECT_TRUE(Database(*room)["reachable"].toBool());
+  EXPECT_EQ(Database(*room)["lesson"].toInt(), 2);
+  const QJsonArray shown = Http(room->http(), "GET", "/api/results").Json()["results"].toArray();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].toObject()["saved"].toBool());
+  EXPECT_EQ(shown[0].toObject()["lesson"].toInt(), 2);
+
+  auto check = OpenPostgresqlEngine(pg.ConnInfo("school"), &error);
+  ASSERT_NE(check, nullptr) << error;
+  std::vector<SqlRow> rows;
+  check->Select(
+      "SELECT l.RoomLesson, r.Correct FROM Results r JOIN Lessons l ON l.LessonId = r.LessonId "
+      "WHERE l.Room = 'A' ORDER BY l.RoomLesson",
+      {}, "ii", &rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0].i, 1);
+  EXPECT_EQ(rows[0][1].i, 10);
+  EXPECT_EQ(rows[1][0].i, 2);
+  EXPECT_EQ(rows[1][1].i, 20);
+  // The learner's progress waited for the lesson too.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::vector<SqlRow> progress;
+        check->Select(
+            "SELECT COUNT(*) FROM Progress p JOIN Lessons l ON l.LessonId = p.LessonId "
+            "WHERE l.Room = 'A' AND l.RoomLesson = 2",
+            {}, "i", &progress);
+        return progress.size() == 1 && progress[0][0].i == 1;
+      },
+      10000));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
   std::string sql =
       "SELECT r.LoginId, r.FID, r.Correct, r.Wrong, r.Backspace, r.TimeMs, r.Speed, r.Accuracy, r.At, "
       "r.LessonId, "
-      "l.Room, l.Class, r.State, COALESCE(le.LoginCode, ''), COALESCE(r.ResultKey, '') FROM Results r "
+      "l.Room, l.Class, r.State, COALESCE(le.LoginCode, ''), COALESCE(r.ResultKey, ''), l.RoomLesson FROM "
+      "Results r "
       "JOIN Lessons l ON l.LessonId = r.LessonId LEFT JOIN Learners le ON le.LoginId = r.LoginId WHERE 1 = 1";
   DbParams params;
   auto where = [&](bool given, const char* condition, DbParam value) {
@@ -54,14 +55,14 @@ std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
   where(f.limit > 0, " LIMIT ?", f.limit);
 
   std::vector<SqlRow> rows;
-  engine_->Select(sql, params, "tiiiiirrtittitt", &rows);
+  engine_->Select(sql, params, "tiiiiirrtittitti", &rows);
   std::vector<ResultRecord> results;
   results.reserve(rows.size());
   for (SqlRow& row : rows) {
     auto n = [&row](int c) { return static_cast<int>(row[c].i); };
     results.push_back(ResultRecord{std::move(row[0].t), n(1), n(2), n(3), n(4), n(5), row[6].r, row[7].r,
                                    std::move(row[8].t), n(9), std::move(row[10].t), std::move(row[11].t),
-                                   n(12), std::move(row[13].t), true, std::move(row[14].t)});
+                                   n(12), std::move(row[13].t), true, std::move(row[14].t), n(15)});
   }
   return results;
 }
@@ -79,13 +80,13 @@ std::vector<LessonSummary> LessonStore::Lessons(const std::string& room) {
   std::vector<SqlRow> rows;
   const std::string sql =
       "SELECT l.LessonId, l.Room, l.Class, l.StartedAt, "
-      "(SELECT COUNT(*) FROM Results r WHERE r.LessonId = l.LessonId) FROM Lessons l" +
+      "(SELECT COUNT(*) FROM Results r WHERE r.LessonId = l.LessonId), l.RoomLesson FROM Lessons l" +
       std::string(room.empty() ? "" : " WHERE l.Room = ?") + " ORDER BY l.LessonId DESC";
-  engine_->Select(sql, room.empty() ? DbParams{} : DbParams{room}, "ittti", &rows);
+  engine_->Select(sql, room.empty() ? DbParams{} : DbParams{room}, "itttii", &rows);
   std::vector<LessonSummary> lessons;
   for (SqlRow& row : rows) {
     lessons.push_back(LessonSummary{static_cast<int>(row[0].i), row[1].t, row[2].t, row[3].t,
-                                    static_cast<int>(row[4].i)});
+                                    static_cast<int>(row[4].i), static_cast<int>(row[5].i)});
   }
   return lessons;
 }

@@ -72,8 +72,10 @@ std::array<std::string, 6> PanelTexts(const ExerciseStats& stats, PanelStyle sty
 
 PanelFigures PanelFiguresOf(const ExerciseStats& s, PanelStyle style) {
   PanelFigures f;
-  double t = s.TotalTime > 0 ? s.TotalTime : 1;
-  f.speed = Format("%d", TruncateToInt(s.Correct * 60000.0 / t)) + PerMinute(style.unit);
+  // Before any time has run (the first keys before the clock's first tick, a
+  // drill that counts whole seconds) there is no speed yet: 0, not a
+  // quotient by 1 ms.
+  f.speed = Format("%d", TruncateToInt(ScoreSpeed(s.Correct, s.TotalTime))) + PerMinute(style.unit);
   f.accuracy = Format("%0.2f%%", AccuracyGuarded(s));
   f.correct = Format("%d", s.Correct);
   f.wrong = Format("%d", s.Wrong);
@@ -115,9 +117,11 @@ double ProgressPercent(int32_t correct, int32_t wrong, int32_t material_chars) {
 }
 
 int64_t GraphSpeed(int32_t correct, int32_t total_time_ms) {
+  // A run without time is drawn at 0, as the list shows it; a quotient by
+  // 1 ms would set the scale and flatten every other run.
+  if (total_time_ms <= 0) return 0;
   // 64-bit: Correct x 60000 leaves the int32 range from 35,792 characters on.
-  int64_t t = total_time_ms > 0 ? total_time_ms : 1;
-  return int64_t{correct} * 60000 / t;
+  return int64_t{correct} * 60000 / total_time_ms;
 }
 
 }  // namespace quillmoor

@@ -26,7 +26,7 @@ struct PanelStyle {
 
 // Statistics panel of the practice host.
 struct PanelFigures {
-  std::string speed;     // "%d字/分", truncated toward zero, time 0 counts as 1 ms
+  std::string speed;     // "%d字/分", truncated toward zero; 0 when no time ran
   std::string accuracy;  // "%0.2f%%", no typed characters count as 1
   std::string correct;   // "%d"
   std::string wrong;     // "%d"
@@ -68,8 +68,8 @@ double ScoreAccuracy(int32_t correct, int32_t wrong);
 // the material, in percent (material_chars > 0).
 double ProgressPercent(int32_t correct, int32_t wrong, int32_t material_chars);
 
-// Speed for the score graph in integer arithmetic (characters per minute,
-// time 0 counts as 1 ms).
+// Speed for the score graph in integer arithmetic (characters per minute, 0
+// when no time ran).
 int64_t GraphSpeed(int32_t correct, int32_t total_time_ms);
 
 }  // namespace quillmoor

@@ -17,14 +17,11 @@ unsigned char KeyOf(unsigned char c) { return static_cast<unsigned char>(AsciiLo
 
 uint16_t CodeOf(Cell cell) { return static_cast<uint16_t>(cell.First() << 8 | cell.Second()); }
 
-Cell CellOf(uint16_t code) {
-  return Cell(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
-}
-
 }  // namespace
 
 void KeyStatsRecorder::Reset() {
   log_.clear();
+  log_.reserve(kReservedKeys);
   units_.clear();
   key_slots_.fill(-1);
   code_letter_slots_.fill(-1);
@@ -149,26 +146,15 @@ void KeyStatsRecorder::CountCorrection(uint32_t tick) {
 void KeyStatsRecorder::Count(const LogEntry& e) {
   switch (e.step) {
     case Step::kCodeKey: CountCodeKey(static_cast<unsigned char>(e.typed), e.tick); break;
-    case Step::kTyped: CountTyped(CellOf(e.expected), CellOf(e.typed), false, e.tick); break;
-    case Step::kTypedWrong: CountTyped(CellOf(e.expected), CellOf(e.typed), true, e.tick); break;
-    case Step::kPastMaterial: CountTyped(Cell(), CellOf(e.typed), false, e.tick); break;
+    case Step::kTyped: CountTyped(Cell::FromCode(e.expected), Cell::FromCode(e.typed), false, e.tick); break;
+    case Step::kTypedWrong:
+      CountTyped(Cell::FromCode(e.expected), Cell::FromCode(e.typed), true, e.tick);
+      break;
+    case Step::kPastMaterial: CountTyped(Cell(), Cell::FromCode(e.typed), false, e.tick); break;
     case Step::kForLearner: typed_slots_.push_back(-1); break;
     case Step::kCorrected: CountCorrection(e.tick); break;
   }
 }
-
-void KeyStatsRecorder::CodeKey(unsigned char byte, uint32_t tick) {
-  if (code_of_) log_.push_back({tick, 0, byte, Step::kCodeKey});
-}
-
-void KeyStatsRecorder::Typed(Cell expected, Cell typed, bool wrong, uint32_t tick) {
-  const Step step = expected.IsEmpty() ? Step::kPastMaterial : wrong ? Step::kTypedWrong : Step::kTyped;
-  log_.push_back({tick, CodeOf(expected), CodeOf(typed), step});
-}
-
-void KeyStatsRecorder::TypedForLearner() { log_.push_back({0, 0, 0, Step::kForLearner}); }
-
-void KeyStatsRecorder::Corrected(uint32_t tick) { log_.push_back({tick, 0, 0, Step::kCorrected}); }
 
 const std::vector<UnitStats>& KeyStatsRecorder::Units() const {
   // Counting changes what the recorder holds, not what it answers.

@@ -36,17 +36,25 @@ class KeyStatsRecorder {
   // Wubi: code letters are counted while set (null: not counted).
   void SetCodeLookup(CodeLookup lookup) { code_of_ = std::move(lookup); }
 
+  // The keystrokes below only append a record to a buffer reserved at Reset;
+  // they are inline so that the keystroke path makes no call for them.
+
   // A key pressed while composing a code (letters a-z; backspace 8 takes the
   // last one back). Only with a code lookup.
-  void CodeKey(unsigned char byte, uint32_t tick);
+  void CodeKey(unsigned char byte, uint32_t tick) {
+    if (code_of_) Append({tick, 0, byte, Step::kCodeKey});
+  }
   // A typed cell standing against the material cell `expected` (empty: past
   // the material, which counts for no unit).
-  void Typed(Cell expected, Cell typed, bool wrong, uint32_t tick);
+  void Typed(Cell expected, Cell typed, bool wrong, uint32_t tick) {
+    const Step step = expected.IsEmpty() ? Step::kPastMaterial : wrong ? Step::kTypedWrong : Step::kTyped;
+    Append({tick, expected.Code(), typed.Code(), step});
+  }
   // A typed cell the learner did not type (the page typed it): no attempt,
   // but a backspace over it must not take back another one.
-  void TypedForLearner();
+  void TypedForLearner() { Append({0, 0, 0, Step::kForLearner}); }
   // A backspace took the last typed cell back.
-  void Corrected(uint32_t tick);
+  void Corrected(uint32_t tick) { Append({tick, 0, 0, Step::kCorrected}); }
 
   // The units counted so far, in the order they were first typed.
   const std::vector<UnitStats>& Units() const;
@@ -55,10 +63,15 @@ class KeyStatsRecorder {
   enum class Step : uint8_t { kCodeKey, kTyped, kTypedWrong, kPastMaterial, kForLearner, kCorrected };
   struct LogEntry {
     uint32_t tick;
-    uint16_t expected;  // cell codes, first byte high
+    uint16_t expected;  // cell codes (Cell::Code)
     uint16_t typed;
     Step step;
   };
+  // Room for the keystrokes between two counts (a save every few seconds)
+  // many times over; a longer stretch only grows the buffer.
+  static constexpr size_t kReservedKeys = 4096;
+
+  void Append(const LogEntry& entry) { log_.push_back(entry); }
 
   struct PendingKey {
     unsigned char letter;

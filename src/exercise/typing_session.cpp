@@ -22,6 +22,19 @@ void TypingSession::ClearCounts() {
   history_.Clear();
 }
 
+// Stored text typed again, the radicals drill's key codes and free input
+// (nothing to compare with) are no keystrokes of a unit.
+inline void TypingSession::RecordKeyStats(uint16_t code, int result) {
+  if (area_.Replaying() || rules_.radicals || !area_.CompareMode()) return;
+  if (code == kBackspaceCode) {
+    key_stats_.Corrected(clock_->KeystrokeTick());
+  } else if (typing_for_learner_) {
+    key_stats_.TypedForLearner();
+  } else if (result != 0) {
+    key_stats_.Typed(area_.ComparedCell(), Cell::FromCode(code), result < 0, clock_->KeystrokeTick());
+  }
+}
+
 void TypingSession::KeyInput(unsigned char byte, std::string& buffer) {
   if (rules_.wubi && ime_ != nullptr) key_stats_.CodeKey(byte, clock_->KeystrokeTick());
   FilterKeyInput(rules_, area_, ime_, byte, buffer);
@@ -46,19 +59,6 @@ void TypingSession::CellTyped(uint16_t code, int result) {
     }
   }
   if (on_result_done_) on_result_done_();
-}
-
-// Stored text typed again, the radicals drill's key codes and free input
-// (nothing to compare with) are no keystrokes of a unit.
-void TypingSession::RecordKeyStats(uint16_t code, int result) {
-  if (area_.Replaying() || rules_.radicals || !area_.CompareMode()) return;
-  if (code == kBackspaceCode) {
-    key_stats_.Corrected(clock_->KeystrokeTick());
-  } else if (typing_for_learner_) {
-    key_stats_.TypedForLearner();
-  } else if (result != 0) {
-    key_stats_.Typed(area_.LastTypedSource(), Cell::FromCode(code), result < 0, clock_->KeystrokeTick());
-  }
 }
 
 }  // namespace quillmoor

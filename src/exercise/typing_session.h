@@ -58,7 +58,8 @@ class TypingSession : public InputAreaListener {
   void SetTranslator(KeyTranslator* ime) { ime_ = ime; }
 
  private:
-  void RecordKeyStats(uint16_t code, int result);
+  // Inline: it runs for every typed cell.
+  inline void RecordKeyStats(uint16_t code, int result);
 
   InputArea& area_;
   KeystrokeRules rules_;

@@ -2,8 +2,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 #include "net/classroom.h"
 #include "pages/page_commands.h"
@@ -15,12 +17,11 @@
 
 namespace quillmoor {
 
-HomePage::HomePage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions, QWidget* parent)
-    : QWidget(parent),
-      session_(session),
-      skin_(skin),
-      actions_(actions),
-      buttons_(this, [this](int id) { ButtonCommand(id); }) {
+HomePage::HomePage(const SessionContext& session, const SkinCatalogue& skin, PageActions& actions,
+                   QWidget* parent)
+    : QWidget(parent), session_(session), skin_(skin), actions_(actions), buttons_(this, [this](int id) {
+        ButtonCommand(id);
+      }) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // the background bitmap covers everything
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -30,35 +31,72 @@ HomePage::HomePage(const SessionContext& session, const SkinCatalogue& skin, Pag
 }
 
 void HomePage::Build() {
-  picture_ = LoadBitmapFile(skin_.SkinPath(Gbk("1\\Quillmoor-空白.bmp")));
+  picture_ = LoadPicture();
+  pieces_.clear();
+  pieces_cut_ = false;
   built_size_ = size();
   origin_ = {(width() - picture_.width()) / 2, (height() - picture_.height()) / 2};
   buttons_ = SkinButtonLayer(this, [this](int id) { ButtonCommand(id); });
-  for (int id : {0, 1, 2, 4, 5, 6, 7}) buttons_.Load(skin_, session_.current_function.FID, id, origin_.x, origin_.y);
+  for (int id : {0, 1, 2, 4, 5, 6, 7})
+    buttons_.Load(skin_, session_.current_function.FID, id, origin_.x, origin_.y);
 }
 
-void HomePage::ButtonCommand(int id) { RunPageCommand(HomePageCommand(id, session_.classroom.ControlState()), actions_); }
+QImage HomePage::LoadPicture() const { return LoadBitmapFile(skin_.SkinPath(Gbk("1\\Quillmoor-空白.bmp"))); }
 
-void HomePage::PaintBackground(QPainter& painter, const QRect& dirty) const {
+void HomePage::ButtonCommand(int id) {
+  RunPageCommand(HomePageCommand(id, session_.classroom.ControlState()), actions_);
+}
+
+void HomePage::PaintBackground(QPainter& painter, const QRect& dirty, const QImage& picture, Point origin) {
   painter.fillRect(dirty, Qt::white);
   painter.save();
   painter.setClipRect(dirty);
-  DrawTransparent(painter, picture_, origin_.x, origin_.y);
+  DrawTransparent(painter, picture, origin.x, origin.y);
   painter.restore();
+}
+
+// Every place a button is drawn or repainted in, whatever its state.
+void HomePage::CutPieces(const QImage& picture) {
+  pieces_.clear();
+  pieces_cut_ = true;
+  for (int i = 0; i < buttons_.Count(); ++i) {
+    const ButtonFace& face = buttons_.Button(i).face;
+    QRect place = ToQRect(face.hit);
+    for (const Rect& r : face.rects) place |= ToQRect(r);
+    place &= rect();
+    if (place.isEmpty()) continue;
+    Piece piece{place, QImage(place.size(), QImage::Format_RGB32)};
+    QPainter p(&piece.pixels);
+    p.translate(-place.topLeft());
+    PaintBackground(p, place, picture, origin_);
+    p.end();
+    pieces_.push_back(std::move(piece));
+  }
 }
 
 QImage HomePage::Background() const {
   QImage composed(size(), QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&composed);
-  PaintBackground(painter, rect());
+  PaintBackground(painter, rect(), picture_.isNull() ? LoadPicture() : picture_, origin_);
   return composed;
 }
 
 void HomePage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   SmoothOnScaledScreen(painter);
-  PaintBackground(painter, event->rect());
+  for (const QRect& dirty : event->region()) {
+    const auto piece =
+        std::find_if(pieces_.begin(), pieces_.end(), [&](const Piece& p) { return p.rect.contains(dirty); });
+    if (piece != pieces_.end()) {
+      painter.drawImage(dirty, piece->pixels, dirty.translated(-piece->rect.topLeft()));
+      continue;
+    }
+    if (picture_.isNull()) picture_ = LoadPicture();
+    PaintBackground(painter, dirty, picture_, origin_);
+  }
   buttons_.Paint(painter);
+  if (!pieces_cut_) CutPieces(picture_.isNull() ? LoadPicture() : picture_);
+  picture_ = QImage();
 }
 
 void HomePage::mouseMoveEvent(QMouseEvent* event) { buttons_.MouseEvent(event); }

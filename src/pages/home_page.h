@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 #include "foundation/geometry.h"
 #include "skin/skin_button.h"
 #include "store/session_context.h"
@@ -42,15 +44,27 @@ class HomePage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The background beneath a button, as painted.
+  struct Piece {
+    QRect rect;
+    QImage pixels;
+  };
+
   void Build();
-  void PaintBackground(QPainter& painter, const QRect& dirty) const;
+  QImage LoadPicture() const;
+  static void PaintBackground(QPainter& painter, const QRect& dirty, const QImage& picture, Point origin);
+  void CutPieces(const QImage& picture);
 
   SessionContext session_;
   const SkinCatalogue& skin_;
   PageActions& actions_;
-  // Only the picture is kept (the page around it is white): a page-sized
-  // composite would hold a screenful of pixels for the program's whole life.
+  // The picture is read for a repaint and let go after it (the window keeps
+  // what was drawn): hovering and pressing repaint only the buttons, whose
+  // backgrounds are kept as pieces, so a page that stays open holds a few
+  // buttons' pixels instead of the 800x540 picture.
   QImage picture_;
+  std::vector<Piece> pieces_;
+  bool pieces_cut_ = false;
   QSize built_size_;
   Point origin_;
   SkinButtonLayer buttons_;

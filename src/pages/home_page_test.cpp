@@ -81,6 +81,28 @@ TEST_F(Home, PictureCentredAndButtonsPlacedFromIt) {
   EXPECT_EQ(shown.pixelColor(215, 165), QColor(0, 200, 0));  // a button over the picture
 }
 
+// The page lets its picture go once drawn: a repaint of a button comes from
+// the piece kept beneath it, any other reads the picture again, and both give
+// what the page drew first (the buttons' left halves are key-coloured, so the
+// background shows through them).
+TEST_F(Home, RepaintsFromPiecesAndFromThePictureMatchTheFirstPaint) {
+  s.Picture("1/Quillmoor-空白.bmp",
+            BmpBytes(600, 400, [](int x, int y) { return QColor(x % 200, y % 200, 100); }));
+  s.Picture("b.bmp",
+            BmpBytes(40, 20, [](int x, int) { return x < 20 ? QColor(255, 0, 0) : QColor(0, 200, 0); }));
+  auto page = Open();
+  const QImage first = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QTest::mouseMove(page.get(), QPoint(230, 170));
+  QCoreApplication::processEvents();
+  for (const QRect& part : {QRect(210, 160, 40, 20), QRect(212, 163, 10, 10), QRect(195, 145, 130, 60)}) {
+    QImage drawn(part.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    page->render(&drawn, QPoint(), QRegion(part));
+    EXPECT_EQ(drawn, first.copy(part))
+        << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+  }
+}
+
 TEST_F(Home, MissingPictureLeavesAWhitePageWithButtonsFromTheMiddle) {
   TestSkin empty;
   empty.Buttons(Button(1000000, 0, 10, 10, 40, 20));

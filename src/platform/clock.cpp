@@ -25,10 +25,7 @@ class SteadyClock : public Clock {
   uint32_t KeystrokeTick() override {
     timespec now{};
     if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return TickCount();
-    const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-    const int64_t start_ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(ProcessStart().time_since_epoch()).count();
-    return static_cast<uint32_t>((now_ns - start_ns) / 1000000);
+    return static_cast<uint32_t>(static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 - start_ms_);
   }
 
   DateTime Now() override {
@@ -44,6 +41,11 @@ class SteadyClock : public Clock {
     t.second = local.tm_sec;
     return t;
   }
+
+ private:
+  // The process start in whole ms of the same clock, for the keystroke tick.
+  const int64_t start_ms_ =
+      std::chrono::duration_cast<std::chrono::milliseconds>(ProcessStart().time_since_epoch()).count();
 };
 
 }  // namespace

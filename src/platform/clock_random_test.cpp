@@ -35,6 +35,13 @@ TEST(Clock, SystemClockIsSteadyAndGivesAPlausibleLocalTime) {
   const uint32_t elapsed = clock.TickCount() - first;
   EXPECT_GE(elapsed, 20u);
   EXPECT_LT(elapsed, 10000u);
+  // The keystroke tick is the same counter read coarsely: never ahead, and
+  // behind by no more than the coarse clock's step.
+  const uint32_t before = clock.TickCount();
+  const uint32_t keystroke = clock.KeystrokeTick();
+  const uint32_t after = clock.TickCount();
+  EXPECT_LE(int64_t{keystroke}, int64_t{after} + 1) << "not ahead of the precise tick";
+  EXPECT_LT(int64_t{before} - keystroke, 50) << "at most a few ms behind";
   const DateTime now = clock.Now();
   EXPECT_GE(now.year, 2020);
   EXPECT_GE(now.month, 1);

@@ -30,8 +30,8 @@ class ScoreGraph {
  public:
   static constexpr int kPageSize = 30;
 
-  // Takes the speeds of the score rows (integer characters per minute, a time
-  // of 0 counting as 1 ms) and sets the scale: the largest speed rounded up to
+  // Takes the speeds of the score rows (integer characters per minute, 0 for
+  // a run without time) and sets the scale: the largest speed rounded up to
   // a multiple of 100, or 1 when that is 0.
   void SetRows(const DataSet& scores);
 

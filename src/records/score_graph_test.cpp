@@ -28,11 +28,11 @@ class Graph : public ::testing::Test {
 };
 
 TEST_F(Graph, ScaleRoundsTheFastestRunUpToAHundred) {
-  // Speeds 0 ... 137 characters per minute (Correct in one minute), one run
-  // without time, which counts as speed 0 x 60000 / 1.
+  // Speeds 0 ... 137 characters per minute (Correct in one minute), and a run
+  // without time, which is drawn at 0 and sets no scale.
   for (int i = 0; i <= 137; i += 17) AddScore(*t.db, i, "u", 5, "f", i, 0, 60000);
   AddScore(*t.db, 500, "u", 5, "f", 137, 1, 60000);
-  AddScore(*t.db, 501, "u", 5, "f", 0, 3, 0);
+  AddScore(*t.db, 501, "u", 5, "f", 101, 3, 0);
   ScoreGraph graph;
   graph.SetRows(Load());
   EXPECT_EQ(graph.Scale(), 200);
@@ -82,7 +82,7 @@ TEST_F(Graph, FortyFiveRunsShowTheThirtyOldestFirstAndTheNewestAtTheEnd) {
 }
 
 TEST_F(Graph, HugeSpeedsDoNotOverflow) {
-  AddScore(*t.db, 1, "u", 5, "f", 2000000000, 0, 0);
+  AddScore(*t.db, 1, "u", 5, "f", 2000000000, 0, 1);  // in 1 ms
   ScoreGraph graph;
   graph.SetRows(Load());
   EXPECT_EQ(graph.Scale(), 120000000000000);

@@ -229,7 +229,8 @@ void InputArea::Enter(int line, int c, int e) {
   AppendCell(typed_, kLineBreakCell);
   ++typed_lines_[line].count;
   int result = 1;
-  if (compare_mode_ && MaterialCell(line, c) != kLineBreakCell) result = c - e;
+  compared_ = MaterialCell(line, c);
+  if (compare_mode_ && compared_ != kLineBreakCell) result = c - e;
   // Move before notifying: after an early Enter the typing position is on the
   // next line, and the page's look at the expected cell (auto-typing, the
   // keyboard hint) must see that line, not the skipped rest of this one.
@@ -280,7 +281,8 @@ void InputArea::TypeCharacter(unsigned char byte, int line, int c, int e) {
   AppendCell(typed_, cell);
   ++typed_lines_[line].count;
   int result = 1;
-  if (compare_mode_ && cell != MaterialCell(line, c)) result = -1;
+  compared_ = MaterialCell(line, c);
+  if (compare_mode_ && cell != compared_) result = -1;
   Notify(cell.Code(), result);
 
   // The listener may have typed more (auto-typed characters) and moved on;

@@ -83,6 +83,10 @@ class InputArea {
   ByteString CurrentWord() const;
   // The material cell the last typed cell stands against, or empty.
   Cell LastTypedSource() const;
+  // While the listener hears of a typed cell: the material cell it was
+  // compared with (empty past the material). Kept as it is compared, so that
+  // asking costs nothing on the keystroke path.
+  Cell ComparedCell() const { return compared_; }
 
   const ByteString& Material() const { return material_; }
   const ByteString& TypedText() const { return typed_; }
@@ -145,6 +149,7 @@ class InputArea {
   std::vector<LineSpan> typed_lines_;
   int current_line_ = 0;
   unsigned char pending_lead_ = 0;
+  Cell compared_;
   bool compare_mode_ = true;
   bool line_break_mode_ = false;
   bool accepting_ = false;
