@@ -38,6 +38,10 @@ def main():
         time_ms = rnd.randint(120, 300) * 1000 if i % 9 else 0
         correct = min(480, time_ms * rnd.randint(40, 110) // 60000)
         learner.report(state, 221, correct, rnd.randint(0, 20), rnd.randint(0, 15), time_ms)
+    # A message to the first ten; two of them have read it.
+    server.request("POST", "/api/message", {"text": "停止打字，看黑板", "learners": names[:10]})
+    for learner in learners[:2]:
+        learner.send(h.MESSAGE_READ, [[learner.wait_for(h.MESSAGE)[0][0]]])
     learners[12].close()  # one learner's program has gone
     driver = h.start_browser(1366, 900)
     try:

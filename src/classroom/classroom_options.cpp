@@ -153,6 +153,7 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
     figures["--" + std::string(f.json_name)] = &(o->exercise.*f.member);
   }
   const bool assign = o->action == "assign";
+  const bool message = o->action == "message";
   while (!in.Done()) {
     const std::string word = in.Next();
     std::string value;
@@ -165,7 +166,7 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
       if (!ReadDrillOption(in, word, o)) return false;
     } else if (assign && word == "--ime") {
       if (!in.Value(word, &o->ime)) return false;
-    } else if (assign && word == "--text") {
+    } else if ((assign || message) && word == "--text") {
       if (!in.Value(word, &o->text)) return false;
       o->has_text = true;
     } else if (assign && word == "--text-file") {
@@ -179,6 +180,7 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
     }
   }
   if (assign && o->fid < 0) return in.Fail("assign needs --fid");
+  if (message && !o->has_text) return in.Fail("message needs --text");
   return true;
 }
 
@@ -231,7 +233,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
     return true;
   }
-  static const char* const kActions[] = {"lock", "monitor", "release", "logout", "quit", "collect", "assign"};
+  static const char* const kActions[] = {"lock", "monitor", "release", "logout",
+                                         "quit", "collect", "assign",  "message"};
   for (const char* action : kActions) {
     if (command != action) continue;
     out->kind = CommandLine::Kind::kAction;
@@ -258,6 +261,7 @@ const char* UsageText() {
          "      [--voucher-book NAME] [--voucher-page 1-100] [--voucher-item 1-5] [--voucher-random 0|1]\n"
          "      [--voucher-pages 1-100] [--word-mode 0|1] [--word-seconds 10-3600] [--word-count 1-3000]\n"
          "      [--word-range 0-26] [--radicals-zones 1-31] [--http ADDR:PORT] [LOGIN_ID...]\n"
+         "  quillmoor-classroom message --text TEXT [--http ADDR:PORT] [LOGIN_ID...]\n"
          "A drill's options are those of its settings dialog (pages and items from 1; --bill-timing and\n"
          "--word-mode 1 for a time limit, 0 for a count; --word-range 1-26 the letters A-Z; the radicals\n"
          "zones a mask, 1 横 2 竖 4 撇 8 捺 16 折).\n"

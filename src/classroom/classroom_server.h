@@ -15,6 +15,7 @@
 #include "classroom/classroom_options.h"
 #include "classroom/learner_links.h"
 #include "classroom/lesson_store.h"
+#include "classroom/message_board.h"
 #include "classroom/room.h"
 #include "classroom/roster.h"
 #include "classroom/throttled_log.h"
@@ -95,6 +96,11 @@ class ClassroomServer : public QObject {
   // Learners whose last report shows a run going on (running or paused).
   int RunsInProgress(const std::vector<std::string>& login_ids);
   ActionOutcome SendQuit(const std::vector<std::string>& login_ids);
+  // The teacher's message (GBK, checked by CheckMessageText) to the learners,
+  // shown on their screens until read; a learner not connected now, or whose
+  // connection drops before reading it, gets it when it signs in again.
+  ActionOutcome SendMessage(const std::string& text, const std::vector<std::string>& login_ids);
+  const MessageBoard& Messages() const { return messages_; }
   // Completes the order from the catalogue, locks the learners not locked yet
   // and sends them the assignment. False with *error when the order is bad.
   bool Assign(AssignmentOrder order, const std::vector<std::string>& login_ids, ActionOutcome* outcome,
@@ -183,6 +189,7 @@ class ClassroomServer : public QObject {
     bool resume = false;    // signed in again: the next report shows whether it goes on
   };
   std::map<std::string, Assigned> assigned_;
+  MessageBoard messages_;
   // Per learner, the run a lost connection cut off, as stored: the
   // learner's program may go on with it once back, and its later states and
   // its result then take the place of that row.

@@ -155,6 +155,32 @@ class OpenRoom(unittest.TestCase):
         zhang.report(0, 0, 0, 0, 0, 0)
         h.wait_until(lambda: self.row_of("张三")[5] == "未开始", what="no run going on")
 
+    def message_cell(self, name):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#room tbody tr')].filter("
+            "r => r.cells[1].textContent === arguments[0]).map(r => r.querySelector('td.note').textContent)[0];",
+            name)
+
+    def test_a_message_reaches_the_chosen_learner_and_shows_when_read(self):
+        d = self.driver
+        first = h.room_rows(d)[0][0]
+        target = next(l for l in self.learners if l.name == first)
+        box = d.find_elements("css selector", "#room tbody input")[0]
+        box.click()
+        self.assertEqual(d.find_element("id", "message-scope").text, "发给选中的 1 名学员")
+        d.find_element("id", "message-text").send_keys("停止打字，看黑板")
+        d.find_element("id", "message-send").click()
+        rows = target.wait_for(h.MESSAGE)
+        number = struct.unpack("<i", rows[0][0])[0]
+        self.assertEqual(rows[0][1].decode("gbk"), "停止打字，看黑板")
+        h.wait_until(lambda: self.message_cell(first) == "未读", what="the unread message")
+        time.sleep(0.3)
+        self.assertEqual([l.name for l in self.learners if l.received(h.MESSAGE)], [])
+        self.assertEqual(d.find_element("id", "message-text").get_property("value"), "")
+        target.send(h.MESSAGE_READ, [[struct.pack("<i", number)]])
+        h.wait_until(lambda: self.message_cell(first) == "已读", what="the message read")
+        box.click()
+
     def test_assignment_reaches_the_learners_with_its_text(self):
         d = self.driver
         click_text(d, "#tabs button", "布置练习")

@@ -45,6 +45,30 @@ Gradebook BuildGradebook(const std::vector<ResultRecord>& results) {
   return book;
 }
 
+FunctionFigures FiguresOf(const Gradebook& book, int fid) {
+  std::vector<double> best;
+  double accuracy = 0;
+  for (const GradebookRow& row : book.rows) {
+    auto it = row.functions.find(fid);
+    if (it == row.functions.end() || it->second.runs == 0) continue;
+    best.push_back(it->second.best_speed);
+    accuracy += it->second.AverageAccuracy();
+  }
+  FunctionFigures f;
+  if (best.empty()) return f;
+  std::sort(best.begin(), best.end());
+  const size_t n = best.size();
+  f.learners = static_cast<int>(n);
+  double sum = 0;
+  for (double v : best) sum += v;
+  f.average = sum / static_cast<double>(n);
+  f.median = n % 2 == 1 ? best[n / 2] : (best[n / 2 - 1] + best[n / 2]) / 2;
+  f.lowest = best.front();
+  f.highest = best.back();
+  f.accuracy = accuracy / static_cast<double>(n);
+  return f;
+}
+
 std::string GradebookCsv(const Gradebook& book, const std::function<std::string(int fid)>& function_name) {
   std::string csv = std::string(kUtf8Bom) + "考号,姓名,班级";
   for (int fid : book.fids) {

@@ -50,5 +50,23 @@ TEST(Gradebook, OneLinePerLearnerWithEachFunctionsFigures) {
   EXPECT_EQ(csv, expected);
 }
 
+TEST(Gradebook, TheClassFiguresOfAFunctionTakeEachLearnersBest) {
+  const std::vector<ResultRecord> results = {
+      Result("1", "a", 111, 100, 90, 1), Result("1", "a", 111, 140, 100, 1),
+      Result("2", "b", 111, 60, 80, 1),  Result("3", "c", 111, 300, 40, 1, 2),  // cut off: not counted
+      Result("4", "d", 111, 90, 70, 1),  Result("5", "e", 221, 20, 99, 1),
+  };
+  const FunctionFigures f = FiguresOf(BuildGradebook(results), 111);
+  EXPECT_EQ(f.learners, 3);
+  EXPECT_DOUBLE_EQ(f.average, (140 + 60 + 90) / 3.0);
+  EXPECT_DOUBLE_EQ(f.median, 90);
+  EXPECT_DOUBLE_EQ(f.lowest, 60);
+  EXPECT_DOUBLE_EQ(f.highest, 140);
+  EXPECT_DOUBLE_EQ(f.accuracy, (95 + 80 + 70) / 3.0);
+  EXPECT_DOUBLE_EQ(FiguresOf(BuildGradebook({results[0], results[2]}), 111).median, 80)
+      << "even: the middle two";
+  EXPECT_EQ(FiguresOf(BuildGradebook(results), 999).learners, 0);
+}
+
 }  // namespace
 }  // namespace quillmoor::classroom

@@ -17,7 +17,9 @@ namespace {
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
 
-QHttpServerResponse Error(Status status, const std::string& message) {
+}  // namespace
+
+QHttpServerResponse Error(QHttpServerResponse::StatusCode status, const std::string& message) {
   return QHttpServerResponse(ErrorJson(message), status);
 }
 
@@ -26,8 +28,6 @@ QHttpServerResponse WrongMethod(const char* allowed) {
   response.setHeader("Allow", allowed);
   return response;
 }
-
-}  // namespace
 
 QByteArray HeaderOf(const QHttpServerRequest& request, const QByteArray& name) {
   for (const auto& [key, value] : request.headers()) {
@@ -44,6 +44,7 @@ HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access, HttpGuardLimi
   AddSessionRoutes();
   AddLiveRoute();
   AddSchoolRoutes();
+  AddTeacherRoutes();
   AddNotFoundRoute();
   QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
 }

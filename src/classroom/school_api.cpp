@@ -46,10 +46,6 @@ bool IsDate(const std::string& text) {
   return true;
 }
 
-QHttpServerResponse Error(Status status, const std::string& message) {
-  return QHttpServerResponse(ErrorJson(message), status);
-}
-
 QHttpServerResponse Unreachable(const LessonStore& store) {
   return Error(Status::ServiceUnavailable, "the school database cannot be reached; " +
                                                std::to_string(store.Waiting()) +
@@ -97,12 +93,7 @@ QJsonObject LessonsJson(const std::vector<LessonSummary>& lessons) {
 }
 
 QHttpServerResponse HttpApi::GradebookAnswer(const std::vector<ResultRecord>& results) const {
-  std::map<int, std::string> names;
-  for (const CatalogueNode& node : server_->LessonCatalogue().Nodes()) names[node.fid] = GbkToUtf8(node.name);
-  const std::string csv = GradebookCsv(BuildGradebook(results), [&names](int fid) {
-    auto it = names.find(fid);
-    return it != names.end() ? it->second : std::to_string(fid);
-  });
+  const std::string csv = GradebookCsv(BuildGradebook(results), FunctionNameOf());
   QHttpServerResponse response("text/csv; charset=utf-8", QByteArray::fromStdString(csv));
   response.setHeader("Content-Disposition", "attachment; filename=\"gradebook.csv\"");
   return response;
