@@ -245,6 +245,7 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
   QJsonArray rows;
   for (const ResultRecord& r : results) {
     rows.append(QJsonObject{{"login_id", Text(r.login_id)},
+                            {"login_code", Text(r.login_code)},
                             {"fid", r.fid},
                             {"correct", r.correct},
                             {"wrong", r.wrong},

@@ -168,7 +168,7 @@ void ClassroomServer::OnClosed(ConnectionId id) {
     auto earlier = cut_off_.find(learner->login_id);
     const bool again = earlier != cut_off_.end() && SameRunLater(earlier->second.row, row);
     std::string key = again ? earlier->second.key : std::string();
-    store_.SaveResult(learner->login_id, row, SystemClock().NowText(), &key);
+    store_.SaveResult(learner->login_id, row, SystemClock().NowText(), &key, learner->login_code);
     ++result_reports_;
     auto it = assigned_.find(learner->login_id);
     if (it != assigned_.end() && it->second.fid == row.fid)
@@ -316,7 +316,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     if (assigned->second.resume) ResumeAssignment(*learner);
   }
   if (result) {
-    const int saved = store_.SaveResult(learner->login_id, row, now, &key);
+    const int saved = store_.SaveResult(learner->login_id, row, now, &key, learner->login_code);
     if (saved < 0) {
       log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +
                    "/pending-results takes results; held in memory only until the disk has room: " +

@@ -19,12 +19,13 @@ std::string Figure(const char* format, double value) {
 }  // namespace
 
 Gradebook BuildGradebook(const std::vector<ResultRecord>& results) {
-  std::map<std::string, GradebookRow> rows;
+  std::map<std::pair<std::string, std::string>, GradebookRow> rows;
   std::set<int> fids;
   for (const ResultRecord& r : results) {
-    GradebookRow& row = rows[r.login_id];
+    // Two learners of one name are two: a learner is a 考号 and a name.
+    GradebookRow& row = rows[{r.login_code, r.login_id}];
     row.login_id = r.login_id;
-    if (row.login_code.empty()) row.login_code = r.login_code;
+    row.login_code = r.login_code;
     if (row.class_name.empty()) row.class_name = r.class_name;
     GradebookCell& cell = row.functions[r.fid];
     fids.insert(r.fid);

@@ -170,8 +170,8 @@ void HttpApi::AddRoutes() {
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const Learner* learner = server_->LearnerRoom().FindId(id.toInt());
     if (learner == nullptr) return Error(Status::NotFound, "no learner with the id " + id.toStdString());
-    return QHttpServerResponse(
-        ResultsJson(server_->Store().LessonNumber(), server_->Store().History(learner->login_id)));
+    return QHttpServerResponse(ResultsJson(server_->Store().LessonNumber(),
+                                           server_->Store().History(learner->login_id, learner->login_code)));
   });
   // Keystroke statistics: every key the learner's program reported (so a
   // heat map has all of them) and the twenty weakest characters; the class's
@@ -195,11 +195,14 @@ void HttpApi::AddRoutes() {
     if (request.method() != Method::Get) return WrongMethod("GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const std::string login_id = Utf8ToGbk(name.toStdString());
-    if (server_->LearnerRoom().Find(login_id) == nullptr && server_->Store().History(login_id).empty()) {
+    // The learner of the room is its 考号 with the name; one not in it,
+    // everyone of the name.
+    const Learner* learner = server_->LearnerRoom().Find(login_id);
+    const std::vector<ResultRecord> history =
+        server_->Store().History(login_id, learner != nullptr ? learner->login_code : std::string());
+    if (learner == nullptr && history.empty())
       return Error(Status::NotFound, "no learner " + name.toStdString());
-    }
-    return QHttpServerResponse(
-        ResultsJson(server_->Store().LessonNumber(), server_->Store().History(login_id)));
+    return QHttpServerResponse(ResultsJson(server_->Store().LessonNumber(), history));
   });
 
   auto post = [this](const char* path, auto action) {

@@ -58,6 +58,7 @@ bool ParseResultFilter(const QUrlQuery& query, ResultFilter* f, std::string* err
   f->room = Gbk(query, "room");
   f->class_name = Gbk(query, "class");
   f->login_id = Gbk(query, "learner");
+  f->login_code = Gbk(query, "code");
   f->from = Gbk(query, "from");
   f->to = Gbk(query, "to");
   f->partial_names = true;
@@ -145,7 +146,9 @@ void HttpApi::AddSchoolRoutes() {
                                                                     const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
-    const std::vector<ResultRecord> results = store.History(Utf8ToGbk(name.toStdString()));
+    // Of the learner with that 考号, or of everyone of that name.
+    const std::vector<ResultRecord> results =
+        store.History(Utf8ToGbk(name.toStdString()), Gbk(QUrlQuery(request.url()), "code"));
     if (!store.Reachable()) return Unreachable(store);
     if (results.empty()) return Error(Status::NotFound, "no results of " + name.toStdString());
     return QHttpServerResponse(ResultsJson(store.LessonNumber(), results));
