@@ -208,6 +208,7 @@ void ClassroomServer::OnKeyStats(ConnectionId id, const DataSet& set) {
   std::vector<UnitStats>& units = runs[score_id];
   units.clear();
   for (const KeyStatRow& row : rows) units.push_back(UnitOfRow(row));
+  ++key_stats_reports_;
   emit roomChanged();
 }
 

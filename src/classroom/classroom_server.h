@@ -117,6 +117,9 @@ class ClassroomServer : public QObject {
   // Result reports received since the start; a view refreshes its results
   // when this moves.
   int ResultReports() const { return result_reports_; }
+  // Keystroke statistics received since the start; the keys view refreshes
+  // when this moves (they come a little after the result they belong to).
+  int KeyStatsReports() const { return key_stats_reports_; }
 
   // The keystroke statistics the learner's program sent after its results,
   // summed over the runs of this server's life; the whole class's with an
@@ -170,6 +173,7 @@ class ClassroomServer : public QObject {
   std::set<ConnectionId> open_;
   QUdpSocket* announcer_ = nullptr;
   int result_reports_ = 0;
+  int key_stats_reports_ = 0;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
   // The results of this lesson by learner, as their figures: a learner whose
   // connection failed sends a result again when it is not sure it arrived.

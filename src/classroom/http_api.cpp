@@ -176,17 +176,31 @@ void HttpApi::AddRoutes() {
   // Keystroke statistics: every key the learner's program reported (so a
   // heat map has all of them) and the twenty weakest characters; the class's
   // ten weakest of each.
-  http_.route("/api/learners/<arg>/keys", [this](const QString& name, const QHttpServerRequest& request) {
-    if (request.method() != Method::Get) return WrongMethod("GET");
-    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
-    const std::string login_id = Utf8ToGbk(name.toStdString());
-    if (server_->LearnerRoom().Find(login_id) == nullptr && server_->KeyStatsRuns(login_id) == 0) {
-      return Error(Status::NotFound, "no learner " + name.toStdString());
-    }
+  auto keys_of = [this](const std::string& login_id) {
     QJsonObject answer = KeyStatsJson(server_->KeyStatsOf(login_id), server_->KeyStatsRuns(login_id), 100);
-    answer["login_id"] = name;
+    answer["login_id"] = QString::fromStdString(GbkToUtf8(login_id));
     return QHttpServerResponse(answer);
-  });
+  };
+  http_.route(
+      "/api/learners/<arg>/keys", [this, keys_of](const QString& name, const QHttpServerRequest& request) {
+        if (request.method() != Method::Get) return WrongMethod("GET");
+        if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+        const std::string login_id = Utf8ToGbk(name.toStdString());
+        if (server_->LearnerRoom().Find(login_id) == nullptr && server_->KeyStatsRuns(login_id) == 0) {
+          return Error(Status::NotFound, "no learner " + name.toStdString());
+        }
+        return keys_of(login_id);
+      });
+  // By the room's id, which works whatever the name (one with a "/" too).
+  http_.route("/api/learners/id/<arg>/keys",
+              [this, keys_of](const QString& id, const QHttpServerRequest& request) {
+                if (request.method() != Method::Get) return WrongMethod("GET");
+                if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+                const Learner* learner = server_->LearnerRoom().FindId(id.toInt());
+                if (learner == nullptr)
+                  return Error(Status::NotFound, "no learner with the id " + id.toStdString());
+                return keys_of(learner->login_id);
+              });
   get("/api/keys", [this](const auto&) {
     return QHttpServerResponse(
         KeyStatsJson(server_->KeyStatsOf(std::string()), server_->KeyStatsRuns(std::string()), 10));

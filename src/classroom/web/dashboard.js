@@ -15,9 +15,10 @@ const page = {
   sort: {key: 'name', dir: 1},
   functions: new Map(),  // fid -> name, from the catalogue
   results: -1,
+  keys: -1,  // keystroke statistics received, as the feed counts them
   socket: null,
   lastSort: 0,
-  attendance: null,      // the latest /api/attendance
+  attendance: null,  // the latest /api/attendance
 };
 
 const $ = (id) => document.getElementById(id);
@@ -209,6 +210,10 @@ function applyRoom(message) {
   if (message.results !== undefined && message.results !== page.results) {
     page.results = message.results;
     document.dispatchEvent(new CustomEvent('resultschange'));
+  }
+  if (message.keys !== undefined && message.keys !== page.keys) {
+    page.keys = message.keys;
+    document.dispatchEvent(new CustomEvent('keyschange'));
   }
   document.dispatchEvent(new CustomEvent('roomupdate', { detail: message.learners }));
 }
