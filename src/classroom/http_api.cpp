@@ -154,7 +154,14 @@ void HttpApi::AddRoutes() {
     std::string error;
     if (!ok) return Error(Status::BadRequest, "fid must be a number");
     const Catalogue& catalogue = server_->LessonCatalogue();
-    if (!catalogue.Complete(&order, &error)) return Error(Status::NotFound, error);
+    const QString article = QUrlQuery(request.url()).queryItemValue("article", QUrl::FullyDecoded);
+    if (!article.isEmpty()) {
+      if (!catalogue.ReadArticle(order.block.FID, Utf8ToGbk(article.toStdString()), &order.text, &error)) {
+        return Error(Status::NotFound, error);
+      }
+    } else if (!catalogue.Complete(&order, &error)) {
+      return Error(Status::NotFound, error);
+    }
     // A drill's own exercises are no material to show (the radicals drill's
     // random keys are drawn again for the order).
     const bool needs_text = catalogue.NeedsText(order.block.FID);
