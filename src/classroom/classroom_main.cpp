@@ -24,6 +24,7 @@
 #include "classroom/classroom_server.h"
 #include "classroom/http_api.h"
 #include "classroom/web_access.h"
+#include "platform/app_folder.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> app;
   if (command.kind == CommandLine::Kind::kServe) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    quillmoor::EnsureRuntimeFolder();
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
