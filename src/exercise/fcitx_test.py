@@ -5,6 +5,7 @@ Wubi in its one group, Qt's fcitx5 frontend in the program. Exit 77 (skipped)
 where Xvfb, xdotool, dbus-daemon, fcitx5, its pinyin or the Qt frontend is
 missing."""
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -61,21 +62,27 @@ def main():
     started = []
     bus_pid = None
     try:
-        # A display of this test's own range that no server holds (display
-        # 0 may be held where a file does not show it).
-        free = [n for n in range(280, 290) if not os.path.exists("/tmp/.X%d-lock" % n)]
-        if not free:
-            print("fcitx_test: no free display in :280-:289")
-            return 1
-        r, w = os.pipe()
-        started.append(subprocess.Popen(["/usr/bin/Xvfb", ":%d" % free[0], "-displayfd", str(w), "-screen", "0",
-                                         "1024x768x24", "-nolisten", "tcp"],
-                                        env=env, pass_fds=(w,), stderr=subprocess.DEVNULL))
-        os.close(w)
-        shown = os.read(r, 64).decode().strip()
-        os.close(r)
+        # A display no other server holds: a number drawn at random, another
+        # one when that server will not start (display 0 may be held where
+        # no file shows it, and suites run side by side).
+        shown = ""
+        for attempt in range(20):
+            number = random.randrange(3000, 30000)
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            r, w = os.pipe()
+            xvfb = subprocess.Popen(["/usr/bin/Xvfb", ":%d" % number, "-displayfd", str(w), "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp"],
+                                    env=env, pass_fds=(w,), stderr=subprocess.DEVNULL)
+            os.close(w)
+            shown = os.read(r, 64).decode().strip()
+            os.close(r)
+            if shown:
+                started.append(xvfb)
+                break
+            xvfb.wait()
         if not shown:
-            print("fcitx_test: Xvfb did not start on :%d" % free[0])
+            print("fcitx_test: Xvfb did not start")
             return 1
         env["DISPLAY"] = ":" + shown
         bus = subprocess.run(["/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
