@@ -5,12 +5,14 @@ Wubi in its one group, Qt's fcitx5 frontend in the program. Exit 77 (skipped)
 where Xvfb, xdotool, dbus-daemon, fcitx5, its pinyin or the Qt frontend is
 missing."""
 import os
-import random
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform"))
+import test_xvfb  # noqa: E402
 
 NEEDED = ["/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/dbus-daemon", "/usr/bin/fcitx5", "/usr/bin/gdbus",
           "/usr/share/fcitx5/inputmethod/pinyin.conf",
@@ -62,29 +64,12 @@ def main():
     started = []
     bus_pid = None
     try:
-        # A display no other server holds: a number drawn at random, another
-        # one when that server will not start (display 0 may be held where
-        # no file shows it, and suites run side by side).
-        shown = ""
-        for attempt in range(20):
-            number = random.randrange(3000, 30000)
-            if os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            r, w = os.pipe()
-            xvfb = subprocess.Popen(["/usr/bin/Xvfb", ":%d" % number, "-displayfd", str(w), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"],
-                                    env=env, pass_fds=(w,), stderr=subprocess.DEVNULL)
-            os.close(w)
-            shown = os.read(r, 64).decode().strip()
-            os.close(r)
-            if shown:
-                started.append(xvfb)
-                break
-            xvfb.wait()
-        if not shown:
+        xvfb, display = test_xvfb.start_xvfb(env, "1024x768x24")
+        if xvfb is None:
             print("fcitx_test: Xvfb did not start")
             return 1
-        env["DISPLAY"] = ":" + shown
+        started.append(xvfb)
+        env["DISPLAY"] = display
         bus = subprocess.run(["/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                              env=env, capture_output=True, text=True, check=True).stdout.split("\n")
         env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
