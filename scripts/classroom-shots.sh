@@ -54,6 +54,11 @@ xdotool type --delay 120 "The rain begen before dawn. I heard"
 sleep 1
 shot 4-typing
 api room 4-room.json
+# The teacher's message over the running exercise; the typing goes on under it.
+"$server" message --http "$http" --text "停止打字，看黑板" alice >/dev/null
+sleep 1
+xdotool type --delay 120 " the"
+shot 4-message
 # The 15 s run ends by its time limit; its result report reaches the server.
 for _ in $(seq 60); do curl -s "http://$http/api/results" | grep -q '"fid"' && break; sleep 0.5; done
 sleep 0.5

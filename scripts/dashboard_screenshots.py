@@ -5,7 +5,8 @@ simulated learners mid-lesson, the assignment form and the results.
     scripts/dashboard_screenshots.py [BUILD_DIR] [OUT_DIR]
 
 BUILD_DIR holds the program folder Quillmoor/ (default build); OUT_DIR gets
-dashboard-room.png, dashboard-assign.png and dashboard-results.png (default
+dashboard-room.png, dashboard-assign.png, dashboard-results.png and
+dashboard-keys.png, the class's weakest keys and a learner's keyboard (default
 BUILD_DIR/screenshots). Everything runs on 127.0.0.1.
 """
 import os
@@ -22,6 +23,21 @@ GIVEN = ["伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军"
          "秀兰", "霞", "平", "刚", "桂英", "浩然", "子涵", "欣怡", "梓轩", "雨桐", "宇航", "思远", "嘉怡"]
 
 
+def key_stats(rnd):
+    """A run's keystroke statistics: every letter, some of them often wrong or
+    slow, and a few characters."""
+    units = []
+    for letter in "abcdefghijklmnopqrstuvwxyz;,./":
+        attempts = rnd.randint(5, 40)
+        weak = letter in "rbpq" or rnd.random() < 0.1
+        errors = rnd.randint(attempts // 5, attempts // 2) if weak else rnd.randint(0, attempts // 12)
+        units.append((0, letter, attempts, errors, rnd.randint(160, 420)))
+    for character in "的一是了我不人在他有这个上们来到":
+        attempts = rnd.randint(2, 12)
+        units.append((1, character, attempts, rnd.randint(0, attempts // 2), rnd.randint(600, 2400)))
+    return units
+
+
 def main():
     out = h.screenshot_folder("dashboard_screenshots", root)
     rnd = random.Random(7)
@@ -34,10 +50,15 @@ def main():
         for run in range(2):
             correct = rnd.randint(150, 420)
             learner.report(3, 221, correct, rnd.randint(0, 25), rnd.randint(0, 12), 60000, result=True)
+            learner.key_stats(run + 1, 221, key_stats(rnd))
         state = 2 if i == 7 else 1
         time_ms = rnd.randint(120, 300) * 1000 if i % 9 else 0
         correct = min(480, time_ms * rnd.randint(40, 110) // 60000)
         learner.report(state, 221, correct, rnd.randint(0, 20), rnd.randint(0, 15), time_ms)
+    # A message to the first ten; two of them have read it.
+    server.request("POST", "/api/message", {"text": "停止打字，看黑板", "learners": names[:10]})
+    for learner in learners[:2]:
+        learner.send(h.MESSAGE_READ, [[learner.wait_for(h.MESSAGE)[0][0]]])
     learners[12].close()  # one learner's program has gone
     driver = h.start_browser(1366, 900)
     try:
@@ -62,15 +83,19 @@ def main():
         h.wait_until(lambda: len(driver.find_elements("css selector", "#results tbody tr")) >= 60, what="results")
         from selenium.webdriver.support.ui import Select
         Select(driver.find_element("id", "history-learner")).select_by_visible_text(names[0])
+        h.wait_until(lambda: driver.find_elements("css selector", "#learner-keyboard .key"), what="the keyboard")
         time.sleep(0.8)
         driver.save_screenshot(os.path.join(out, "dashboard-results.png"))
+        keys = driver.find_element("id", "learner-keyboard").find_element("xpath", "..")
+        driver.execute_script("arguments[0].scrollIntoView()", keys)
+        keys.screenshot(os.path.join(out, "dashboard-keys.png"))
     finally:
         driver.quit()
         for learner in learners:
             learner.close()
         server.stop()
     print("dashboard_screenshots: " + ", ".join(
-        os.path.join(out, "dashboard-%s.png" % n) for n in ("room", "assign", "results")))
+        os.path.join(out, "dashboard-%s.png" % n) for n in ("room", "assign", "results", "keys")))
 
 
 if __name__ == "__main__":

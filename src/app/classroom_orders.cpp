@@ -113,6 +113,16 @@ void ClassroomOrders::Collect() {
   });
 }
 
+void ClassroomOrders::TeacherMessage(int number, const std::string& text) {
+  // Neither pages nor the run change, so it waits for no question.
+  window_.ShowTeacherMessage(number, text);
+}
+
+void AcknowledgeTeacherMessage(AppState& app, int number) {
+  ClassroomState& room = app.Classroom();
+  if (room.ServerLoginState() == 2) room.Socket().Send(kCmdMessageRead, MessageRead(number));
+}
+
 void ClassroomOrders::LogOut() {
   window_.WhenPagesMayChange([this] {
     SaveRunningExercise(app_);  // its result report still reaches the server

@@ -33,6 +33,10 @@ class ClassroomWindow {
   // lock) at once, closing no question; while other orders wait it joins
   // them as WhenPagesMayChange.
   virtual void AfterWaitingOrders(std::function<void()> order) = 0;
+  // Shows the teacher's message (GBK) over whatever is open, taking neither
+  // the keyboard nor the page, until the learner acknowledges it; a newer
+  // message replaces the one shown.
+  virtual void ShowTeacherMessage(int /*number*/, const std::string& /*text*/) {}
 };
 
 // One row of the table of allowed ControlState changes: whether the change is
@@ -62,7 +66,8 @@ void SaveRunningExercise(AppState& app);
 // request: a progress report. Quit: the running exercise saved, the program
 // ended. Log out: the running exercise saved, disconnected, the home page,
 // the login dialog. Collect: the running exercise ended as F10 and Yes end
-// it. Every navigation first saves the running exercise. All but the login
+// it. Teacher's message: shown at once, whatever the page or dialog, until
+// acknowledged. Every navigation first saves the running exercise. All but the login
 // and its reply wait, in order, until pages may change; a report request and
 // a control order that keeps the page close no question.
 class ClassroomOrders : public ServerOrders {
@@ -81,6 +86,7 @@ class ClassroomOrders : public ServerOrders {
   void ResultStored(const ReportRow& row) override;
   void KeyStatsRequest() override;
   void Collect() override;
+  void TeacherMessage(int number, const std::string& text) override;
 
  private:
   AppState& app_;
@@ -88,6 +94,10 @@ class ClassroomOrders : public ServerOrders {
   Prompter& prompter_;
   ClassroomWindow& window_;
 };
+
+// The learner has read the teacher's message `number`: the server hears so
+// while the program is signed in to it.
+void AcknowledgeTeacherMessage(AppState& app, int number);
 
 // The messages of a refused login (GBK): -2 names the other client's address.
 std::string LoginRefusalMessage(int flag, const std::string& other_address);

@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "app/settings_dialog.h"
 #include "app/supervision.h"
+#include "app/teacher_message_box.h"
 #include "app/termination.h"
 #include "app/ui_steps.h"
 #include "exercise/exercise_page.h"
@@ -84,6 +85,13 @@ void MainWindow::EndProgram() {
 void MainWindow::EndOnRequest() {
   SaveRunningExercise(app_);
   EndProgram();
+}
+
+void MainWindow::ShowTeacherMessage(int number, const std::string& text) {
+  if (message_box_ == nullptr) {
+    message_box_ = new TeacherMessageBox(this, [this](int read) { AcknowledgeTeacherMessage(app_, read); });
+  }
+  message_box_->ShowMessage(number, text);
 }
 
 bool MainWindow::PagesMayChange() const {
@@ -243,6 +251,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   if (home_page_ != nullptr) home_page_->setGeometry(area);
   if (menu_page_ != nullptr) menu_page_->setGeometry(area);
   if (changed && practice_.host != nullptr) RefitPractice();
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
 }
 
 // An exercise's rows, keyboard and drill are made for the window's size, so a
@@ -301,6 +310,7 @@ void MainWindow::OpenHomePage(const FunctionRecord&) {
   home_page_->setGeometry(PageRect());
   home_page_->show();
   home_page_->setFocus();
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
   ReturnFreeMemorySoon();
 }
 
@@ -310,6 +320,7 @@ void MainWindow::OpenMenuPage(int kind) {
   menu_page_->CreateMenuPage(kind);
   menu_page_->show();
   menu_page_->setFocus();
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
   ReturnFreeMemorySoon();
 }
 
@@ -330,6 +341,7 @@ void MainWindow::ShowSettingsDialog() { LaunchSettingsDialog(app_, prompter_, th
 int MainWindow::OpenPractice(const FunctionRecord& function) {
   const int result =
       quillmoor::OpenPracticeFunction(app_, ProgramSkin(), prompter_, *this, this, function, &practice_);
+  if (message_box_ != nullptr) message_box_->KeepOnTop();
   ReturnFreeMemorySoon();
   return result;
 }

@@ -25,6 +25,7 @@ class HomePage;
 class MenuPage;
 class PracticeHost;
 class Prompter;
+class TeacherMessageBox;
 
 // The server-found notice the discovery listener posts to the main window.
 inline constexpr QEvent::Type kServerFoundEvent = static_cast<QEvent::Type>(0x802B);
@@ -75,6 +76,9 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   void EndOnRequest();
   void WhenPagesMayChange(std::function<void()> order) override;
   void AfterWaitingOrders(std::function<void()> order) override;
+  void ShowTeacherMessage(int number, const std::string& text) override;
+  // The teacher's message panel, null until a message came.
+  TeacherMessageBox* MessageBox() const { return message_box_; }
   TcpTransport& ClassroomTransport() { return transport_; }
 
   // An entry of the menu page's list: a folder is shown in place, a practice
@@ -133,6 +137,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   HomePage* home_page_ = nullptr;
   OpenedPractice practice_;  // the exercise page and its practice host
   MenuPage* menu_page_ = nullptr;
+  TeacherMessageBox* message_box_ = nullptr;
   QTimer supervision_timer_;
   DiscoveryListener discovery_;
   int discovery_port_ = kDiscoveryPort;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classroom/server_test_util.h"
+#include "platform/gbk.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -66,6 +67,12 @@ TEST(ClassroomCommand, SubcommandsReachARunningServer) {
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), "abc");
 
   EXPECT_EQ(Subcommand({"assign", "--http", http, "--fid", "22"}).code, 1);  // refused by the server
+  const Finished message = Subcommand({"message", "--http", http, "--text", "停止打字，看黑板", "amy"});
+  EXPECT_EQ(message.code, 0) << message.err.toStdString();
+  RawLearner::Packet note;
+  ASSERT_TRUE(amy.WaitFor(kCmdTeacherMessage, &note));
+  EXPECT_EQ(note.set->CellAt(0, 1)->View(), Gbk("停止打字，看黑板"));
+  EXPECT_EQ(Subcommand({"message", "--http", http, "amy"}).code, 2);  // no text
   const Finished stranger = Subcommand({"lock", "--http", http, "某人"});
   EXPECT_EQ(stranger.code, 1);
   EXPECT_TRUE(stranger.err.contains("教室里没有这些学员：某人")) << stranger.err.toStdString();

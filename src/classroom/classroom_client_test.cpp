@@ -3,10 +3,13 @@
 // through the API. Supervision ticks are driven by the test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 
+#include <QPushButton>
 #include "app/classroom_orders.h"
 #include "app/main_window.h"
+#include "app/teacher_message_box.h"
 #include "app/ui_test_fixture.h"
 #include "classroom/server_test_util.h"
 #include "drills/bill_window.h"
@@ -213,6 +216,39 @@ TEST_F(ClassroomClientTest, CollectingMidRunRecordsTheRunOnceHereAndThere) {
     EXPECT_FALSE(r["interrupted"].toBool());
   }
   EXPECT_EQ(StoredRuns(app), 2);
+}
+
+// The teacher's message over a locked, running exercise: shown until the
+// learner clicks 知道了, the run going on under it and the keyboard staying
+// with the typed row; the room sees it read.
+TEST_F(ClassroomClientTest, AMessageShowsOverARunningExerciseUntilAcknowledged) {
+  Start();
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+  ASSERT_EQ(Post("/api/assign", R"({"fid":12,"time":300,"text":"hello world"})").status, 200);
+  ASSERT_TRUE(WaitUntil([this] { return app.CurrentExercise() != nullptr; }));
+  Type("hel");
+  ASSERT_EQ(app.CurrentExercise()->State(), ExerciseState::kRunning);
+  QWidget* focus = QApplication::focusWidget();
+
+  ASSERT_EQ(Post("/api/message", R"({"text":"停止打字，看黑板"})").status, 200);
+  ASSERT_TRUE(
+      WaitUntil([this] { return p.window->MessageBox() != nullptr && p.window->MessageBox()->isVisible(); }));
+  TeacherMessageBox* box = p.window->MessageBox();
+  EXPECT_EQ(box->Text(), QString::fromUtf8("停止打字，看黑板"));
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+  Type("lo");
+  EXPECT_EQ(app.CurrentExercise()->State(), ExerciseState::kRunning);
+  EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerDriven);
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["correct"].toInt() == 5; }));
+  EXPECT_FALSE(Entry()["message"].toObject()["read"].toBool());
+
+  QTest::mouseClick(box->Button(), Qt::LeftButton);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+  ASSERT_TRUE(WaitUntil([this] { return Entry()["message"].toObject()["read"].toBool(); }));
+  EXPECT_EQ(app.CurrentExercise()->State(), ExerciseState::kRunning);
+  EXPECT_EQ(StoredRuns(app), 0) << "the run was neither stopped nor saved";
 }
 
 // A bill drill handed out for two seconds starts by itself and ends when

@@ -29,6 +29,12 @@ QJsonArray Names(const std::vector<std::string>& gbk) {
 QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
   const ReportRow& r = l.report;
   const double progress = server.ProgressOf(l);
+  const TeacherNote* note = server.Messages().NoteOf(l.login_id);
+  const QJsonValue message = note == nullptr ? QJsonValue()
+                                             : QJsonObject{{"text", Text(note->text)},
+                                                           {"sent_at", Text(note->sent_at)},
+                                                           {"read", note->Read()},
+                                                           {"read_at", Text(note->read_at)}};
   return QJsonObject{
       {"id", l.id},
       {"login_code", Text(l.login_code)},
@@ -46,6 +52,7 @@ QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
       {"progress", progress < 0 ? QJsonValue() : QJsonValue(Round2(progress))},
       {"control", ControlStateValue(l.control)},
       {"at", Text(l.report_at)},
+      {"message", message},
   };
 }
 
@@ -142,6 +149,7 @@ QJsonObject ResultsJson(int lesson, const std::vector<ResultRecord>& results) {
   QJsonArray rows;
   for (const ResultRecord& r : results) {
     rows.append(QJsonObject{{"login_id", Text(r.login_id)},
+                            {"login_code", Text(r.login_code)},
                             {"fid", r.fid},
                             {"correct", r.correct},
                             {"wrong", r.wrong},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "classroom/classroom_options.h"
 #include "classroom/classroom_server.h"
@@ -80,6 +82,7 @@ QJsonObject ActionBody(const ActionOptions& o) {
     for (const std::string& name : o.learners) learners.append(QString::fromStdString(name));
     body["learners"] = learners;
   }
+  if (o.action == "message") body["text"] = QString::fromStdString(o.text);
   if (o.action != "assign") return body;
   if (o.fid >= 0) body["fid"] = o.fid;
   for (const ExerciseSettingField& f : kExerciseSettingFields) {
@@ -181,13 +184,21 @@ int SetPassword(const std::string& data_dir) {
 
 int main(int argc, char** argv) {
   using namespace quillmoor::classroom;
-  QCoreApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine command;
   std::string error;
   if (!ParseCommandLine(args, &command, &error)) {
     std::fprintf(stderr, "quillmoor-classroom: %s\n%s", error.c_str(), UsageText());
     return 2;
+  }
+  // The server draws its printed sheets with fonts, which needs Qt's drawing
+  // system: off any screen, so that it runs where no desktop does.
+  std::unique_ptr<QCoreApplication> app;
+  if (command.kind == CommandLine::Kind::kServe) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
   }
   switch (command.kind) {
     case CommandLine::Kind::kServe: return Serve(command.serve);

@@ -126,6 +126,7 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
     figures["--" + std::string(f.json_name)] = &(o->exercise.*f.member);
   }
   const bool assign = o->action == "assign";
+  const bool message = o->action == "message";
   while (!in.Done()) {
     const std::string word = in.Next();
     std::string value;
@@ -136,7 +137,7 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
       if (!in.IntValue(word, 0, 0x7FFFFFFF, figures.at(word))) return false;
     } else if (assign && word == "--ime") {
       if (!in.Value(word, &o->ime)) return false;
-    } else if (assign && word == "--text") {
+    } else if ((assign || message) && word == "--text") {
       if (!in.Value(word, &o->text)) return false;
       o->has_text = true;
     } else if (assign && word == "--text-file") {
@@ -150,6 +151,7 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
     }
   }
   if (assign && o->fid < 0) return in.Fail("assign needs --fid");
+  if (message && !o->has_text) return in.Fail("message needs --text");
   return true;
 }
 
@@ -202,7 +204,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
     return true;
   }
-  static const char* const kActions[] = {"lock", "monitor", "release", "logout", "quit", "collect", "assign"};
+  static const char* const kActions[] = {"lock", "monitor", "release", "logout",
+                                         "quit", "collect", "assign",  "message"};
   for (const char* action : kActions) {
     if (command != action) continue;
     out->kind = CommandLine::Kind::kAction;
@@ -225,6 +228,7 @@ const char* UsageText() {
          "  quillmoor-classroom assign --fid N [--time S] [--contrast N] [--scroll N] [--prompt N]\n"
          "      [--keyboard 0|1] [--random N] [--repeat N] [--ime NAME] [--text TEXT | --text-file FILE]\n"
          "      [--http ADDR:PORT] [LOGIN_ID...]\n"
+         "  quillmoor-classroom message --text TEXT [--http ADDR:PORT] [LOGIN_ID...]\n"
          "A subcommand talks to the running server's API (default 127.0.0.1:12380); without login ids\n"
          "it reaches every learner. The teacher's page is http://ADDR:PORT/ of --http; on an address other\n"
          "than loopback (or with --require-password) it asks for the password that passwd sets (read from\n"

@@ -38,7 +38,8 @@ struct ServeOptions {
 };
 
 // One of the teacher's actions sent to a running server: lock, monitor,
-// release, logout, quit or assign. `learners` empty: every learner.
+// release, logout, quit, collect, assign or message. `learners` empty: every
+// learner.
 struct ActionOptions {
   std::string action;
   HttpAddress http;
@@ -48,7 +49,7 @@ struct ActionOptions {
   ExerciseSettings exercise = ExerciseSettingsFilledWith(-1);  // --time, --contrast, ...
   std::string ime;         // UTF-8
   bool has_text = false;
-  std::string text;        // UTF-8, from --text or the contents of --text-file
+  std::string text;  // UTF-8, from --text or the contents of --text-file (message: --text)
 };
 
 struct CommandLine {

@@ -168,7 +168,7 @@ void ClassroomServer::OnClosed(ConnectionId id) {
     auto earlier = cut_off_.find(learner->login_id);
     const bool again = earlier != cut_off_.end() && SameRunLater(earlier->second.row, row);
     std::string key = again ? earlier->second.key : std::string();
-    store_.SaveResult(learner->login_id, row, SystemClock().NowText(), &key);
+    store_.SaveResult(learner->login_id, row, SystemClock().NowText(), &key, learner->login_code);
     ++result_reports_;
     auto it = assigned_.find(learner->login_id);
     if (it != assigned_.end() && it->second.fid == row.fid)
@@ -189,6 +189,10 @@ void ClassroomServer::OnPacket(ConnectionId id, int command, const DataSet& set)
     OnReport(id, command, set);
   } else if (command == kCmdKeyStatsReport) {
     OnKeyStats(id, set);
+  } else if (int number = 0; command == kCmdMessageRead && ReadMessageRead(set, &number)) {
+    const Learner* learner = room_.LearnerOn(id);
+    if (learner != nullptr && messages_.Read(learner->login_id, number, SystemClock().NowText()))
+      emit roomChanged();
   }
 }
 
@@ -204,6 +208,7 @@ void ClassroomServer::OnKeyStats(ConnectionId id, const DataSet& set) {
   std::vector<UnitStats>& units = runs[score_id];
   units.clear();
   for (const KeyStatRow& row : rows) units.push_back(UnitOfRow(row));
+  ++key_stats_reports_;
   emit roomChanged();
 }
 
@@ -252,6 +257,9 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   if (learner->control != ControlState::kNoControl) SendTo(id, kCmdControl, ControlMessage(learner->control));
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end() && !assigned->second.finished) assigned->second.resume = true;
+  const TeacherNote* note = messages_.NoteOf(learner->login_id);
+  if (note != nullptr && !note->Read())
+    SendTo(id, kCmdTeacherMessage, TeacherMessage(note->number, note->text));
   SendTo(id, kCmdReportRequest, DataSet());
   emit roomChanged();
 }
@@ -309,7 +317,7 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
     if (assigned->second.resume) ResumeAssignment(*learner);
   }
   if (result) {
-    const int saved = store_.SaveResult(learner->login_id, row, now, &key);
+    const int saved = store_.SaveResult(learner->login_id, row, now, &key, learner->login_code);
     if (saved < 0) {
       log_.Say("成绩无法写入磁盘: neither the database nor " + options_.data_dir +
                    "/pending-results takes results; held in memory only until the disk has room: " +
@@ -472,6 +480,27 @@ ActionOutcome ClassroomServer::SendLogout(const std::vector<std::string>& login_
 
 ActionOutcome ClassroomServer::SendQuit(const std::vector<std::string>& login_ids) {
   return SendOrder(kCmdQuit, login_ids, true);
+}
+
+ActionOutcome ClassroomServer::SendMessage(const std::string& text,
+                                           const std::vector<std::string>& login_ids) {
+  ActionOutcome out;
+  std::vector<std::string> chosen;
+  for (const Learner* learner : room_.SelectKnown(login_ids, &out.unknown))
+    chosen.push_back(learner->login_id);
+  if (chosen.empty()) return out;
+  const int number = messages_.Post(text, chosen, SystemClock().NowText());
+  const DataSet packet = TeacherMessage(number, text);
+  for (const std::string& login_id : chosen) {
+    const ConnectionId connection = room_.Find(login_id)->connection;
+    SendTo(connection, kCmdTeacherMessage, packet);
+    (IsOpen(connection) ? out.sent : out.gone).push_back(login_id);
+  }
+  log_.Say("message " + std::to_string(number) + " to " + std::to_string(chosen.size()) +
+               " learners: " + GbkToUtf8(text),
+           NowMs());
+  emit roomChanged();
+  return out;
 }
 
 bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,

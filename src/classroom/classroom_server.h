@@ -15,6 +15,7 @@
 #include "classroom/classroom_options.h"
 #include "classroom/learner_links.h"
 #include "classroom/lesson_store.h"
+#include "classroom/message_board.h"
 #include "classroom/room.h"
 #include "classroom/roster.h"
 #include "classroom/throttled_log.h"
@@ -95,6 +96,11 @@ class ClassroomServer : public QObject {
   // Learners whose last report shows a run going on (running or paused).
   int RunsInProgress(const std::vector<std::string>& login_ids);
   ActionOutcome SendQuit(const std::vector<std::string>& login_ids);
+  // The teacher's message (GBK, checked by CheckMessageText) to the learners,
+  // shown on their screens until read; a learner not connected now, or whose
+  // connection drops before reading it, gets it when it signs in again.
+  ActionOutcome SendMessage(const std::string& text, const std::vector<std::string>& login_ids);
+  const MessageBoard& Messages() const { return messages_; }
   // Completes the order from the catalogue, locks the learners not locked yet
   // and sends them the assignment. False with *error when the order is bad.
   bool Assign(AssignmentOrder order, const std::vector<std::string>& login_ids, ActionOutcome* outcome,
@@ -111,6 +117,9 @@ class ClassroomServer : public QObject {
   // Result reports received since the start; a view refreshes its results
   // when this moves.
   int ResultReports() const { return result_reports_; }
+  // Keystroke statistics received since the start; the keys view refreshes
+  // when this moves (they come a little after the result they belong to).
+  int KeyStatsReports() const { return key_stats_reports_; }
 
   // The keystroke statistics the learner's program sent after its results,
   // summed over the runs of this server's life; the whole class's with an
@@ -164,6 +173,7 @@ class ClassroomServer : public QObject {
   std::set<ConnectionId> open_;
   QUdpSocket* announcer_ = nullptr;
   int result_reports_ = 0;
+  int key_stats_reports_ = 0;
   std::set<std::string> unsaved_;  // login ids with progress not yet written
   // The results of this lesson by learner, as their figures: a learner whose
   // connection failed sends a result again when it is not sure it arrived.
@@ -183,6 +193,7 @@ class ClassroomServer : public QObject {
     bool resume = false;    // signed in again: the next report shows whether it goes on
   };
   std::map<std::string, Assigned> assigned_;
+  MessageBoard messages_;
   // Per learner, the run a lost connection cut off, as stored: the
   // learner's program may go on with it once back, and its later states and
   // its result then take the place of that row.

@@ -606,5 +606,69 @@ TEST(ClassroomServer, KeyStatisticsFollowEachResultAndAnswerPerLearnerAndClass) 
   EXPECT_EQ(Http(s.http(), "GET", "/api/learners/nobody/keys").status, 404);
 }
 
+// The number and text of the next teacher's message the learner got, or 0.
+int MessageTo(RawLearner& learner, std::string* text = nullptr, int timeout_ms = 5000) {
+  RawLearner::Packet p;
+  int number = 0;
+  std::string got;
+  if (!learner.WaitFor(kCmdTeacherMessage, &p, timeout_ms) || !ReadTeacherMessage(*p.set, &number, &got))
+    return 0;
+  if (text != nullptr) *text = got;
+  return number;
+}
+
+TEST(ClassroomServer, AMessageStaysUnreadUntilItsLearnerAcknowledgesIt) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port()), bob(s.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  ASSERT_EQ(bob.Login("2", "bob"), kLoginAccepted);
+
+  const HttpAnswer sent =
+      Http(s.http(), "POST", "/api/message", R"({"text":"  停止打字，看黑板 ","learners":["amy","zed"]})");
+  ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+  EXPECT_EQ(sent.Json()["sent"].toArray(), QJsonArray{"amy"});
+  EXPECT_EQ(sent.Json()["unknown"].toArray(), QJsonArray{"zed"});
+  std::string text;
+  const int first = MessageTo(amy, &text);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(text, Gbk("停止打字，看黑板"));
+  EXPECT_EQ(MessageTo(bob, nullptr, 200), 0);
+  EXPECT_EQ(RoomEntry(s, "amy")["message"].toObject()["text"].toString(), "停止打字，看黑板");
+  EXPECT_FALSE(RoomEntry(s, "amy")["message"].toObject()["read"].toBool());
+  EXPECT_TRUE(RoomEntry(s, "bob")["message"].isNull());
+
+  // To the whole room; amy signs in again before reading it and gets it again.
+  ASSERT_EQ(Http(s.http(), "POST", "/api/message", R"({"text":"下课"})").status, 200);
+  const int second = MessageTo(amy);
+  EXPECT_GT(second, first);
+  EXPECT_EQ(MessageTo(bob), second);
+  RawLearner amy_again(s.port());
+  ASSERT_EQ(amy_again.Login("1", "amy"), kLoginAccepted);
+  EXPECT_EQ(MessageTo(amy_again, &text), second);
+  EXPECT_EQ(text, Gbk("下课"));
+
+  // Only the newest message's number marks it read.
+  amy_again.Send(kCmdMessageRead, MessageRead(first));
+  bob.Send(kCmdMessageRead, MessageRead(second));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return RoomEntry(s, "bob")["message"].toObject()["read"].toBool(); }, 5000));
+  EXPECT_FALSE(RoomEntry(s, "amy")["message"].toObject()["read"].toBool());
+  amy_again.Send(kCmdMessageRead, MessageRead(second));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return RoomEntry(s, "amy")["message"].toObject()["read"].toBool(); }, 5000));
+  EXPECT_FALSE(RoomEntry(s, "amy")["message"].toObject()["read_at"].toString().isEmpty());
+  RawLearner amy_third(s.port());
+  ASSERT_EQ(amy_third.Login("1", "amy"), kLoginAccepted);
+  EXPECT_EQ(MessageTo(amy_third, nullptr, 300), 0) << "a message read is not shown again";
+
+  for (const char* body : {R"({"text":"   "})", R"({"learners":["amy"]})", R"({"text":7})"}) {
+    EXPECT_EQ(Http(s.http(), "POST", "/api/message", body).status, 400) << body;
+  }
+  const QByteArray too_long = "{\"text\":\"" + QString(201, QChar(0x5B57)).toUtf8() + "\"}";
+  EXPECT_EQ(Http(s.http(), "POST", "/api/message", too_long).status, 400);
+  EXPECT_EQ(Http(s.http(), "GET", "/api/message").status, 405);
+}
+
 }  // namespace
 }  // namespace quillmoor::classroom

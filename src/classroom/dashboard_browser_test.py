@@ -141,6 +141,32 @@ class OpenRoom(unittest.TestCase):
         zhang.report(0, 0, 0, 0, 0, 0)
         h.wait_until(lambda: self.row_of("张三")[5] == "未开始", what="no run going on")
 
+    def message_cell(self, name):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#room tbody tr')].filter("
+            "r => r.cells[1].textContent === arguments[0]).map(r => r.querySelector('td.note').textContent)[0];",
+            name)
+
+    def test_a_message_reaches_the_chosen_learner_and_shows_when_read(self):
+        d = self.driver
+        first = h.room_rows(d)[0][0]
+        target = next(l for l in self.learners if l.name == first)
+        box = d.find_elements("css selector", "#room tbody input")[0]
+        box.click()
+        self.assertEqual(d.find_element("id", "message-scope").text, "发给选中的 1 名学员")
+        d.find_element("id", "message-text").send_keys("停止打字，看黑板")
+        d.find_element("id", "message-send").click()
+        rows = target.wait_for(h.MESSAGE)
+        number = struct.unpack("<i", rows[0][0])[0]
+        self.assertEqual(rows[0][1].decode("gbk"), "停止打字，看黑板")
+        h.wait_until(lambda: self.message_cell(first) == "未读", what="the unread message")
+        time.sleep(0.3)
+        self.assertEqual([l.name for l in self.learners if l.received(h.MESSAGE)], [])
+        self.assertEqual(d.find_element("id", "message-text").get_property("value"), "")
+        target.send(h.MESSAGE_READ, [[struct.pack("<i", number)]])
+        h.wait_until(lambda: self.message_cell(first) == "已读", what="the message read")
+        box.click()
+
     def test_assignment_reaches_the_learners_with_its_text(self):
         d = self.driver
         click_text(d, "#tabs button", "布置练习")
@@ -223,6 +249,74 @@ class OpenRoom(unittest.TestCase):
         from selenium.common.exceptions import NoAlertPresentException
         with self.assertRaises(NoAlertPresentException):
             d.switch_to.alert.text
+
+
+def key_caps(driver):
+    """The learner keyboard's caps: letter -> (title, background colour as [r, g, b]
+    or None where the key has no statistics)."""
+    caps = driver.execute_script(
+        "return [...document.querySelectorAll('#learner-keyboard .key')].map(k => [k.textContent, k.title,"
+        " k.style.backgroundColor ? getComputedStyle(k).backgroundColor : '']);")
+    return {text: (title, [int(v) for v in colour[4:-1].split(",")] if colour else None)
+            for text, title, colour in caps}
+
+
+def choose_learner(driver, name):
+    """Chooses `name` in the results' list of learners as the teacher would (the
+    list is made anew whenever results come, so by script, in one go)."""
+    h.wait_until(lambda: driver.execute_script(
+        "const s = document.getElementById('history-learner');"
+        "const o = [...s.options].find(o => o.text === arguments[0]);"
+        "if (!o) return false;"
+        "s.value = o.value; s.dispatchEvent(new Event('change')); return true;", name),
+        what=name + " in the list of learners")
+
+
+class KeysView(unittest.TestCase):
+    """The results' keystroke view: the class's weakest keys and characters and each
+    learner's keyboard by error rate, current as the statistics arrive."""
+
+    def test_class_keys_and_each_learners_keyboard(self):
+        server = h.Server()
+        zhang, other = h.Learner(server, "1001", "张三"), h.Learner(server, "1002", HOSTILE)
+        driver = h.start_browser()
+        try:
+            zhang.report(3, 19, 200, 10, 0, 60000, result=True)
+            zhang.key_stats(1, 19, [(0, "r", 20, 8, 200), (0, "a", 20, 0, 200), (1, "雨", 6, 3, 900),
+                                    (0, "<", 4, 0, 200)])
+            driver.get(server.url + "/")
+            click_text(driver, "#tabs button", "成绩")
+            keys = lambda: driver.find_element("id", "class-keys").text  # noqa: E731
+            h.wait_until(lambda: keys().startswith("键：R 40%"), what="the class's weakest keys")
+            self.assertIn("字：雨 50%", keys())
+            self.assertIn("<", keys(), "a unit shows as text")
+            self.assertEqual(driver.execute_script("return document.querySelectorAll('img').length"), 0)
+
+            # Another learner's run: its statistics come after its result, with the page open.
+            other.report(3, 19, 100, 5, 0, 60000, result=True)
+            choose_learner(driver, HOSTILE)
+            other.key_stats(1, 19, [(0, "t", 10, 6, 200), (0, "r", 20, 2, 200)])
+            h.wait_until(lambda: keys().startswith("键：T 60%　R 25%"), what="the class's keys after the run")
+            caps = h.wait_until(lambda: key_caps(driver).get("T", (None, None))[1] and key_caps(driver),
+                                what="the learner's keyboard")
+            self.assertEqual(caps["T"][0], "T：10 次，错 6 次，约 200 毫秒")
+            red, green, _ = caps["T"][1]
+            self.assertGreater(red, green, "six errors in ten: red")
+            red, green, _ = caps["R"][1]
+            self.assertGreater(green, red, "two in twenty: towards green")
+            self.assertIsNone(caps["A"][1], "a key this learner did not type is not coloured")
+
+            choose_learner(driver, "张三")
+            caps = h.wait_until(lambda: key_caps(driver)["A"][1] and key_caps(driver), what="张三's keyboard")
+            self.assertIsNone(caps["T"][1])
+            self.assertEqual(caps["R"][0], "R：20 次，错 8 次，约 200 毫秒")
+            self.assertEqual(caps["A"][1][0], min(caps["A"][1]), "no errors: green")
+            self.assertEqual(h.console_errors(driver), [])
+        finally:
+            driver.quit()
+            zhang.close()
+            other.close()
+            server.stop()
 
 
 def websocket_handshake(server, origin, cookie=None):

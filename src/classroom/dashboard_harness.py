@@ -3,6 +3,7 @@ simulated learners on plain sockets, and headless Chromium driven by Selenium.
 
 Used by dashboard_browser_test.py and scripts/dashboard_screenshots.py.
 """
+import bisect
 import json
 import os
 import re
@@ -29,6 +30,12 @@ RESULT = 0x01010004
 QUIT = 0x01010006
 LOGOUT = 0x01010007
 COLLECT = 0x01010020
+KEY_STATS_REQUEST = 0x01010011
+KEY_STATS = 0x01010012
+MESSAGE = 0x01010022
+MESSAGE_READ = 0x01010023
+# Upper limits (ms) of the keystroke-time histogram's buckets, as the program keeps them.
+TIME_BUCKET_LIMITS = (100, 150, 200, 250, 300, 400, 500, 700, 1000, 1500, 2500)
 
 CHROMIUM = shutil.which("chromium")
 CHROMEDRIVER = shutil.which("chromedriver")
@@ -130,6 +137,20 @@ class Learner:
     def report(self, state, fid, correct, wrong, backspace, time_ms, result=False):
         cells = [struct.pack("<i", v) for v in (state, fid, correct, wrong, backspace, time_ms)]
         self.send(RESULT if result else PROGRESS, [cells])
+
+    def key_stats(self, run, fid, units):
+        """Answers the server's request for a run's keystroke statistics, as the
+        program does after a result: `units` as (kind, unit, attempts, errors, ms),
+        kind 0 a key and 1 a character, every attempt taking `ms`."""
+        self.wait_for(KEY_STATS_REQUEST)
+        number = lambda v: struct.pack("<i", v)  # noqa: E731
+        rows = [[number(run), number(fid)] + [b""] * 7]
+        for kind, unit, attempts, errors, ms in units:
+            histogram = [0] * (len(TIME_BUCKET_LIMITS) + 1)
+            histogram[bisect.bisect_right(TIME_BUCKET_LIMITS, ms)] = attempts
+            rows.append([number(kind), unit.encode("gbk"), number(attempts), number(errors), number(0),
+                         number(ms * attempts), number(attempts), ",".join(map(str, histogram)).encode(), b""])
+        self.send(KEY_STATS, rows)
 
     def _read(self):
         while True:

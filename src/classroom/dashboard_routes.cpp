@@ -47,6 +47,7 @@ void HttpApi::AddPageRoutes() {
       {"/school.js", "school.js", "text/javascript; charset=utf-8"},
       {"/attendance.js", "attendance.js", "text/javascript; charset=utf-8"},
       {"/keys.js", "keys.js", "text/javascript; charset=utf-8"},
+      {"/teacher.js", "teacher.js", "text/javascript; charset=utf-8"},
       {"/dashboard.css", "dashboard.css", "text/css; charset=utf-8"},
       {"/chart.js", "chart.js", "text/javascript; charset=utf-8"},
       // The page names its icon; a browser that asks for /favicon.ico anyway

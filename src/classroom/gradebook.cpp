@@ -19,12 +19,13 @@ std::string Figure(const char* format, double value) {
 }  // namespace
 
 Gradebook BuildGradebook(const std::vector<ResultRecord>& results) {
-  std::map<std::string, GradebookRow> rows;
+  std::map<std::pair<std::string, std::string>, GradebookRow> rows;
   std::set<int> fids;
   for (const ResultRecord& r : results) {
-    GradebookRow& row = rows[r.login_id];
+    // Two learners of one name are two: a learner is a 考号 and a name.
+    GradebookRow& row = rows[{r.login_code, r.login_id}];
     row.login_id = r.login_id;
-    if (row.login_code.empty()) row.login_code = r.login_code;
+    row.login_code = r.login_code;
     if (row.class_name.empty()) row.class_name = r.class_name;
     GradebookCell& cell = row.functions[r.fid];
     fids.insert(r.fid);
@@ -43,6 +44,30 @@ Gradebook BuildGradebook(const std::vector<ResultRecord>& results) {
     return a.login_code != b.login_code ? a.login_code < b.login_code : a.login_id < b.login_id;
   });
   return book;
+}
+
+FunctionFigures FiguresOf(const Gradebook& book, int fid) {
+  std::vector<double> best;
+  double accuracy = 0;
+  for (const GradebookRow& row : book.rows) {
+    auto it = row.functions.find(fid);
+    if (it == row.functions.end() || it->second.runs == 0) continue;
+    best.push_back(it->second.best_speed);
+    accuracy += it->second.AverageAccuracy();
+  }
+  FunctionFigures f;
+  if (best.empty()) return f;
+  std::sort(best.begin(), best.end());
+  const size_t n = best.size();
+  f.learners = static_cast<int>(n);
+  double sum = 0;
+  for (double v : best) sum += v;
+  f.average = sum / static_cast<double>(n);
+  f.median = n % 2 == 1 ? best[n / 2] : (best[n / 2 - 1] + best[n / 2]) / 2;
+  f.lowest = best.front();
+  f.highest = best.back();
+  f.accuracy = accuracy / static_cast<double>(n);
+  return f;
 }
 
 std::string GradebookCsv(const Gradebook& book, const std::function<std::string(int fid)>& function_name) {

@@ -39,6 +39,16 @@ struct Gradebook {
 
 Gradebook BuildGradebook(const std::vector<ResultRecord>& results);
 
+// The class's figures in one function: over each learner's best speed, and
+// the average of the learners' average accuracies. Learners without a
+// finished run in it are not counted.
+struct FunctionFigures {
+  int learners = 0;
+  double average = 0, median = 0, lowest = 0, highest = 0;
+  double accuracy = 0;
+};
+FunctionFigures FiguresOf(const Gradebook& book, int fid);
+
 // The gradebook as a spreadsheet opens it (spreadsheet_csv.h): 考号, 姓名,
 // 班级, then per function its runs, best and average speed and average
 // accuracy, then the total practice time in minutes. `function_name` gives a

@@ -17,7 +17,9 @@ namespace {
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponse::StatusCode;
 
-QHttpServerResponse Error(Status status, const std::string& message) {
+}  // namespace
+
+QHttpServerResponse Error(QHttpServerResponse::StatusCode status, const std::string& message) {
   return QHttpServerResponse(ErrorJson(message), status);
 }
 
@@ -26,8 +28,6 @@ QHttpServerResponse WrongMethod(const char* allowed) {
   response.setHeader("Allow", allowed);
   return response;
 }
-
-}  // namespace
 
 QByteArray HeaderOf(const QHttpServerRequest& request, const QByteArray& name) {
   for (const auto& [key, value] : request.headers()) {
@@ -44,6 +44,7 @@ HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access, HttpGuardLimi
   AddSessionRoutes();
   AddLiveRoute();
   AddSchoolRoutes();
+  AddTeacherRoutes();
   AddNotFoundRoute();
   QObject::connect(&http_, &QHttpServer::newWebSocketConnection, &feed_, [this] { OnWebSocket(); });
 }
@@ -161,23 +162,37 @@ void HttpApi::AddRoutes() {
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const Learner* learner = server_->LearnerRoom().FindId(id.toInt());
     if (learner == nullptr) return Error(Status::NotFound, "no learner with the id " + id.toStdString());
-    return QHttpServerResponse(
-        ResultsJson(server_->Store().LessonNumber(), server_->Store().History(learner->login_id)));
+    return QHttpServerResponse(ResultsJson(server_->Store().LessonNumber(),
+                                           server_->Store().History(learner->login_id, learner->login_code)));
   });
   // Keystroke statistics: every key the learner's program reported (so a
   // heat map has all of them) and the twenty weakest characters; the class's
   // ten weakest of each.
-  http_.route("/api/learners/<arg>/keys", [this](const QString& name, const QHttpServerRequest& request) {
-    if (request.method() != Method::Get) return WrongMethod("GET");
-    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
-    const std::string login_id = Utf8ToGbk(name.toStdString());
-    if (server_->LearnerRoom().Find(login_id) == nullptr && server_->KeyStatsRuns(login_id) == 0) {
-      return Error(Status::NotFound, "no learner " + name.toStdString());
-    }
+  auto keys_of = [this](const std::string& login_id) {
     QJsonObject answer = KeyStatsJson(server_->KeyStatsOf(login_id), server_->KeyStatsRuns(login_id), 100);
-    answer["login_id"] = name;
+    answer["login_id"] = QString::fromStdString(GbkToUtf8(login_id));
     return QHttpServerResponse(answer);
-  });
+  };
+  http_.route(
+      "/api/learners/<arg>/keys", [this, keys_of](const QString& name, const QHttpServerRequest& request) {
+        if (request.method() != Method::Get) return WrongMethod("GET");
+        if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+        const std::string login_id = Utf8ToGbk(name.toStdString());
+        if (server_->LearnerRoom().Find(login_id) == nullptr && server_->KeyStatsRuns(login_id) == 0) {
+          return Error(Status::NotFound, "no learner " + name.toStdString());
+        }
+        return keys_of(login_id);
+      });
+  // By the room's id, which works whatever the name (one with a "/" too).
+  http_.route("/api/learners/id/<arg>/keys",
+              [this, keys_of](const QString& id, const QHttpServerRequest& request) {
+                if (request.method() != Method::Get) return WrongMethod("GET");
+                if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+                const Learner* learner = server_->LearnerRoom().FindId(id.toInt());
+                if (learner == nullptr)
+                  return Error(Status::NotFound, "no learner with the id " + id.toStdString());
+                return keys_of(learner->login_id);
+              });
   get("/api/keys", [this](const auto&) {
     return QHttpServerResponse(
         KeyStatsJson(server_->KeyStatsOf(std::string()), server_->KeyStatsRuns(std::string()), 10));
@@ -186,11 +201,14 @@ void HttpApi::AddRoutes() {
     if (request.method() != Method::Get) return WrongMethod("GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
     const std::string login_id = Utf8ToGbk(name.toStdString());
-    if (server_->LearnerRoom().Find(login_id) == nullptr && server_->Store().History(login_id).empty()) {
+    // The learner of the room is its 考号 with the name; one not in it,
+    // everyone of the name.
+    const Learner* learner = server_->LearnerRoom().Find(login_id);
+    const std::vector<ResultRecord> history =
+        server_->Store().History(login_id, learner != nullptr ? learner->login_code : std::string());
+    if (learner == nullptr && history.empty())
       return Error(Status::NotFound, "no learner " + name.toStdString());
-    }
-    return QHttpServerResponse(
-        ResultsJson(server_->Store().LessonNumber(), server_->Store().History(login_id)));
+    return QHttpServerResponse(ResultsJson(server_->Store().LessonNumber(), history));
   });
 
   auto post = [this](const char* path, auto action) {

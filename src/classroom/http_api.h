@@ -13,6 +13,7 @@
 #include "classroom/http_guard.h"
 #include "classroom/lesson_store.h"
 #include "classroom/live_feed.h"
+#include "classroom/print_sheets.h"
 #include "classroom/web_access.h"
 
 namespace quillmoor::classroom {
@@ -38,6 +39,9 @@ struct WebAccessOptions {
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit, /api/collect
 //        ({"ids":[...]} of the room's learners, or {"learners":[login_id...]})
 //   POST /api/assign
+//   POST /api/message ({"text":"..."} and the learners as above)
+//   GET  /api/print/results.pdf, /api/print/learners/{login_id}/report.pdf,
+//        /api/print/learners/{login_id}/certificate.pdf?fid=N (A4 PDF)
 //   WebSocket /live (LiveFeed)
 //   and the school view (school_api.h) under /api/school/
 // A bad request gets a 4xx answer with {"error":"..."}; one over the size
@@ -65,6 +69,13 @@ class HttpApi {
   QHttpServerResponse SignInOutcome(const QString& ticket);
   void AddLiveRoute();
   void AddSchoolRoutes();  // school_api.cpp
+  // Messages, printing, saved assignments and plans, the seating map
+  // (teacher_routes.cpp).
+  void AddTeacherRoutes();
+  // The catalogue's function names (UTF-8), the FID for one it lacks.
+  FunctionNames FunctionNameOf() const;
+  // This room's heading of a printed sheet, printed now.
+  SheetHeading Heading(int lesson) const;
   // The gradebook of these results, as a CSV download.
   QHttpServerResponse GradebookAnswer(const std::vector<ResultRecord>& results) const;
   void AddNotFoundRoute();
@@ -88,6 +99,11 @@ class HttpApi {
   QHttpServer http_;
   int port_ = 0;
 };
+
+// The API's error answer: {"error": message} with `status`.
+QHttpServerResponse Error(QHttpServerResponse::StatusCode status, const std::string& message);
+// 405 naming the method `allowed`.
+QHttpServerResponse WrongMethod(const char* allowed);
 
 // A request header by name, whatever its case.
 QByteArray HeaderOf(const QHttpServerRequest& request, const QByteArray& name);

@@ -177,8 +177,8 @@ int LessonStore::RecordLogin(const std::string& login_code, const std::string& l
     return -1;
   }
   if (flag >= 0 && engine_->Execute("INSERT INTO Learners (LoginId, LoginCode, FirstSeen, LastSeen) "
-                                    "VALUES (?,?,?,?) ON CONFLICT (LoginId) DO UPDATE SET "
-                                    "LoginCode = excluded.LoginCode, LastSeen = excluded.LastSeen",
+                                    "VALUES (?,?,?,?) ON CONFLICT (LoginCode, LoginId) DO UPDATE SET "
+                                    "LastSeen = excluded.LastSeen",
                                     {login_id, login_code, at, at}) != 1) {
     return -1;
   }
@@ -210,9 +210,10 @@ int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
 }
 
 int LessonStore::SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at,
-                            std::string* key) {
+                            std::string* key, const std::string& login_code) {
   if (key != nullptr && key->empty()) *key = NewResultKey(place_.room);
-  PendingResult result{key != nullptr ? *key : NewResultKey(place_.room), QueuedLesson(), login_id, row, at};
+  PendingResult result{
+      key != nullptr ? *key : NewResultKey(place_.room), QueuedLesson(), login_id, row, at, login_code};
   // The queue's file, synced to disk, is for what the database cannot take
   // now. With nothing waiting a result goes straight in: a sync for every
   // result held up the server's loop for as long as the disk took.
@@ -268,13 +269,14 @@ bool LessonStore::InsertResult(const PendingResult& p) {
   const int state = r.state == 1 || r.state == 2 ? r.state : 3;
   return engine_->Execute(
              "INSERT INTO Results (ResultKey, LessonId, LoginId, FID, Correct, Wrong, Backspace, "
-             "TimeMs, Speed, Accuracy, At, State) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) "
+             "TimeMs, Speed, Accuracy, At, State, LoginCode) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?) "
              "ON CONFLICT (ResultKey) DO UPDATE SET FID = excluded.FID, Correct = excluded.Correct, "
              "Wrong = excluded.Wrong, Backspace = excluded.Backspace, TimeMs = excluded.TimeMs, "
              "Speed = excluded.Speed, Accuracy = excluded.Accuracy, At = excluded.At, State = excluded.State "
              "WHERE Results.State <> 3 AND excluded.TimeMs >= Results.TimeMs",
              {p.key, p.lesson, p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time,
-              ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong), p.at, state}) == 1;
+              ScoreSpeed(r.correct, r.total_time), ScoreAccuracy(r.correct, r.wrong), p.at, state,
+              p.login_code}) == 1;
 }
 
 // Writes the oldest `count` results in one transaction.
@@ -340,7 +342,7 @@ std::vector<ResultRecord> LessonStore::LessonResults() {
     waiting.push_back(ResultRecord{
         p.login_id, r.fid, r.correct, r.wrong, r.backspace, r.total_time, ScoreSpeed(r.correct, r.total_time),
         ScoreAccuracy(r.correct, r.wrong), p.at, lesson_, place_.room, place_.class_name,
-        r.state == 1 || r.state == 2 ? r.state : 3, std::string(), false, p.key, lesson_number_});
+        r.state == 1 || r.state == 2 ? r.state : 3, p.login_code, false, p.key, lesson_number_});
   }
   std::erase_if(results, [&waiting](const ResultRecord& stored) {
     return std::any_of(waiting.begin(), waiting.end(),
@@ -350,9 +352,10 @@ std::vector<ResultRecord> LessonStore::LessonResults() {
   return results;
 }
 
-std::vector<ResultRecord> LessonStore::History(const std::string& login_id) {
+std::vector<ResultRecord> LessonStore::History(const std::string& login_id, const std::string& login_code) {
   ResultFilter filter;
   filter.login_id = login_id;
+  filter.login_code = login_code;
   return Results(filter);
 }
 

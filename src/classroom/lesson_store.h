@@ -43,6 +43,7 @@ struct LessonPlace {
 // nothing; dates are "YYYY-MM-DD", both ends included.
 struct ResultFilter {
   std::string room, class_name, login_id;  // GBK
+  std::string login_code;                  // GBK; the whole 考号
   std::string from, to;
   int fid = -1;
   int lesson = 0;  // 0: any
@@ -122,8 +123,9 @@ class LessonStore {
   // result is a later state of that same run and takes its place (one row
   // per run; a shorter run or an interrupted one over a finished one
   // changes nothing); an empty `key` is given the new result's.
+  // `login_code`: the 考号 the learner signed in with.
   int SaveResult(const std::string& login_id, const ReportRow& row, const std::string& at,
-                 std::string* key = nullptr);
+                 std::string* key = nullptr, const std::string& login_code = "");
   // A result report that cannot be true, kept apart from the results in
   // "implausible-results" in the data folder (one line each, tab-separated,
   // UTF-8) for the teacher to look at; never in the statistics. False when
@@ -146,8 +148,9 @@ class LessonStore {
   std::vector<Learner> LoadLearners();
   // This lesson's results, newest first.
   std::vector<ResultRecord> LessonResults();
-  // Every stored result of one learner in every room, newest first.
-  std::vector<ResultRecord> History(const std::string& login_id);
+  // Every stored result of one learner in every room, newest first: the
+  // learner of that name and 考号, or of any 考号 for an empty one.
+  std::vector<ResultRecord> History(const std::string& login_id, const std::string& login_code = "");
 
   // The school view: results newest first, the rooms, a room's lessons
   // (every room's for an empty name) newest first.

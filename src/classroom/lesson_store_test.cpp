@@ -217,8 +217,8 @@ TEST_P(StoreTest, AQueuedResultIsWrittenOnceAfterARestart) {
   // queue forgot it, with a second result not yet written.
   ResultQueue queue;
   ASSERT_TRUE(queue.Open(folder_.Path() + "q/pending-results"));
-  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", ReportRow{3, 7, 1, 0, 0, 1000}, kMorning}));
-  ASSERT_TRUE(queue.Push(PendingResult{"A/next", 1, "amy", ReportRow{3, 7, 2, 0, 0, 1000}, kNoon}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", ReportRow{3, 7, 1, 0, 0, 1000}, kMorning, ""}));
+  ASSERT_TRUE(queue.Push(PendingResult{"A/next", 1, "amy", ReportRow{3, 7, 2, 0, 0, 1000}, kNoon, ""}));
 
   LessonStore again;
   ASSERT_TRUE(Open(&again, "A", kNoon));
@@ -255,9 +255,9 @@ TEST_P(StoreTest, ARunCutOffIsOneRowThroughItsLaterStates) {
   // stopped before the queue forgot it): the lesson shows the end, once.
   ResultQueue queue;
   ASSERT_TRUE(queue.Open(folder_.Path() + "q/pending-results"));
-  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", first, kMorning}));
-  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", end, kNoon}));
-  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", later, kNoon}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", first, kMorning, ""}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", end, kNoon, ""}));
+  ASSERT_TRUE(queue.Push(PendingResult{key, 1, "amy", later, kNoon, ""}));
   LessonStore again;
   ASSERT_TRUE(Open(&again, "A", kNoon));
   EXPECT_EQ(again.Waiting(), 0u);
@@ -267,6 +267,56 @@ TEST_P(StoreTest, ARunCutOffIsOneRowThroughItsLaterStates) {
   EXPECT_FALSE(rows[0].Interrupted());
   EXPECT_EQ(rows[0].correct, 50);
   EXPECT_EQ(rows[0].at, kNoon);
+}
+
+// A learner is a 考号 with a name. Rows an earlier schema merged by name
+// (two 张伟 in two rooms) are split by the 考号 of their lessons' logins,
+// and from then on each keeps a history of its own.
+TEST_P(StoreTest, TwoLearnersOfOneNameAreTwo) {
+  const std::string zhang = Gbk("张伟");
+  {
+    std::unique_ptr<SqlEngine> engine = Engine();
+    std::string error;
+    ASSERT_TRUE(MigrateSchema(*engine, kMorning, &error, 4)) << error;
+    // What that schema kept: one learner 张伟 with the last 考号 seen. (Keys
+    // out of the way of the ones the engine gives.)
+    const std::pair<const char*, DbParams> rows[] = {
+        {"INSERT INTO Lessons (LessonId, StartedAt, Room, Class, RoomLesson) VALUES "
+         "(101, '2026-12-01 08:00:00', 'A', '', 1), (102, '2026-12-01 09:00:00', 'B', '', 1)",
+         {}},
+        {"INSERT INTO Logins (LessonId, LoginId, LoginCode, Address, Flag, At) VALUES "
+         "(101, ?, '1001', '', 0, '2026-12-01 08:01:00'), (102, ?, '2001', '', 0, '2026-12-01 09:01:00')",
+         {zhang, zhang}},
+        {"INSERT INTO Learners (LoginId, LoginCode, FirstSeen, LastSeen) VALUES "
+         "(?, '2001', '2026-12-01 08:01:00', '2026-12-01 09:01:00')",
+         {zhang}},
+        {"INSERT INTO Results (LessonId, LoginId, FID, Correct, Wrong, Backspace, TimeMs, Speed, Accuracy, "
+         "At, "
+         "ResultKey) VALUES (101, ?, 7, 10, 0, 0, 60000, 10, 100, '2026-12-01 08:10:00', 'k1'), "
+         "(102, ?, 7, 20, 0, 0, 60000, 20, 100, '2026-12-01 09:10:00', 'k2')",
+         {zhang, zhang}}};
+    for (const auto& [sql, params] : rows) ASSERT_EQ(engine->Execute(sql, params), 1) << sql;
+  }
+  LessonStore store;
+  ASSERT_TRUE(Open(&store, "A", kMorning));
+  // A third 张伟 signs in today with his own 考号.
+  ASSERT_EQ(store.RecordLogin("3001", zhang, "127.0.0.1", 0, kMorning), 1);
+  ASSERT_EQ(store.SaveResult(zhang, ReportRow{3, 7, 30, 0, 0, 60000}, kMorning, nullptr, "3001"), 1);
+
+  std::vector<SqlRow> learners;
+  store.Engine()->Select("SELECT LoginCode FROM Learners WHERE LoginId = ? ORDER BY LoginCode", {zhang}, "t",
+                         &learners);
+  ASSERT_EQ(learners.size(), 3u);
+  EXPECT_EQ(learners[0][0].t, "1001");
+  EXPECT_EQ(learners[1][0].t, "2001");
+  EXPECT_EQ(learners[2][0].t, "3001");
+  for (const auto& [code, correct] : {std::pair{"1001", 10}, {"2001", 20}, {"3001", 30}}) {
+    const std::vector<ResultRecord> history = store.History(zhang, code);
+    ASSERT_EQ(history.size(), 1u) << code;
+    EXPECT_EQ(history[0].correct, correct);
+    EXPECT_EQ(history[0].login_code, code);
+  }
+  EXPECT_EQ(store.History(zhang).size(), 3u);  // everyone of the name
 }
 
 TEST_P(StoreTest, MigratingAgainChangesNothing) {

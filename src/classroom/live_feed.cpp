@@ -50,14 +50,16 @@ QByteArray LiveFeed::Message(bool full) {
     if (!full) last = std::move(json);
   }
   return "{\"type\":\"room\",\"full\":" + QByteArray(full ? "true" : "false") +
-         ",\"results\":" + QByteArray::number(server_->ResultReports()) + ",\"learners\":[" + learners + "]}";
+         ",\"results\":" + QByteArray::number(server_->ResultReports()) +
+         ",\"keys\":" + QByteArray::number(server_->KeyStatsReports()) + ",\"learners\":[" + learners + "]}";
 }
 
 void LiveFeed::Flush() {
-  const bool results_changed = results_ != server_->ResultReports();
+  const bool results_changed = results_ != server_->ResultReports() || keys_ != server_->KeyStatsReports();
   if (sockets_.empty() || (!dirty_ && !results_changed)) return;
   dirty_ = false;
   results_ = server_->ResultReports();
+  keys_ = server_->KeyStatsReports();
   const QByteArray message = Message(false);
   if (message.endsWith("[]}") && !results_changed) return;
   const QString text = QString::fromUtf8(message);

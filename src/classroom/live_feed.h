@@ -16,9 +16,10 @@ class ClassroomServer;
 // Live updates of the room for the teacher's open pages, over WebSocket. A
 // page gets the whole room when it connects; after that, at most every
 // `flush_ms`, the learners whose figures changed since the last message:
-//   {"type":"room","full":true|false,"learners":[...],"results":N}
-// where N is the number of this lesson's results, so that a page knows when
-// to fetch them again. Owns the sockets it is given.
+//   {"type":"room","full":true|false,"results":N,"keys":K,"learners":[...]}
+// where N is the number of this lesson's results and K of the keystroke
+// statistics received, so that a page knows when to fetch them again. Owns
+// the sockets it is given.
 class LiveFeed : public QObject {
   Q_OBJECT
 
@@ -40,6 +41,7 @@ class LiveFeed : public QObject {
   QTimer flush_timer_;
   bool dirty_ = false;
   int results_ = -1;
+  int keys_ = -1;
 };
 
 }  // namespace quillmoor::classroom

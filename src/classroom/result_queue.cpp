@@ -40,19 +40,22 @@ std::string Line(const PendingResult& p) {
   const ReportRow& r = p.row;
   std::ostringstream out;
   out << Hex(p.key) << ' ' << p.lesson << ' ' << Hex(p.login_id) << ' ' << r.state << ' ' << r.fid << ' '
-      << r.correct << ' ' << r.wrong << ' ' << r.backspace << ' ' << r.total_time << ' ' << Hex(p.at) << '\n';
+      << r.correct << ' ' << r.wrong << ' ' << r.backspace << ' ' << r.total_time << ' ' << Hex(p.at) << ' '
+      << Hex(p.login_code) << '\n';
   return out.str();
 }
 
 bool ParseLine(const std::string& line, PendingResult* p) {
   std::istringstream in(line);
-  std::string key, login, at;
+  std::string key, login, at, code = "-";
   ReportRow& r = p->row;
   if (!(in >> key >> p->lesson >> login >> r.state >> r.fid >> r.correct >> r.wrong >> r.backspace >>
         r.total_time >> at)) {
     return false;
   }
-  return Unhex(key, &p->key) && Unhex(login, &p->login_id) && Unhex(at, &p->at) && !p->key.empty();
+  in >> code;  // not in the lines of earlier versions
+  return Unhex(key, &p->key) && Unhex(login, &p->login_id) && Unhex(at, &p->at) &&
+         Unhex(code, &p->login_code) && !p->key.empty();
 }
 
 // Writes all of `text` to the file opened with `flags` and syncs it.

@@ -14,7 +14,8 @@ struct PendingResult {
   int64_t lesson = 0;    // its key; below zero: the number of a lesson not yet stored
   std::string login_id;  // GBK
   ReportRow row;
-  std::string at;  // local time text
+  std::string at;          // local time text
+  std::string login_code;  // GBK
 };
 
 // The results not yet in the store, oldest first, kept in a file so that

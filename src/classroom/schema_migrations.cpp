@@ -13,6 +13,29 @@ struct Migration {
   std::vector<const char*> postgresql;
 };
 
+std::vector<const char*> LearnersByCode() {
+  return {
+      "ALTER TABLE Results ADD COLUMN LoginCode TEXT NOT NULL DEFAULT ''",
+      "UPDATE Results SET LoginCode = COALESCE("
+      "(SELECT g.LoginCode FROM Logins g WHERE g.LessonId = Results.LessonId AND g.LoginId = Results.LoginId "
+      "AND g.Flag >= 0 AND g.At <= Results.At ORDER BY g.LoginNo DESC LIMIT 1), "
+      "(SELECT p.LoginCode FROM Progress p WHERE p.LessonId = Results.LessonId AND p.LoginId = "
+      "Results.LoginId), "
+      "(SELECT le.LoginCode FROM Learners le WHERE le.LoginId = Results.LoginId), '')",
+      "CREATE TABLE LearnerCodes (LoginCode TEXT NOT NULL, LoginId TEXT NOT NULL, FirstSeen TEXT, LastSeen "
+      "TEXT, "
+      "PRIMARY KEY (LoginCode, LoginId))",
+      "INSERT INTO LearnerCodes (LoginCode, LoginId, FirstSeen, LastSeen) "
+      "SELECT Code, LoginId, MIN(At), MAX(At) FROM ("
+      "SELECT COALESCE(LoginCode, '') AS Code, LoginId, At FROM Logins WHERE Flag >= 0 "
+      "UNION ALL SELECT LoginCode, LoginId, At FROM Results) seen GROUP BY Code, LoginId",
+      "INSERT INTO LearnerCodes (LoginCode, LoginId, FirstSeen, LastSeen) "
+      "SELECT COALESCE(LoginCode, ''), LoginId, FirstSeen, LastSeen FROM Learners le "
+      "WHERE NOT EXISTS (SELECT 1 FROM LearnerCodes c WHERE c.LoginId = le.LoginId)",
+      "DROP TABLE Learners",
+      "ALTER TABLE LearnerCodes RENAME TO Learners"};
+}
+
 // The two engines differ only in their numbering columns and real type.
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> kMigrations = {
@@ -69,6 +92,11 @@ const std::vector<Migration>& Migrations() {
        {"ALTER TABLE Lessons ADD COLUMN RoomLesson INTEGER NOT NULL DEFAULT 0",
         "UPDATE Lessons SET RoomLesson = (SELECT COUNT(*) FROM Lessons o WHERE o.Room = Lessons.Room AND "
         "o.LessonId <= Lessons.LessonId)"}},
+      // A learner is a 考号 with a name: two learners of one name (in two
+      // rooms, say) are two. A result carries the 考号 it was signed in with
+      // (found for the stored ones from the lesson's logins), and a learner
+      // merged by name becomes one learner per 考号 the results show.
+      {5, LearnersByCode(), LearnersByCode()},
   };
   return kMigrations;
 }
@@ -99,8 +127,9 @@ int Apply(SqlEngine& engine, const Migration& m, const std::string& now) {
 
 int LatestSchemaVersion() { return Migrations().back().version; }
 
-bool MigrateSchema(SqlEngine& engine, const std::string& now, std::string* error) {
+bool MigrateSchema(SqlEngine& engine, const std::string& now, std::string* error, int up_to) {
   for (const Migration& m : Migrations()) {
+    if (up_to > 0 && m.version > up_to) break;
     if (Apply(engine, m, now) != 1) {
       *error = "cannot bring the lesson store to schema version " + std::to_string(m.version) + " (" +
                engine.Describe() + ")";

@@ -46,10 +46,6 @@ bool IsDate(const std::string& text) {
   return true;
 }
 
-QHttpServerResponse Error(Status status, const std::string& message) {
-  return QHttpServerResponse(ErrorJson(message), status);
-}
-
 QHttpServerResponse Unreachable(const LessonStore& store) {
   return Error(Status::ServiceUnavailable, "the school database cannot be reached; " +
                                                std::to_string(store.Waiting()) +
@@ -62,6 +58,7 @@ bool ParseResultFilter(const QUrlQuery& query, ResultFilter* f, std::string* err
   f->room = Gbk(query, "room");
   f->class_name = Gbk(query, "class");
   f->login_id = Gbk(query, "learner");
+  f->login_code = Gbk(query, "code");
   f->from = Gbk(query, "from");
   f->to = Gbk(query, "to");
   f->partial_names = true;
@@ -97,12 +94,7 @@ QJsonObject LessonsJson(const std::vector<LessonSummary>& lessons) {
 }
 
 QHttpServerResponse HttpApi::GradebookAnswer(const std::vector<ResultRecord>& results) const {
-  std::map<int, std::string> names;
-  for (const CatalogueNode& node : server_->LessonCatalogue().Nodes()) names[node.fid] = GbkToUtf8(node.name);
-  const std::string csv = GradebookCsv(BuildGradebook(results), [&names](int fid) {
-    auto it = names.find(fid);
-    return it != names.end() ? it->second : std::to_string(fid);
-  });
+  const std::string csv = GradebookCsv(BuildGradebook(results), FunctionNameOf());
   QHttpServerResponse response("text/csv; charset=utf-8", QByteArray::fromStdString(csv));
   response.setHeader("Content-Disposition", "attachment; filename=\"gradebook.csv\"");
   return response;
@@ -154,7 +146,9 @@ void HttpApi::AddSchoolRoutes() {
                                                                     const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return Error(Status::MethodNotAllowed, "use GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
-    const std::vector<ResultRecord> results = store.History(Utf8ToGbk(name.toStdString()));
+    // Of the learner with that 考号, or of everyone of that name.
+    const std::vector<ResultRecord> results =
+        store.History(Utf8ToGbk(name.toStdString()), Gbk(QUrlQuery(request.url()), "code"));
     if (!store.Reachable()) return Unreachable(store);
     if (results.empty()) return Error(Status::NotFound, "no results of " + name.toStdString());
     return QHttpServerResponse(ResultsJson(store.LessonNumber(), results));

@@ -29,9 +29,8 @@ std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
   std::string sql =
       "SELECT r.LoginId, r.FID, r.Correct, r.Wrong, r.Backspace, r.TimeMs, r.Speed, r.Accuracy, r.At, "
       "r.LessonId, "
-      "l.Room, l.Class, r.State, COALESCE(le.LoginCode, ''), COALESCE(r.ResultKey, ''), l.RoomLesson FROM "
-      "Results r "
-      "JOIN Lessons l ON l.LessonId = r.LessonId LEFT JOIN Learners le ON le.LoginId = r.LoginId WHERE 1 = 1";
+      "l.Room, l.Class, r.State, r.LoginCode, COALESCE(r.ResultKey, ''), l.RoomLesson FROM Results r "
+      "JOIN Lessons l ON l.LessonId = r.LessonId WHERE 1 = 1";
   DbParams params;
   auto where = [&](bool given, const char* condition, DbParam value) {
     if (!given) return;
@@ -46,6 +45,7 @@ std::vector<ResultRecord> LessonStore::Results(const ResultFilter& f) {
     where(!f.login_id.empty(), " AND r.LoginId = ?", f.login_id);
     where(!f.class_name.empty(), " AND l.Class = ?", f.class_name);
   }
+  where(!f.login_code.empty(), " AND r.LoginCode = ?", f.login_code);
   where(!f.room.empty(), " AND l.Room = ?", f.room);
   where(f.fid >= 0, " AND r.FID = ?", f.fid);
   // Times are "YYYY-MM-DD hh:mm:ss": the day's end is before "YYYY-MM-DD~".

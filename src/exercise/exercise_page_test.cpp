@@ -25,7 +25,7 @@ TEST_F(PageTest, BuildTakesParamsSettingsAndRestartsIdle) {
   EXPECT_EQ(host.font_height, 32);            // 大号 asks for text taller than the rows
   EXPECT_EQ(p.State(), State::kIdle);
   EXPECT_EQ(p.ScoreId(), 8);
-  EXPECT_EQ(p.Area().ScrollMode(), 2);  // Restart(4) under 设置模式 复杂
+  EXPECT_EQ(p.Area().ScrollMode(), 2);  // the scroll mode applied on opening under 设置模式 复杂
   EXPECT_TRUE(p.Area().LineBreakMode());
   EXPECT_TRUE(p.Area().CompareMode());
   EXPECT_EQ(p.Settings().ShowKeyboard, 1);
@@ -42,22 +42,23 @@ TEST_F(PageTest, FunctionWithoutParamsHasNothingToType) {
 }
 
 TEST_F(PageTest, BuildFailsWithoutHost) {
-  page = std::make_unique<ExercisePage>(PageContextOf(app), clock, random);
+  page = std::make_unique<ExercisePage>(program.Context(), clock, random);
   FunctionRecord f;
   f.FID = kFid;
   EXPECT_EQ(page->Build(f, [](ExercisePage&) { return nullptr; }), -1);
 }
 
 TEST_F(PageTest, ServerDrivenPageTakesTheAssignment) {
-  app.Classroom().SetControlState(ControlState::kServerDriven);
-  app.Classroom().Socket().OnConnected(true);  // a lost connection would end server control at the first stop
+  program.classroom.SetControlState(ControlState::kServerDriven);
+  program.classroom.Socket().OnConnected(
+      true);  // a lost connection would end server control at the first stop
   Assignment assignment;
   assignment.FID = kFid;
   assignment.exercise.ExerciseTime = 120;
   assignment.exercise.ContrastMode = 1;
   assignment.exercise.ScrollMode = 3;
   assignment.exercise.RepeatMode = 1;
-  app.Classroom().SetAssignment(assignment, "server text");
+  program.classroom.SetAssignment(assignment, "server text");
   Params({{"语料模式", "从文件生成"}, {"语料位置", "missing.txt"}});
   ExercisePage& p = Build();
   EXPECT_EQ(p.Settings().ExerciseTime, 120);
@@ -92,18 +93,18 @@ class RecordingFramework : public InputMethodFramework {
 };
 
 TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
-  app.Classroom().Socket().OnConnected(true);
+  program.classroom.Socket().OnConnected(true);
   Assignment assignment;
   assignment.FID = kFid;
   assignment.ImeName = Gbk("五笔86");
-  app.Classroom().SetAssignment(assignment, "abc");
+  program.classroom.SetAssignment(assignment, "abc");
   for (const bool asked : {false, true}) {
     std::vector<std::string> switched;
     auto framework = std::make_unique<RecordingFramework>(&switched);
     RecordingFramework* system = framework.get();
     ServerInputMethod ime(std::move(framework));
-    app.Classroom().SetControlState(ControlState::kServerDriven);
-    PageContext context = PageContextOf(app);
+    program.classroom.SetControlState(ControlState::kServerDriven);
+    PageContext context = program.Context();
     context.input_method = &ime;
     if (asked) Params({{"网络输入法", "控制"}});
     page = std::make_unique<ExercisePage>(context, clock, random);
@@ -115,7 +116,7 @@ TEST_F(PageTest, ServerDrivenPageSwitchesTheNamedInputMethodWhenAsked) {
     const std::vector<std::string> expected = asked ? std::vector<std::string>{"wubi86", "wubi86"}
                                                     : std::vector<std::string>{};
     EXPECT_EQ(switched, expected) << "at build and on the tenth tick";
-    app.Classroom().SetControlState(ControlState::kServerConnected);
+    program.classroom.SetControlState(ControlState::kServerConnected);
     Ticks(ServerInputMethod::kTicksPerCheck);
     EXPECT_EQ(switched.size(), asked ? 2u : 0u) << "only while the server drives";
     page.reset();
@@ -169,7 +170,7 @@ TEST_F(PageTest, TogglePauseLeavesIdleAndStoppedAlone) {
 }
 
 TEST_F(PageTest, TimeLimitStopsAtTheFirstTickPastItSavingEveryTwoAndAHalfSeconds) {
-  app.UserSettings().exercise.ExerciseTime = 60;
+  program.settings.exercise.ExerciseTime = 60;
   ExercisePage& p = BuildArticle("abcdefghij");
   Type("a");
   std::vector<int> saved_times;
@@ -304,7 +305,7 @@ TEST_F(PageTest, KeysTypedForTheLearnerAreSaidOnThePage) {
 }
 
 TEST_F(PageTest, TimeChangeAppliesToTheRunningRun) {
-  app.UserSettings().exercise.ExerciseTime = 600;
+  program.settings.exercise.ExerciseTime = 600;
   ExercisePage& p = BuildArticle("abcdef");
   Type("a");
   const int id = p.ScoreId();
@@ -338,8 +339,8 @@ TEST_F(PageTest, MaterialEndDoesNotStopSilentOrRepeatingRuns) {
   for (const Case& c : cases) {
     page.reset();
     Db().Execute("DELETE FROM [FunctionParams]");
-    app.UserSettings().exercise.RepeatMode = c.repeat;
-    app.UserSettings().exercise.ExerciseTime = 60;
+    program.settings.exercise.RepeatMode = c.repeat;
+    program.settings.exercise.ExerciseTime = 60;
     ExercisePage& p = BuildArticle("ab", c.params);
     const int cells = p.Stats().MaterialChars;
     std::string all;
@@ -437,16 +438,15 @@ TEST_F(PageTest, AFailedSaveIsToldOnceAndTheRunIsSavedLater) {
 // its first save, so neither overwrites the other.
 TEST_F(PageTest, TwoCopiesOnOneDatabaseKeepBothRuns) {
   ExercisePage& p = BuildArticle("abcdef");
-  AppState other;
-  other.SetDatabase(std::make_unique<DbConnection>());
-  ASSERT_EQ(other.Database()->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(db_path_)), 1);
-  other.SetAppFolder(app.AppFolder());
-  other.Login().LoginId = Gbk("另一位");
-  other.CurrentFunction() = app.CurrentFunction();
-  other.UserSettings() = app.UserSettings();
+  ProgramValues other;
+  ASSERT_EQ(other.database->Open("Provider=SQLite;Data Source=" + Utf8ToGbk(db_path_)), 1);
+  other.folder = program.folder;
+  other.login.LoginId = Gbk("另一位");
+  other.function = program.function;
+  other.settings = program.settings;
   FakeHost other_host;
-  ExercisePage q(PageContextOf(other), clock, random);
-  ASSERT_EQ(q.Build(app.CurrentFunction(), [&](ExercisePage&) { return &other_host; }), 0);
+  ExercisePage q(other.Context(), clock, random);
+  ASSERT_EQ(q.Build(program.function, [&](ExercisePage&) { return &other_host; }), 0);
   q.ApplyMaterialText(Gbk("abcdef"));
   EXPECT_EQ(p.ScoreId(), q.ScoreId());
 
@@ -565,7 +565,7 @@ TEST_F(PageTest, FunctionKeysPauseAskThenRestartStopOrResume) {
 TEST_F(PageTest, ServerDrivenFunctionKeysDoNothingWhilePlainKeysCount) {
   ExercisePage& p = BuildArticle("abcdef");
   Type("a");
-  app.Classroom().SetControlState(ControlState::kServerDriven);
+  program.classroom.SetControlState(ControlState::kServerDriven);
   EXPECT_FALSE(p.OnHostKey(HostKey::kF10, false));
   EXPECT_FALSE(p.OnHostKey(HostKey::kBackspace, false));
   EXPECT_FALSE(p.OnHostKey(HostKey::kOther, true));
@@ -579,7 +579,7 @@ TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
   ExercisePage& p = BuildArticle("abcdef");
   Ticks(3);
   EXPECT_TRUE(SentCommands().empty());
-  app.Classroom().SetControlState(ControlState::kServerConnected);
+  program.classroom.SetControlState(ControlState::kServerConnected);
   Ticks(2);  // Idle ticks report too
   Type("a");
   p.TogglePause();
@@ -591,9 +591,9 @@ TEST_F(PageTest, ReportsGoOutOnlyUnderClassroomControl) {
 
 TEST_F(PageTest, ServerDrivenStopFallsBackWhenTheConnectionIsGone) {
   ExercisePage& p = BuildArticle("abc");
-  app.Classroom().SetControlState(ControlState::kServerDriven);
+  program.classroom.SetControlState(ControlState::kServerDriven);
   p.Stop(true);
-  EXPECT_EQ(app.Classroom().ControlState(), ControlState::kServerConnected);
+  EXPECT_EQ(program.classroom.ControlState(), ControlState::kServerConnected);
 }
 
 TEST_F(PageTest, DialogsByParameter) {
@@ -618,7 +618,7 @@ TEST_F(PageTest, DialogsByParameter) {
   Build();
   EXPECT_TRUE(host.course_open);  // the build's material load asks for an article
   EXPECT_EQ(host.course_kind, CourseDialogKind::kSelectArticle);
-  EXPECT_EQ(host.course_folder, app.AppFolder() + "material\\article\\english\\");
+  EXPECT_EQ(host.course_folder, program.folder + "material\\article\\english\\");
   page.reset();
   Db().Execute("DELETE FROM [FunctionParams]");
   Params({{"语料模式", "从文件生成3"}});
@@ -634,7 +634,7 @@ TEST_F(PageTest, ResumedMaterialStoresThePositionInBytes) {
   EXPECT_EQ(CellAt(p.Area().Material(), 0), CellAt(EncodeCells(ByteString(Gbk("一"))), 0));
   Type("一二x");
   p.Stop(true);
-  EXPECT_EQ(ReadPosition(Db(), app.Login().LoginId, kFid), 8);  // three characters of two bytes
+  EXPECT_EQ(ReadPosition(Db(), program.login.LoginId, kFid), 8);  // three characters of two bytes
   p.Restart();
   EXPECT_EQ(p.StartOffset(), 8);
   EXPECT_EQ(CellAt(p.Area().Material(), 0), CellAt(EncodeCells(ByteString(Gbk("四"))), 0));
@@ -670,7 +670,7 @@ TEST_F(PageTest, AnalysisStartedWhileTheTablesLoadWaitsForThem) {
   std::promise<void> let_finish;
   std::shared_future<void> finish = let_finish.get_future().share();
   std::atomic<bool> released{false};
-  app.CodeTables().StartLoad(app.AppFolder(), [finish] { finish.wait(); });
+  program.code_tables.StartLoad(program.folder, [finish] { finish.wait(); });
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     released = true;
@@ -687,11 +687,11 @@ TEST_F(PageTest, AnalysisStartedWhileTheTablesLoadWaitsForThem) {
 TEST_F(PageTest, OnlyAPageUsingTheTablesReadsThem) {
   files.Write("material/mb_j1.dat", TablePacket({{Gbk("工"), "a"}}, "Text", "Code"));
   BuildArticle("工a", {});
-  EXPECT_EQ(app.CodeTables().LoadTimes().start, std::chrono::steady_clock::time_point{});
+  EXPECT_EQ(program.code_tables.LoadTimes().start, std::chrono::steady_clock::time_point{});
   page.reset();
   Db().Execute("DELETE FROM [FunctionParams]");
   ExercisePage& p = BuildArticle("工a", {{"文章分析", "分析"}});
-  EXPECT_TRUE(app.CodeTables().Loaded());
+  EXPECT_TRUE(program.code_tables.Loaded());
   EXPECT_EQ(p.Analysis()[2], 1);  // 工 has a one-letter code
 }
 
@@ -707,15 +707,15 @@ TEST_F(PageTest, WubiKeyboardShowsTheCodeOfTheNextCharacter) {
 TEST_F(PageTest, StoredPositionBeyondTheFileWraps) {
   files.Write("t.txt", "abcdefghij");
   Params({{"语料模式", "从文件生成2"}, {"语料位置", "t.txt"}});
-  StorePosition(Db(), app.Login().LoginId, kFid, 23);
+  StorePosition(Db(), program.login.LoginId, kFid, 23);
   ExercisePage& p = Build();
   EXPECT_EQ(p.StartOffset(), 3);
   EXPECT_EQ(CellAt(p.Area().Material(), 0), Cell(0, 'd'));
 }
 
 TEST_F(PageTest, DrillBlocksStartAtTheirInitialValuesAndFollowServerControl) {
-  const DrillSettingsBlocks& local = DrillBlocksOf(PageContextOf(app));
-  EXPECT_EQ(&local, &app.LocalDrillSettings());
+  const DrillSettingsBlocks& local = DrillBlocksOf(program.Context());
+  EXPECT_EQ(&local, &program.local_drills);
   const BillSettings& b = local.bill;
   EXPECT_EQ((std::vector<int>{b.reserved, b.unit_decimals, b.quantity_decimals, b.digits, b.timing, b.seconds,
                               b.count, b.decimal_point, b.enter_operator}),
@@ -727,11 +727,11 @@ TEST_F(PageTest, DrillBlocksStartAtTheirInitialValuesAndFollowServerControl) {
   const WordSettings& w = local.word;
   EXPECT_EQ((std::vector<int>{w.mode, w.seconds, w.count, w.range}), (std::vector<int>{0, 300, 100, 0}));
 
-  app.ServerDrillSettings().word.range = 3;
-  app.Classroom().SetControlState(ControlState::kServerDriven);
-  EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 3);
-  app.Classroom().SetControlState(ControlState::kNoControl);
-  EXPECT_EQ(DrillBlocksOf(PageContextOf(app)).word.range, 0);
+  program.server_drills.word.range = 3;
+  program.classroom.SetControlState(ControlState::kServerDriven);
+  EXPECT_EQ(DrillBlocksOf(program.Context()).word.range, 3);
+  program.classroom.SetControlState(ControlState::kNoControl);
+  EXPECT_EQ(DrillBlocksOf(program.Context()).word.range, 0);
 }
 
 }  // namespace

@@ -9,15 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
 #include "exercise/exercise_page.h"
 #include "foundation/data_packet.h"
 #include "foundation/db_connection.h"
 #include "platform/fake_clock.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
+#include "platform/system_input_method.h"
 #include "platform/temp_folder.h"
+#include "store/login_identity.h"
+#include "store/settings.h"
 #include "store/test_database.h"
+#include "wubi/code_table_loader.h"
 
 namespace quillmoor::testing {
 
@@ -98,6 +101,33 @@ class FakeHost : public ExerciseHost {
   int leaves = 0;
 };
 
+// What a page takes from the program, as plain values a test sets.
+struct ProgramValues {
+  std::unique_ptr<DbConnection> database = std::make_unique<DbConnection>();
+  Settings settings;
+  ClassroomState classroom;
+  LoginIdentity login;
+  std::string folder;  // GBK, trailing separator
+  FunctionRecord function;
+  CodeTableLoader code_tables;
+  DrillSettingsBlocks local_drills;
+  DrillSettingsBlocks server_drills;
+
+  PageContext Context() {
+    return PageContext{*database,
+                       settings,
+                       classroom,
+                       login,
+                       folder,
+                       function,
+                       &code_tables,
+                       &ProgramInputMethod(),
+                       &local_drills,
+                       &server_drills,
+                       PageAssignment(classroom, settings)};
+  }
+};
+
 struct StoredScore {
   int id = -1;
   int correct = 0;
@@ -113,18 +143,18 @@ class PageTest : public ::testing::Test {
 
   PageTest() {
     db_path_ = database_.Path();
-    app.SetDatabase(database_.Release());
-    app.SetAppFolder(Utf8ToGbk(files.Path()));
-    app.Login().LoginId = Gbk("学员");
-    app.CurrentFunction().FID = kFid;
-    app.UserSettings().exercise.ExerciseTime = 300;
-    app.UserSettings().exercise.ContrastMode = 0;
-    app.UserSettings().exercise.ScrollMode = 2;
-    app.UserSettings().exercise.PromptType = 1;
+    program.database = database_.Release();
+    program.folder = Utf8ToGbk(files.Path());
+    program.login.LoginId = Gbk("学员");
+    program.function.FID = kFid;
+    program.settings.exercise.ExerciseTime = 300;
+    program.settings.exercise.ContrastMode = 0;
+    program.settings.exercise.ScrollMode = 2;
+    program.settings.exercise.PromptType = 1;
     clock.SetTickCount(100000);
   }
 
-  DbConnection& Db() { return *app.Database(); }
+  DbConnection& Db() { return *program.database; }
 
   // Parameters of the test function, UTF-8 names and values.
   void Params(const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -139,7 +169,7 @@ class PageTest : public ::testing::Test {
     f.FID = kFid;
     CopyToField(Gbk("测试练习"), f.Name, FunctionRecord::kShortText);
     CopyToField(Gbk("测试"), f.ShortName, FunctionRecord::kShortText);
-    page = std::make_unique<ExercisePage>(PageContextOf(app), clock, random);
+    page = std::make_unique<ExercisePage>(program.Context(), clock, random);
     EXPECT_EQ(page->Build(f, [this](ExercisePage&) { return &host; }), 0);
     return *page;
   }
@@ -193,7 +223,7 @@ class PageTest : public ::testing::Test {
   // Command codes of the packets the classroom socket holds.
   std::vector<int> SentCommands() {
     std::vector<int> commands;
-    const ByteString& bytes = app.Classroom().Socket().Backlog();
+    const ByteString& bytes = program.classroom.Socket().Backlog();
     int at = 0;
     while (at < bytes.Length()) {
       int command = 0;
@@ -208,7 +238,7 @@ class PageTest : public ::testing::Test {
   TestDatabase database_;
   std::string db_path_;
   TempFolder files;
-  AppState app;
+  ProgramValues program;
   FakeClock clock;
   Random random{7};
   FakeHost host;

@@ -49,7 +49,7 @@ TEST_F(ZoneDialogTest, BoxesFollowEachOtherAndAnEmptyChoiceIsRefused) {
 
 TEST_F(ZoneDialogTest, TextMaterialDrawsFromTheChosenZones) {
   files.Write("material/zone.txt", Gbk("一二\r\n三\r\n\r\n四五\r\n\r\n六\r\n\r\n七\r\n\r\n八\r\n"));
-  app.UserSettings().exercise.ExerciseTime = 90;
+  program.settings.exercise.ExerciseTime = 90;
   Params({{"语料模式", "从文件生成5"}, {"语料位置", "material\\zone.txt"}});
   Build();
   ZoneDialog d(*page, prompter, nullptr, nullptr);

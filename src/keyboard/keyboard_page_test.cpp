@@ -46,7 +46,7 @@ class KeyboardPageTest : public PageTest {
     Params(extra);
     FunctionRecord f;
     f.FID = kFid;
-    page = std::make_unique<ExercisePage>(PageContextOf(app), clock, random);
+    page = std::make_unique<ExercisePage>(program.Context(), clock, random);
     EXPECT_EQ(page->Build(f, [this](ExercisePage&) { return &kb_host; }), 0);
     page->ApplyMaterialText(Gbk(utf8_text));
     return *page;

@@ -164,25 +164,50 @@ void RadicalsDrill::TurnPage() {
   }
 }
 
-bool RadicalsDrill::FilterKey(int key, bool system_key) {
-  switch (key) {
-    case kDrillEnter:
-      if (position_ >= total_ - 1) return true;
-      TurnPage();
-      return false;
-    case kDrillEscape: return FilterKey(HostKey::kEscape);
-    case kDrillF2: return FilterKey(HostKey::kF2);
-    case kDrillF4: return FilterKey(HostKey::kF4);
-    case kDrillF5: return FilterKey(HostKey::kF5);
-    case kDrillF10: return FilterKey(HostKey::kF10);
-    default:
-      // Alt combinations are system keys, which are not counted.
-      if (!system_key) {
-        ++stats_.KeyCount;
-        if (key == kDrillBackspace) ++stats_.Backspace;
-      }
-      return false;
+namespace {
+
+constexpr struct {
+  int drill;
+  HostKey host;
+} kHostKeyCodes[] = {
+    {kDrillBackspace, HostKey::kBackspace},
+    {kDrillEscape, HostKey::kEscape},
+    {kDrillF2, HostKey::kF2},
+    {kDrillF4, HostKey::kF4},
+    {kDrillF5, HostKey::kF5},
+    {kDrillF10, HostKey::kF10},
+};
+
+}  // namespace
+
+int DrillKeyOfHostKey(HostKey key) {
+  for (const auto& k : kHostKeyCodes) {
+    if (k.host == key) return k.drill;
   }
+  return kDrillOtherKey;
+}
+
+HostKey HostKeyOfDrillKey(int key) {
+  for (const auto& k : kHostKeyCodes) {
+    if (k.drill == key) return k.host;
+  }
+  return HostKey::kOther;
+}
+
+bool RadicalsDrill::FilterKey(int key, bool system_key) {
+  if (key == kDrillEnter) {
+    if (position_ >= total_ - 1) return true;
+    TurnPage();
+    return false;
+  }
+  const HostKey host = HostKeyOfDrillKey(key);
+  if (host != HostKey::kOther && host != HostKey::kBackspace) return FilterKey(host);
+  // Alt combinations are system keys, which are not counted.
+  if (!system_key) {
+    ++stats_.KeyCount;
+    if (host == HostKey::kBackspace) ++stats_.Backspace;
+  }
+  return false;
 }
 
 void RadicalsDrill::Press(int key, bool system_key) {

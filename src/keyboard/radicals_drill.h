@@ -27,7 +27,12 @@ enum DrillKeyCode : int {
   kDrillF4 = 0x73,
   kDrillF5 = 0x74,
   kDrillF10 = 0x79,
+  kDrillOtherKey = 0xFF,
 };
+// The drill's code of a host key (kDrillOtherKey for HostKey::kOther) and back
+// (HostKey::kOther for a letter, Enter or any other code).
+int DrillKeyOfHostKey(HostKey key);
+HostKey HostKeyOfDrillKey(int key);
 
 // The exercise page as the radicals drill sees it: what every drill reaches
 // (drills/drill_run.h), and the material and time limit.

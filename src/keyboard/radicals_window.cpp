@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "drills/qt_host_key.h"
 #include "platform/screen_scale.h"
 #include "skin/colour_button.h"
 #include "skin/screen_pictures.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kClockMs = 1000;
 constexpr int kCaretWidth = 2;
-constexpr int kOtherKey = 0xFF;
 
 QImage InStatusColours(const QImage& normal, int text, int back) {
   QImage out = normal.convertToFormat(QImage::Format_RGB32);
@@ -76,26 +76,11 @@ void RadicalsDrillWindow::timerEvent(QTimerEvent* event) {
 }
 
 int RadicalsDrillWindow::DrillKeyOf(int qt_key) {
+  // Letters are their upper-case codes, as Qt's are; the function keys go
+  // through the host keys' mapping.
   if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return qt_key;
-  switch (qt_key) {
-    case Qt::Key_Backspace:
-      return kDrillBackspace;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return kDrillEnter;
-    case Qt::Key_Escape:
-      return kDrillEscape;
-    case Qt::Key_F2:
-      return kDrillF2;
-    case Qt::Key_F4:
-      return kDrillF4;
-    case Qt::Key_F5:
-      return kDrillF5;
-    case Qt::Key_F10:
-      return kDrillF10;
-    default:
-      return kOtherKey;
-  }
+  if (qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter) return kDrillEnter;
+  return DrillKeyOfHostKey(HostKeyOfQt(qt_key));
 }
 
 void RadicalsDrillWindow::keyPressEvent(QKeyEvent* event) {

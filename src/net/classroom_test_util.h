@@ -82,6 +82,9 @@ class RecordingOrders : public ServerOrders {
   void Quit() override { Note("quit"); }
   void LogOut() override { Note("logout"); }
   void Collect() override { Note("collect"); }
+  void TeacherMessage(int number, const std::string& text) override {
+    Note("message " + std::to_string(number) + " " + text);
+  }
 
   void Note(const std::string& line) {
     log.push_back(line);

@@ -127,6 +127,9 @@ TEST_F(ClientReceive, EachCommandReachesItsOrder) {
       {Packet(kCmdQuit), "quit"},
       {Packet(kCmdLogOut), "logout"},
       {Packet(kCmdCollect), "collect"},
+      {Packet(kCmdTeacherMessage, {std::string("\x07\0\0\0", 4), "look up"}), "message 7 look up"},
+      {Packet(kCmdTeacherMessage, {std::string("\x07\0\0\0", 4)}), "message 7 "},
+      {Packet(kCmdTeacherMessage, {"\x07"}), ""},  // no whole number
       {Packet(kCmdNoAction, {"x"}), ""},
       {Packet(kCmdResultReport), ""},
       {Packet(0x7f000001), ""},

@@ -160,6 +160,31 @@ bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::stri
   return true;
 }
 
+DataSet TeacherMessage(int number, std::string_view text) {
+  DataSet set;
+  DataRow cells(2);
+  cells.SetInt(0, number);
+  cells.SetBytes(1, text);
+  set.InsertRow(cells);
+  return set;
+}
+
+bool ReadTeacherMessage(const DataSet& set, int* number, std::string* text) {
+  if (set.GetInt(0, 0, number) != 4) return false;
+  *text = CellText(set, 0, 1);
+  return true;
+}
+
+DataSet MessageRead(int number) {
+  DataSet set;
+  DataRow cells(1);
+  cells.SetInt(0, number);
+  set.InsertRow(cells);
+  return set;
+}
+
+bool ReadMessageRead(const DataSet& set, int* number) { return set.GetInt(0, 0, number) == 4; }
+
 DataSet KeyStatsMessage(int score_id, int fid, const std::vector<KeyStatRow>& rows) {
   // Every row has the nine cells of a unit row: a packet's rows are alike.
   DataSet set;

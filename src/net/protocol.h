@@ -43,6 +43,11 @@ inline constexpr int kCmdCollect = 0x01010020;  // to the client: end the runnin
 // To a server that acknowledges results only: a result row sent again, since
 // its acknowledgement did not come (the server keeps it once).
 inline constexpr int kCmdResultResent = 0x01010021;
+// The teacher's short message, shown on the learner's screen until the
+// learner acknowledges it, and that acknowledgement; both name the message by
+// the number the server gave it.
+inline constexpr int kCmdTeacherMessage = 0x01010022;  // to the client
+inline constexpr int kCmdMessageRead = 0x01010023;     // to the server
 
 // How far the classroom server controls the program: not at all, watching
 // its reports, or driving its practice. The numbers are what the control
@@ -144,6 +149,14 @@ bool ReadControlMessage(const DataSet& set, ControlState* control_state);
 DataSet AssignmentMessage(const Assignment& assignment, std::string_view text);
 // False without a cell 0,0; a missing text cell reads empty.
 bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text);
+
+// Cell 0,0 the message's number (4 bytes), cell 0,1 its text (GBK).
+DataSet TeacherMessage(int number, std::string_view text);
+// False without the number; a missing text cell reads empty.
+bool ReadTeacherMessage(const DataSet& set, int* number, std::string* text);
+// Cell 0,0 the number of the message read (4 bytes).
+DataSet MessageRead(int number);
+bool ReadMessageRead(const DataSet& set, int* number);
 
 // Row 0: the run's number and FID in its first two (4-byte) cells; then one row per unit: kind,
 // unit, attempts, errors, corrections, time sum, timed (4-byte cells but the

@@ -44,6 +44,12 @@ void DispatchServerCommand(int command, const DataSet& set, ServerOrders& orders
     }
     case kCmdKeyStatsRequest: orders.KeyStatsRequest(); break;
     case kCmdCollect: orders.Collect(); break;
+    case kCmdTeacherMessage: {
+      int number = 0;
+      std::string text;
+      if (ReadTeacherMessage(set, &number, &text)) orders.TeacherMessage(number, text);
+      break;
+    }
     default:
       break;
   }

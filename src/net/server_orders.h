@@ -39,6 +39,9 @@ class ServerOrders {
   virtual void ResultStored(const ReportRow& /*row*/) {}
   // Our own server asks for the last run's keystroke statistics.
   virtual void KeyStatsRequest() {}
+  // Our own server's message from the teacher (GBK), to be shown until the
+  // learner acknowledges it; a later number takes the place of an earlier one.
+  virtual void TeacherMessage(int /*number*/, const std::string& /*text*/) {}
 };
 
 }  // namespace quillmoor

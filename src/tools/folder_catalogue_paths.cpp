@@ -1,6 +1,11 @@
 // Material paths of the catalogue, checked against the assembled program folder.
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "exercise/exercise_params.h"
+#include "exercise/function_config.h"
+#include "platform/gbk.h"
 #include "tools/folder_catalogue.h"
 
 namespace quillmoor::tool {
@@ -58,26 +63,38 @@ std::string Missing(const fs::path& folder, const std::string& value, Use use) {
   return "";
 }
 
-// How the exercise uses its 语料位置, from the material mode and the drill.
-Use MaterialUse(const CatalogueNode& node) {
-  const std::string mode = node.ParamValue("语料模式");
-  const std::string buttons = node.ParamValue("功能按钮");
-  if (node.ParamValue("扩展模式") == "单词") return Use::kWordPrefix;
-  if (mode == "从文件生成" || mode == "从文件生成2" || mode == "从文件生成5") return Use::kFile;
-  if (mode == "从文件生成3") return Use::kRangePrefix;
-  if (mode == "智能生成" || mode == "智能生成2") return Use::kSources;
-  if ((mode.empty() || mode == "浏览") && (buttons == "课程选择" || buttons == "课程选择和设置")) {
-    return Use::kFolderWithFiles;
-  }
-  return Use::kAny;
+// The node's parameters as the page will read them from the database.
+FunctionConfig ConfigOf(const CatalogueNode& node) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  rows.reserve(node.params.size());
+  for (const CatalogueParam& p : node.params) rows.emplace_back(Utf8ToGbk(p.name), Utf8ToGbk(p.value));
+  ExerciseParams params;
+  params.Set(rows);
+  return FunctionConfig::Parse(params);
 }
 
-bool NeedsMaterial(const CatalogueNode& node) {
-  const std::string mode = node.ParamValue("语料模式");
-  return mode == "从文件生成" || mode == "从文件生成2" || mode == "从文件生成3" || mode == "从文件生成5" ||
-         mode == "智能生成" || mode == "智能生成2" || node.ParamValue("扩展模式") == "单词" ||
-         MaterialUse(node) == Use::kFolderWithFiles;
+// How the exercise uses its 语料位置, from the material mode and the drill.
+Use MaterialUse(const FunctionConfig& c) {
+  if (c.drill == DrillKind::kWord) return Use::kWordPrefix;
+  switch (c.material_mode) {
+    case MaterialMode::kGenerate:
+    case MaterialMode::kGenerate2:
+    case MaterialMode::kGenerate5: return Use::kFile;
+    case MaterialMode::kGenerate3: return Use::kRangePrefix;
+    case MaterialMode::kAdaptive:
+    case MaterialMode::kAdaptive2: return Use::kSources;
+    case MaterialMode::kArticle:
+    case MaterialMode::kBrowse:
+      if (c.buttons == FunctionButtons::kCourse || c.buttons == FunctionButtons::kCourseAndSet) {
+        return Use::kFolderWithFiles;
+      }
+      return Use::kAny;
+    default: return Use::kAny;
+  }
 }
+
+// Every use but kAny reads files that must be there.
+bool NeedsMaterial(Use use) { return use != Use::kAny; }
 
 }  // namespace
 
@@ -89,12 +106,14 @@ bool CheckCataloguePaths(const Catalogue& catalogue, const fs::path& folder, std
     return false;
   };
   for (const CatalogueNode& node : catalogue.nodes) {
+    const FunctionConfig config = ConfigOf(node);
+    const Use use = MaterialUse(config);
     bool has_location = false;
     for (const CatalogueParam& p : node.params) {
       std::string missing;
       if (p.name == "语料位置") {
         has_location = true;
-        missing = Missing(folder, p.value, MaterialUse(node));
+        missing = Missing(folder, p.value, use);
       } else if (p.name == "乱序语料位置" || p.name == "前置语料位置") {
         missing = Missing(folder, p.value, Use::kFile);
       } else {
@@ -102,8 +121,8 @@ bool CheckCataloguePaths(const Catalogue& catalogue, const fs::path& folder, std
       }
       if (!missing.empty()) return fail(p.line, node, missing + " does not exist in the program folder");
     }
-    if (!has_location && NeedsMaterial(node)) return fail(node.line, node, "needs a 语料位置");
-    if (node.ParamValue("扩展模式") == "传票" && !Missing(folder, kVoucherBooks, Use::kFile).empty()) {
+    if (!has_location && NeedsMaterial(use)) return fail(node.line, node, "needs a 语料位置");
+    if (config.drill == DrillKind::kVoucher && !Missing(folder, kVoucherBooks, Use::kFile).empty()) {
       return fail(node.line, node, std::string("the voucher drill needs ") + kVoucherBooks);
     }
   }

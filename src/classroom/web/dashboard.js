@@ -15,9 +15,10 @@ const page = {
   sort: {key: 'name', dir: 1},
   functions: new Map(),  // fid -> name, from the catalogue
   results: -1,
+  keys: -1,  // keystroke statistics received, as the feed counts them
   socket: null,
   lastSort: 0,
-  attendance: null,      // the latest /api/attendance
+  attendance: null,  // the latest /api/attendance
 };
 
 const $ = (id) => document.getElementById(id);
@@ -123,6 +124,7 @@ function makeRow(id) {
   cells.bar = bar.appendChild(el('span'));
   cells.percent = progress.appendChild(el('small'));
   cells.time = row.appendChild(el('td', 'num'));
+  cells.message = row.appendChild(el('td', 'note'));
   row.cells_ = cells;
   return row;
 }
@@ -149,6 +151,10 @@ function fillRow(row, l) {
   if (c.bar.style.width !== width) c.bar.style.width = width;
   setText(c.percent, progress === null ? '—' : Math.round(progress) + '%');
   setText(c.time, formatTime(l.time_ms));
+  const m = l.message;
+  setText(c.message, m ? (m.read ? '已读' : '未读') : '');
+  c.message.title = m ? m.text : '';
+  c.message.classList.toggle('unread', Boolean(m && !m.read));
 }
 
 function sortValue(l, key) {
@@ -205,6 +211,10 @@ function applyRoom(message) {
     page.results = message.results;
     document.dispatchEvent(new CustomEvent('resultschange'));
   }
+  if (message.keys !== undefined && message.keys !== page.keys) {
+    page.keys = message.keys;
+    document.dispatchEvent(new CustomEvent('keyschange'));
+  }
   document.dispatchEvent(new CustomEvent('roomupdate', { detail: message.learners }));
 }
 
@@ -250,6 +260,7 @@ function showScope() {
   $('assign-scope').textContent = ids.length ? `已选中 ${ids.length} 名学员` : '课堂页上没有选中学员';
   $('assign-selected').disabled = ids.length === 0;
   $('select-all').checked = ids.length > 0 && ids.length === page.learners.size;
+  document.dispatchEvent(new CustomEvent('scopechange', {detail: ids}));
 }
 
 function confirmAction(text) {

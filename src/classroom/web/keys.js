@@ -14,14 +14,19 @@ function heatColour(rate) {
 function unitList(units) {
   if (!units.length) return '（还没有记录）';
   return units
-      .map((u) => `${u.unit.length === 1 ? u.unit.toUpperCase() : u.unit} ${Math.round(u.error_rate * 100)}%`)
+      .map(
+          (u) => `${u.unit.length === 1 ? u.unit.toUpperCase() : u.unit}\u00a0${
+              Math.round(u.error_rate * 100)}%`)
       .join('　');
 }
 
 async function loadClassKeys() {
   const answer = await api('GET', '/api/keys').catch(() => null);
   if (!answer) return;
-  $('class-keys').textContent = `键：${unitList(answer.keys)}；字：${unitList(answer.characters)}`;
+  $('class-keys')
+      .replaceChildren(
+          el('span', '', `键：${unitList(answer.keys)}`), el('br'),
+          el('span', '', `字：${unitList(answer.characters)}`));
 }
 
 function drawKeyboard(target, keys) {
@@ -45,21 +50,30 @@ function drawKeyboard(target, keys) {
 async function drawLearnerKeys() {
   const select = $('history-learner');
   const target = $('learner-keyboard');
-  if (!select.value) {
+  const choice = select.value;
+  if (!choice) {
     target.replaceChildren();
     return;
   }
-  const name = select.options[select.selectedIndex].text;
-  const answer =
-      await api('GET', '/api/learners/' + encodeURIComponent(name) + '/keys').catch(() => ({keys: []}));
+  const answer = await api('GET', learnerPath(choice) + '/keys').catch(() => ({keys: []}));
+  // Another learner chosen meanwhile draws their own.
+  if (select.value !== choice) return;
   drawKeyboard(target, answer.keys);
 }
 
+// A run's statistics come a little after its result: both redraw the view.
+function refreshKeys() {
+  loadClassKeys();
+  drawLearnerKeys();
+}
 document.addEventListener('resultschange', () => {
-  if (resultsVisible()) loadClassKeys();
+  if (resultsVisible()) refreshKeys();
+});
+document.addEventListener('keyschange', () => {
+  if (resultsVisible()) refreshKeys();
 });
 document.addEventListener('viewchange', (event) => {
-  if (event.detail === 'results') loadClassKeys();
+  if (event.detail === 'results') refreshKeys();
 });
 document.addEventListener('DOMContentLoaded', () => {
   $('history-learner').addEventListener('change', drawLearnerKeys);

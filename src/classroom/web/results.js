@@ -167,14 +167,19 @@ async function loadResults() {
   }
 }
 
+// The API path of a learner chosen in the list ('id:N' for one in the room,
+// 'name:LOGIN' for one only in the results).
+function learnerPath(choice) {
+  return choice.startsWith('id:') ? '/api/learners/id/' + choice.slice(3) :
+                                    '/api/learners/' + encodeURIComponent(choice.slice(5));
+}
+
 async function drawHistory() {
   const choice = $('history-learner').value;
   if (charts.history) charts.history.destroy();
   charts.history = null;
   if (!choice) return;
-  const path = choice.startsWith('id:') ? '/api/learners/id/' + choice.slice(3) :
-                                          '/api/learners/' + encodeURIComponent(choice.slice(5));
-  const answer = await api('GET', path + '/history').catch(() => ({results: []}));
+  const answer = await api('GET', learnerPath(choice) + '/history').catch(() => ({results: []}));
   // One line per function, at the time of each run.
   const byFid = new Map();
   for (const r of answer.results.slice().reverse()) {
