@@ -124,6 +124,7 @@ void PracticeHost::ComposeBackground() {
     DrawTransparent(p, pause, 0, 0);
   }
 
+  chrome_.size = size();
   chrome_.side = SkinPicture(skin_, "Quillmoor-背景-1.bmp");
   chrome_.side_rects = {MakeRect(0, f.Nh, blank, h - f.Nh), MakeRect(w - blank, f.Nh, blank, h - f.Nh)};
   chrome_.middle_rect = MakeRect(blank, f.Nh, w - 2 * blank, h - f.Nh);
@@ -186,7 +187,7 @@ QImage PracticeHost::Background() const {
 // figures' boxes) is drawn again for the new size.
 void PracticeHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (background_.isNull() || background_.deviceIndependentSize().toSize() == size()) return;
+  if (chrome_.size.isEmpty() || chrome_.size == size()) return;
   ComposeBackground();
   buttons_ = SkinButtonLayer(this, [this](int id) { RunCommand(id); });
   LoadButtons();

@@ -138,6 +138,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
   // The pieces the background is painted from (see PaintBackground).
   struct Chrome {
+    QSize size;           // of the page they were made for; empty before
     QImage side, middle;  // patterns stretched over the columns and the middle
     std::array<Rect, 2> side_rects;
     Rect middle_rect;
