@@ -93,6 +93,13 @@ QJsonObject ActionBody(const ActionOptions& o) {
   }
   if (!o.ime.empty()) body["ime"] = QString::fromStdString(o.ime);
   if (o.has_text) body["text"] = QString::fromStdString(o.text);
+  for (const ActionOptions::DrillOption& d : o.drill_options) {
+    const QString drill = QString::fromStdString(d.drill);
+    QJsonObject options = body.value(drill).toObject();
+    options[QString::fromStdString(d.name)] =
+        d.name == "book" ? QJsonValue(QString::fromStdString(d.text)) : QJsonValue(d.value);
+    body[drill] = options;
+  }
   return body;
 }
 
