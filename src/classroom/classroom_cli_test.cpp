@@ -2,9 +2,15 @@
 
 #include <sys/resource.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "classroom/server_test_util.h"
@@ -65,6 +71,20 @@ TEST(ClassroomCommand, SubcommandsReachARunningServer) {
   RawLearner::Packet assignment;
   ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), "abc");
+
+  // A drill's options as its settings dialog shows them.
+  const Finished voucher = Subcommand({"assign", "--http", http, "--fid", "141", "--voucher-book", "传票二",
+                                       "--voucher-page", "4", "--voucher-random", "0"});
+  EXPECT_EQ(voucher.code, 0) << voucher.err.toStdString() << voucher.out.toStdString();
+  ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+  AssignmentBlock block;
+  std::string text;
+  std::optional<DrillSettingsBlocks> drills;
+  ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text, &drills));
+  ASSERT_TRUE(drills.has_value());
+  EXPECT_EQ(drills->voucher.BookName(), Utf8ToGbk("传票二"));
+  EXPECT_EQ(drills->voucher.start_page, 3);
+  EXPECT_EQ(drills->voucher.random, 0);
 
   EXPECT_EQ(Subcommand({"assign", "--http", http, "--fid", "22"}).code, 1);  // refused by the server
   const Finished message = Subcommand({"message", "--http", http, "--text", "停止打字，看黑板", "amy"});
@@ -194,6 +214,51 @@ TEST(ClassroomCommand, IdleConnectionsAndAHugeBodyKeepNoLearnerOut) {
     server.terminate();
     ASSERT_TRUE(server.waitForFinished(10000));
   }
+}
+
+// A hundred logins with names of a megabyte each are refused, and neither
+// the room's view, the data folder nor a learner who is there feels them: the
+// report requests keep their beat of 2 s.
+TEST(ClassroomCommand, AHundredHugeNamesLeaveTheRoomSmallAndItsLearnersHeard) {
+  TempFolder data;
+  QProcess server;
+  int port = 0, http = 0;
+  ASSERT_TRUE(StartServing(&server, data, &port, &http));
+  RawLearner amy(port);
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  ASSERT_TRUE(amy.WaitFor(kCmdReportRequest));  // the one right after the login
+  amy.Drop();
+  QElapsedTimer since;
+  since.start();
+  std::vector<std::unique_ptr<RawLearner>> flood;
+  for (int i = 0; i < 100; ++i) {
+    flood.push_back(std::make_unique<RawLearner>(port, "127.0.0.2"));
+    flood.back()->SendLogin(std::to_string(i), std::string(1 << 20, static_cast<char>('a' + i % 26)));
+  }
+  qint64 longest = 0;
+  for (int beat = 0; beat < 3; ++beat) {
+    ASSERT_TRUE(amy.WaitFor(kCmdReportRequest, nullptr, 10000)) << "beat " << beat;
+    longest = std::max(longest, since.restart());
+  }
+  // Measured, not asserted: a loaded machine stretches any beat.
+  RecordProperty("longest_report_request_gap_ms", static_cast<int>(longest));
+  std::printf("longest gap between report requests: %lld ms\n", static_cast<long long>(longest));
+  for (auto& hostile : flood) {
+    RawLearner::Packet reply;
+    ASSERT_TRUE(hostile->WaitFor(kCmdLogin, &reply));
+    EXPECT_EQ(reply.set->ReturnFlag(), kLoginRefused);
+  }
+  const HttpAnswer room = Http(http, "GET", "/api/room");
+  EXPECT_LT(room.body.size(), 1 << 20);
+  EXPECT_EQ(room.Json()["learners"].toArray().size(), 1);
+  server.terminate();
+  ASSERT_TRUE(server.waitForFinished(10000));
+  // The refused sign-ins are recorded, each as far as a real name goes.
+  uintmax_t kept = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data.Path())) {
+    if (entry.is_regular_file()) kept += entry.file_size();
+  }
+  EXPECT_LT(kept, uintmax_t{4} << 20);
 }
 
 }  // namespace

@@ -252,8 +252,11 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   const LoginOutcome outcome = room_.Login(id, code, name);
   const std::string* address = room_.AddressOf(id);
   const std::string now = SystemClock().NowText();
-  const LoginRecord login{code, name, address ? *address : std::string(), now, outcome.flag};
-  store_.RecordLogin(code, name, login.address, outcome.flag, now);
+  // An accepted login fits the limits; a refused one is kept only as far.
+  const LoginRecord login{ClippedLoginText(code, kMaxLoginCodeChars),
+                          ClippedLoginText(name, kMaxLoginNameChars), address ? *address : std::string(), now,
+                          outcome.flag};
+  store_.RecordLogin(login.login_code, login.login_id, login.address, outcome.flag, now);
   SendTo(id, kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
   LogAttendance(login, first_time);
   if (outcome.flag < 0) {
@@ -439,7 +442,7 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
     }
     block.exercise.ExerciseTime = static_cast<int>(left_ms / 1000);
   }
-  SendTo(learner.connection, kCmdAssignment, AssignmentMessage(block, a.order->text));
+  SendTo(learner.connection, kCmdAssignment, AssignmentMessage(block, a.order->text, &a.order->drills));
 }
 
 void ClassroomServer::CollectIfRunning(const Learner& learner) {
@@ -539,7 +542,7 @@ bool ClassroomServer::SendAssignment(AssignmentOrder order, const std::vector<st
                                      ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
   order.text = WithCrLfBreaks(order.text);
-  const DataSet packet = AssignmentMessage(order.block, order.text);
+  const DataSet packet = AssignmentMessage(order.block, order.text, &order.drills);
   const Assigned assigned{order.block.FID, MaterialCells(order),
                           std::make_shared<const AssignmentOrder>(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {

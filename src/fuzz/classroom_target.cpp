@@ -52,7 +52,8 @@ class Orders : public ServerOrders {
     Order();
   }
   void Control(ControlState) override { Order(); }
-  void Assignment(const AssignmentBlock& block, const std::string&) override {
+  void Assignment(const AssignmentBlock& block, const std::string&,
+                  const std::optional<DrillSettingsBlocks>&) override {
     DecodeAssignment(block);
     Order();
   }
@@ -60,6 +61,7 @@ class Orders : public ServerOrders {
   void Quit() override { Order(); }
   void LogOut() override { Order(); }
   void Collect() override { Order(); }
+  void TeacherMessage(int, const std::string&) override { Order(); }
 
  private:
   // Every seventh order closes the connection and every eleventh reopens it,
