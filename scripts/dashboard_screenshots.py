@@ -5,8 +5,10 @@ simulated learners mid-lesson, the assignment form and the results.
     scripts/dashboard_screenshots.py [BUILD_DIR] [OUT_DIR]
 
 BUILD_DIR holds the program folder Quillmoor/ (default build); OUT_DIR gets
-dashboard-room.png, dashboard-assign.png, dashboard-results.png and
-dashboard-keys.png, the class's weakest keys and a learner's keyboard (default
+dashboard-room.png, dashboard-assign.png, dashboard-results.png,
+dashboard-keys.png (the class's weakest keys and a learner's keyboard),
+dashboard-disconnected.png (the server gone) and dashboard-sign-in.png (a
+server with the teacher's password), at 1366x768 (default
 BUILD_DIR/screenshots). Everything runs on 127.0.0.1.
 """
 import os
@@ -60,7 +62,7 @@ def main():
     for learner in learners[:2]:
         learner.send(h.MESSAGE_READ, [[learner.wait_for(h.MESSAGE)[0][0]]])
     learners[12].close()  # one learner's program has gone
-    driver = h.start_browser(1366, 900)
+    driver = h.start_browser(1366, 768)
     try:
         driver.get(server.url + "/")
         h.wait_until(lambda: len(h.room_rows(driver)) == 30, what="the room")
@@ -89,13 +91,31 @@ def main():
         keys = driver.find_element("id", "learner-keyboard").find_element("xpath", "..")
         driver.execute_script("arguments[0].scrollIntoView()", keys)
         keys.screenshot(os.path.join(out, "dashboard-keys.png"))
+
+        # The server goes away: the header no longer claims who is on line.
+        driver.find_element("css selector", "#tabs button[data-view=room]").click()
+        server.process.kill()
+        server.process.wait(10)
+        h.wait_until(lambda: "在线 —" in driver.find_element("id", "count").text, what="the lost feed")
+        driver.save_screenshot(os.path.join(out, "dashboard-disconnected.png"))
     finally:
         driver.quit()
         for learner in learners:
             learner.close()
         server.stop()
+    # A server with the teacher's password: the sign-in page alone.
+    guarded = h.Server(extra=["--require-password"], password="jiaoshi-2026")
+    driver = h.start_browser(1366, 768)
+    try:
+        driver.get(guarded.url + "/")
+        h.wait_until(lambda: driver.find_element("id", "login").is_displayed(), what="the sign-in form")
+        driver.save_screenshot(os.path.join(out, "dashboard-sign-in.png"))
+    finally:
+        driver.quit()
+        guarded.stop()
     print("dashboard_screenshots: " + ", ".join(
-        os.path.join(out, "dashboard-%s.png" % n) for n in ("room", "assign", "results", "keys")))
+        os.path.join(out, "dashboard-%s.png" % n)
+        for n in ("room", "assign", "results", "keys", "disconnected", "sign-in")))
 
 
 if __name__ == "__main__":

@@ -61,11 +61,13 @@ void ClassroomOrders::LoginReply(int flag, const std::string& other_address) {
     room.SetServerLoginState(2);
     return;
   }
-  // Closed before the message, so that nothing more from this server is
-  // handled while the message waits for the user.
+  // The learner reads why first; the connection closes once the message is
+  // answered. Meanwhile nothing reconnects (-1), and what the server sends is
+  // held by the receiving loop this reply came from and dropped with the
+  // connection.
   room.SetServerLoginState(-1);
-  room.Disconnect();
   prompter_.Ask(LoginRefusalMessage(flag, other_address), Prompter::Buttons::kOk);
+  room.Disconnect();
 }
 
 void ClassroomOrders::Control(ControlState state) {

@@ -116,9 +116,14 @@ TEST_F(ClassroomTest, ARefusedLoginSaysWhyAndIsNotRetried) {
   };
   for (const Case& c : cases) {
     prompter.asked.clear();
+    // The message shows while the connection still stands; it closes after.
+    bool open_while_shown = false;
+    prompter.on_ask = [&] { open_while_shown = window->ClassroomTransport().Socket() != nullptr; };
     LogIn(c.flag, c.other);
     ASSERT_TRUE(WaitUntil([this] { return !prompter.asked.empty(); })) << c.flag;
     EXPECT_EQ(prompter.asked[0], Gbk(c.message));
+    EXPECT_TRUE(open_while_shown);
+    prompter.on_ask = nullptr;
     EXPECT_EQ(app.Classroom().ServerLoginState(), 0);
     EXPECT_TRUE(server.WaitForClose());
     for (int tick = 0; tick < 15; ++tick) window->SupervisionTick();

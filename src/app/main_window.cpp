@@ -179,6 +179,7 @@ void MainWindow::Initialise(const StepHook& hook) {
   OpenFunction(app_, *this, ReadPageNode(*app_.Database(), kHomePageFid), 0);
   done("home page");
   ShowPainted(this);
+  FollowWindowSize(this->size());
   done("shown");
   // The code tables are read by the pages that need them (exercise_page.cpp).
   // The window shows without its icon first, since the learner sees the icon
@@ -240,7 +241,14 @@ void MainWindow::changeEvent(QEvent* event) {
 // later are laid out for what the window has now; the open page follows.
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const QRect area(QPoint(0, 0), event->size());
+  FollowWindowSize(event->size());
+}
+
+// A Wayland compositor may size the window in the middle of its showing,
+// where Qt sends no resize event: the window's size is looked at again once
+// it shows.
+void MainWindow::FollowWindowSize(QSize size) {
+  const QRect area(QPoint(0, 0), size);
   const Rect& client = app_.MainClientRect();
   const bool changed = client.Width() > 0 && (client.Width() != area.width() || client.Height() != area.height());
   if (changed) {

@@ -129,6 +129,7 @@ class MainWindow : public QDialog, public PageSlots, public PageActions, public 
   bool PagesMayChange() const;
   void RunPendingOrders();
   void Open(NavigationTarget target);
+  void FollowWindowSize(QSize size);
   void RefitPractice();
   void FollowConnectMode();
 

@@ -83,9 +83,7 @@ class LoginCanceller {
   LoginCanceller() {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<LoginDialog*>(w); d != nullptr && d->isVisible()) d->reject();
-      }
+      if (LoginDialog* d = LoginDialog::Current(); d != nullptr && d->isVisible()) d->reject();
     });
     timer_.start();
   }

@@ -26,21 +26,40 @@ QJsonArray Names(const std::vector<std::string>& gbk) {
 
 }  // namespace
 
-QJsonObject LearnerJson(const ClassroomServer& server, const Learner& l) {
+LearnerShown ShownOf(const ClassroomServer& server, const Learner& l) {
+  LearnerShown shown;
+  shown.id = l.id;
+  shown.login_code = l.login_code;
+  shown.login_id = l.login_id;
+  shown.address = l.address;
+  shown.report_at = l.report_at;
+  shown.connected = l.connection != 0;
+  shown.report = l.report;
+  shown.progress = server.ProgressOf(l);
+  shown.control = l.control;
+  if (const TeacherNote* note = server.Messages().NoteOf(l.login_id)) {
+    shown.has_note = true;
+    shown.note_text = note->text;
+    shown.note_sent_at = note->sent_at;
+    shown.note_read_at = note->read_at;
+  }
+  return shown;
+}
+
+QJsonObject LearnerJson(const LearnerShown& l) {
   const ReportRow& r = l.report;
-  const double progress = server.ProgressOf(l);
-  const TeacherNote* note = server.Messages().NoteOf(l.login_id);
-  const QJsonValue message = note == nullptr ? QJsonValue()
-                                             : QJsonObject{{"text", Text(note->text)},
-                                                           {"sent_at", Text(note->sent_at)},
-                                                           {"read", note->Read()},
-                                                           {"read_at", Text(note->read_at)}};
+  const double progress = l.progress;
+  const QJsonValue message = !l.has_note ? QJsonValue()
+                                         : QJsonObject{{"text", Text(l.note_text)},
+                                                       {"sent_at", Text(l.note_sent_at)},
+                                                       {"read", !l.note_read_at.empty()},
+                                                       {"read_at", Text(l.note_read_at)}};
   return QJsonObject{
       {"id", l.id},
       {"login_code", Text(l.login_code)},
       {"login_id", Text(l.login_id)},
       {"address", QString::fromStdString(l.address)},
-      {"connected", l.connection != 0},
+      {"connected", l.connected},
       {"state", r.state},
       {"fid", r.fid},
       {"correct", r.correct},
@@ -125,12 +144,6 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
 }
 
 }  // namespace
-
-QJsonObject RoomJson(ClassroomServer& server) {
-  QJsonArray learners;
-  for (const Learner& l : server.LearnerRoom().Learners()) learners.append(LearnerJson(server, l));
-  return QJsonObject{{"learners", learners}, {"database", StoreJson(server.Store())}};
-}
 
 QJsonObject StoreJson(const LessonStore& store) {
   const bool school =

@@ -7,6 +7,7 @@
 
 #include "classroom/assignment_order.h"
 #include "classroom/lesson_store.h"
+#include "net/protocol.h"
 #include "store/key_stat_record.h"
 
 namespace quillmoor::classroom {
@@ -17,15 +18,28 @@ struct Learner;
 
 // The JSON forms of the API (texts UTF-8) and the reading of request bodies.
 
-// {"learners":[{id, login_code, login_id, address, connected, state, fid, correct,
-// wrong, backspace, time_ms, speed, accuracy, progress, control, at}],
-//  "database": StoreJson}
-QJsonObject RoomJson(ClassroomServer& server);
 // The store's state: {engine, room, class, lesson, reachable, waiting}, where
 // waiting counts the results queued for an unreachable database.
 QJsonObject StoreJson(const LessonStore& store);
-// One learner of that list.
-QJsonObject LearnerJson(const ClassroomServer& server, const Learner& learner);
+// Everything one learner's object in the room shows (texts GBK). LearnerJson
+// reads nothing else, so that RoomView can tell from it alone when the object
+// must be made again: a new field of the object is a new member here.
+struct LearnerShown {
+  int id = 0;
+  std::string login_code, login_id, address, report_at;
+  bool connected = false;
+  ReportRow report;
+  double progress = -1;  // -1: not in an assigned function
+  ControlState control = ControlState::kNoControl;
+  bool has_note = false;  // the teacher's newest message to the learner
+  std::string note_text, note_sent_at, note_read_at;
+  bool operator==(const LearnerShown&) const = default;
+};
+LearnerShown ShownOf(const ClassroomServer& server, const Learner& learner);
+// One learner of the room (RoomView): {id, login_code, login_id, address,
+// connected, state, fid, correct, wrong, backspace, time_ms, speed, accuracy,
+// progress, control, at, message: null or {text, sent_at, read, read_at}}.
+QJsonObject LearnerJson(const LearnerShown& shown);
 // {"nodes":[{fid, parent, name, practice}]}
 QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
 // {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,

@@ -112,7 +112,9 @@ class ClassroomServer : public QObject {
   double ProgressOf(const Learner& learner) const;
 
   Room& LearnerRoom() { return room_; }
+  const Room& LearnerRoom() const { return room_; }
   LessonStore& Store() { return store_; }
+  const LessonStore& Store() const { return store_; }
   const Catalogue& LessonCatalogue() const { return catalogue_; }
   // Result reports received since the start; a view refreshes its results
   // when this moves.

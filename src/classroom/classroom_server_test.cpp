@@ -93,6 +93,8 @@ TEST(ClassroomServer, OrdersReachTheChosenLearners) {
   RawLearner amy(s.port()), bob(s.port());
   ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
   ASSERT_EQ(bob.Login("2", "bob"), kLoginAccepted);
+  // The room's view before the order, so that the one after it must be new.
+  EXPECT_EQ(RoomEntry(s, "amy")["control"].toInt(), 0);
 
   const QJsonObject locked = Http(s.http(), "POST", "/api/lock", R"({"learners":["amy","zed"]})").Json();
   EXPECT_EQ(locked["sent"].toArray(), QJsonArray{"amy"});

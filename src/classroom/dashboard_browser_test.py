@@ -68,17 +68,17 @@ class OpenRoom(unittest.TestCase):
 
     def test_room_updates_live_and_sorts(self):
         d = self.driver
-        self.assertIn("在线 3 / 共 3 人", d.find_element("id", "count").text)
+        h.wait_until(lambda: "在线 3 / 共 3 人" in d.find_element("id", "count").text, what="the count")
         zhang, li, _ = self.learners
         # 300 correct in 60 s is 300 characters a minute.
         zhang.report(1, 221, 300, 3, 1, 60000)
         li.report(1, 221, 100, 0, 0, 30000)
-        h.wait_until(lambda: self.row_of("张三")[7] == "300.0" and self.row_of("李四")[7] == "200.0",
+        h.wait_until(lambda: self.row_of("张三")[7] == "300.00" and self.row_of("李四")[7] == "200.00",
                      what="the reported speeds")
         row = self.row_of("张三")
         self.assertEqual(row[1:6], ["1001", "127.0.0.1", "在线", "自由", "练习中"])
         self.assertEqual(row[6], "中文文章练习")
-        self.assertEqual(row[8], "99.0%")
+        self.assertEqual(row[8], "99.01%")  # as the learner's own result shows it
         self.assertEqual(row[10], "1:00")
         self.assertEqual(d.execute_script("return performance.getEntriesByType('navigation').length"), 1)
 
@@ -88,6 +88,14 @@ class OpenRoom(unittest.TestCase):
         speed.click()
         self.assertEqual([r[0] for r in h.room_rows(d)][-2:], ["李四", "张三"])
         d.find_element("css selector", "#room th[data-sort=name]").click()
+
+    def test_the_count_is_not_guessed_while_the_live_feed_is_gone(self):
+        d = self.driver
+        count = lambda: d.find_element("id", "count").text  # noqa: E731
+        h.wait_until(lambda: "在线 3 /" in count(), what="the count")
+        d.execute_script("page.socket.close()")
+        h.wait_until(lambda: count() == "在线 — / 共 3 人", what="the count without the live feed")
+        h.wait_until(lambda: "在线 3 /" in count(), timeout=15, what="the count once the feed is back")
 
     def test_orders_reach_the_learners(self):
         d = self.driver
@@ -200,7 +208,7 @@ class OpenRoom(unittest.TestCase):
         d = self.driver
         zhang, li, hostile = self.learners
         zhang.report(3, 221, 240, 10, 2, 60000, result=True)
-        li.report(3, 221, 90, 10, 0, 45000, result=True)
+        li.report(3, 221, 265, 5, 0, 45000, result=True)
         hostile.report(3, 221, 30, 0, 0, 60000, result=True)
         click_text(d, "#tabs button", "成绩")
 
@@ -209,18 +217,18 @@ class OpenRoom(unittest.TestCase):
                                     "r => [...r.cells].map(c => c.textContent));")
         rows = h.wait_until(lambda: len(table()) >= 3 and table(), what="three results")
         by_name = {r[0]: r for r in rows}
-        self.assertEqual(by_name["张三"][1:8], ["中文文章练习", "240.0", "96.0%", "240", "10", "2", "1:00"])
-        self.assertEqual(by_name["李四"][2:4], ["120.0", "90.0%"])
+        self.assertEqual(by_name["张三"][1:8], ["中文文章练习", "240.00", "96.00%", "240", "10", "2", "1:00"])
+        self.assertEqual(by_name["李四"][2:4], ["353.33", "98.15%"])
         self.assertIn(HOSTILE, by_name)
 
         # The class's figures of the function, and its scoreboard.
         stats = d.execute_script("return [...document.querySelectorAll('#results-stats tbody tr')].map("
                                  "r => [...r.cells].map(c => c.textContent));")
-        self.assertEqual(stats, [["中文文章练习", "3", "130.0", "120.0", "30.0", "240.0", "95.3%"]])
+        self.assertEqual(stats, [["中文文章练习", "3", "207.78", "240.00", "30.00", "353.33", "98.05%"]])
         board = d.execute_script("return [...document.querySelectorAll('#scoreboard tbody tr')].map("
                                  "r => [...r.cells].map(c => c.textContent));")
         self.assertEqual([r[:3] for r in board],
-                         [["1", "张三", "240.0"], ["2", "李四", "120.0"], ["3", HOSTILE, "30.0"]])
+                         [["1", "李四", "353.33"], ["2", "张三", "240.00"], ["3", HOSTILE, "30.00"]])
 
         status, headers, body = self.server.request("GET", "/api/results.csv")
         self.assertEqual(status, 200)
@@ -228,7 +236,7 @@ class OpenRoom(unittest.TestCase):
         lines = list(csv.DictReader(io.StringIO(body.decode("utf-8-sig"))))
         reported = {r["姓名"]: (r["正确"], r["错误"], r["退格"], r["用时（毫秒）"], r["速度"]) for r in lines}
         self.assertEqual(reported["张三"], ("240", "10", "2", "60000", "240.00"))
-        self.assertEqual(reported["李四"], ("90", "10", "0", "45000", "120.00"))
+        self.assertEqual(reported["李四"], ("265", "5", "0", "45000", "353.33"))
         self.assertEqual(sorted(r["考号"] for r in lines), ["1001", "1002", "1003"])
         self.assertEqual(len(lines), len(rows))
         self.assertIn("attachment", headers["Content-Disposition"])
@@ -455,13 +463,16 @@ class LanBoundRoom(unittest.TestCase):
         try:
             d.get(self.server.url + "/")
             h.wait_until(lambda: d.find_element("id", "login").is_displayed(), what="the sign-in form")
-            self.assertFalse(d.find_element("id", "views").is_displayed())
+            # Nothing of the room shows before the password: no tabs, no count.
+            for hidden in ("views", "tabs", "count", "live"):
+                self.assertFalse(d.find_element("id", hidden).is_displayed(), hidden)
             d.find_element("id", "password").send_keys("jiaoshi-2026\n")
             h.wait_until(lambda: any(r[0] == "王五" for r in h.room_rows(d)), what="the room after signing in")
             self.assertEqual(d.execute_script("return document.cookie"), "", "the cookie is HttpOnly")
             h.wait_until(lambda: d.find_element("id", "live").text == "● 实时", what="the live feed")
             self.learner.report(1, 221, 60, 0, 0, 60000)
-            h.wait_until(lambda: h.room_rows(d)[0][7] == "60.0", what="a live update")
+            h.wait_until(lambda: h.room_rows(d)[0][7] == "60.00", what="a live update")
+            self.assertTrue(d.find_element("id", "tabs").is_displayed())
         finally:
             d.quit()
 

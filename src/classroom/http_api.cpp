@@ -37,7 +37,7 @@ QByteArray HeaderOf(const QHttpServerRequest& request, const QByteArray& name) {
 }
 
 HttpApi::HttpApi(ClassroomServer* server, WebAccessOptions access, HttpGuardLimits limits)
-    : server_(server), options_(std::move(access)), limits_(limits), feed_(server) {
+    : server_(server), options_(std::move(access)), limits_(limits), feed_(server, &room_view_) {
   clock_.start();
   AddRoutes();
   AddPageRoutes();
@@ -110,7 +110,9 @@ void HttpApi::AddRoutes() {
       return view(request);
     });
   };
-  get("/api/room", [this](const auto&) { return QHttpServerResponse(RoomJson(*server_)); });
+  get("/api/room", [this](const auto&) {
+    return QHttpServerResponse("application/json", room_view_.RoomBytes(*server_));
+  });
   get("/api/results", [this](const auto&) {
     return QHttpServerResponse(
         ResultsJson(server_->Store().LessonNumber(), server_->Store().LessonResults()));

@@ -14,6 +14,7 @@
 #include "classroom/lesson_store.h"
 #include "classroom/live_feed.h"
 #include "classroom/print_sheets.h"
+#include "classroom/room_view.h"
 #include "classroom/web_access.h"
 
 namespace quillmoor::classroom {
@@ -94,6 +95,7 @@ class HttpApi {
   HttpGuardLimits limits_;
   TeacherAccess access_;
   QElapsedTimer clock_;
+  RoomView room_view_;  // the room view's and the live feed's
   LiveFeed feed_;
   QThreadPool checks_;  // password checks, off the loop that serves learners
   QHttpServer http_;

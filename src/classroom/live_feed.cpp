@@ -6,10 +6,11 @@
 
 #include "classroom/classroom_json.h"
 #include "classroom/classroom_server.h"
+#include "classroom/room_view.h"
 
 namespace quillmoor::classroom {
 
-LiveFeed::LiveFeed(ClassroomServer* server, int flush_ms) : server_(server) {
+LiveFeed::LiveFeed(ClassroomServer* server, RoomView* view, int flush_ms) : server_(server), view_(view) {
   connect(server_, &ClassroomServer::roomChanged, this, [this] { dirty_ = true; });
   // Precise: a coarse timer fires on the same rounded moments as the report
   // requests' timer, just before the answers arrive, which then wait a whole
@@ -41,13 +42,12 @@ void LiveFeed::Add(QWebSocket* socket) {
 QByteArray LiveFeed::Message(bool full) {
   QByteArray learners;
   for (const Learner& l : server_->LearnerRoom().Learners()) {
-    const QJsonObject object = LearnerJson(*server_, l);
-    QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    QByteArray& last = sent_[object.value("id").toInt()];
+    const QByteArray& json = view_->LearnerBytes(*server_, l);
+    QByteArray& last = sent_[l.id];
     if (!full && json == last) continue;
     if (!learners.isEmpty()) learners += ',';
     learners += json;
-    if (!full) last = std::move(json);
+    if (!full) last = json;
   }
   return "{\"type\":\"room\",\"full\":" + QByteArray(full ? "true" : "false") +
          ",\"results\":" + QByteArray::number(server_->ResultReports()) +

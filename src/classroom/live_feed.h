@@ -12,6 +12,7 @@ class QWebSocket;
 namespace quillmoor::classroom {
 
 class ClassroomServer;
+class RoomView;
 
 // Live updates of the room for the teacher's open pages, over WebSocket. A
 // page gets the whole room when it connects; after that, at most every
@@ -24,7 +25,8 @@ class LiveFeed : public QObject {
   Q_OBJECT
 
  public:
-  explicit LiveFeed(ClassroomServer* server, int flush_ms = 100);
+  // `view` makes the learners' JSON; not owned.
+  LiveFeed(ClassroomServer* server, RoomView* view, int flush_ms = 100);
   ~LiveFeed() override;
 
   // Takes a socket the access check let through.
@@ -36,6 +38,7 @@ class LiveFeed : public QObject {
   QByteArray Message(bool full);
 
   ClassroomServer* server_;
+  RoomView* view_;
   std::vector<QWebSocket*> sockets_;
   std::unordered_map<int, QByteArray> sent_;  // learner id -> its last sent JSON
   QTimer flush_timer_;

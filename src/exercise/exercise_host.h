@@ -70,7 +70,8 @@ class ExerciseHost {
   virtual KeyTranslator* CreateInputMethod() { return nullptr; }
   // Keyboard and hand windows, once they exist.
   virtual void ShowKeyboards(bool show) = 0;
-  // A notice to the learner (GBK): the platform's message with an OK button.
+  // A notice to the learner (GBK) that needs no answer and leaves the keys
+  // to the run: it may come in the middle of one.
   virtual void Tell(const std::string& gbk_text) {}
   // What an adaptive lesson focuses on, shown on the page (empty: nothing).
   virtual void ShowFocus(const std::string& gbk_text) {}

@@ -35,6 +35,11 @@ namespace {
 constexpr int kTimerPeriodMs = 500;
 // How long after a change of the statistics their figures are repainted.
 constexpr int kFiguresDelayMs = 100;
+// Tell's notice: how long it stays, and where: its lower edge this far above
+// the window's, in the band between the input area's last row and the back
+// button, away from the rows being typed.
+constexpr int kNoticeMs = 20000;
+constexpr int kNoticeBottom = 106;
 
 QImage SkinPicture(const SkinCatalogue& skin, const char* utf8_name) {
   return LoadBitmapFile(skin.SkinPath(Gbk(utf8_name)));
@@ -70,10 +75,22 @@ PracticeHost::PracticeHost(ExercisePage& page, const SkinCatalogue& skin, Prompt
   figures_timer_.setSingleShot(true);
   figures_timer_.setInterval(kFiguresDelayMs);
   connect(&figures_timer_, &QTimer::timeout, this, &PracticeHost::RepaintFigures);
+  notice_.setParent(this);
+  notice_.hide();
+  notice_.setWordWrap(true);
+  notice_.setFocusPolicy(Qt::NoFocus);
+  notice_.setAttribute(Qt::WA_TransparentForMouseEvents);
+  notice_.setStyleSheet(
+      "QLabel { background: #fff4d6; color: #5a3d00; border: 1px solid #d9a640; border-radius: 4px; "
+      "padding: 8px 12px; }");
+  notice_timer_.setSingleShot(true);
+  notice_timer_.setInterval(kNoticeMs);
+  connect(&notice_timer_, &QTimer::timeout, &notice_, &QWidget::hide);
 }
 
 PracticeHost::~PracticeHost() {
   timer_.stop();
+  notice_timer_.stop();
   figures_timer_.stop();
   // The drill reaches the page through an adapter this host owns.
   DestroyDrill();
@@ -269,7 +286,18 @@ void PracticeHost::mouseReleaseEvent(QMouseEvent* event) { buttons_.MouseEvent(e
 
 void PracticeHost::focusInEvent(QFocusEvent*) { FocusInputArea(); }
 
-void PracticeHost::Tell(const std::string& gbk_text) { prompter_.Ask(gbk_text, Prompter::Buttons::kOk); }
+// A message box here would take the keys of a learner who is typing (and the
+// first space or Enter would close it unread).
+void PracticeHost::Tell(const std::string& gbk_text) {
+  notice_.setText(FromGbk(gbk_text));
+  const int w = std::min(width() - 40, 760);
+  notice_.setFixedWidth(w);
+  notice_.adjustSize();
+  notice_.move((width() - w) / 2, height() - kNoticeBottom - notice_.height());
+  notice_.show();
+  notice_.raise();
+  notice_timer_.start();
+}
 
 void PracticeHost::ShowFocus(const std::string& gbk_text) {
   focus_ = FromGbk(gbk_text);
@@ -327,7 +355,8 @@ void PracticeHost::LeaveExercise() {
 // Each key once: at the dialog's focus widget, or at the dialog when nothing
 // in it has the focus.
 bool PracticeHost::InResultDialog(const QWidget* widget) const {
-  if (widget == nullptr || result_dialog_ == nullptr || widget->window() != result_dialog_) return false;
+  if (widget == nullptr || result_dialog_ == nullptr) return false;
+  if (widget != result_dialog_ && !result_dialog_->isAncestorOf(widget)) return false;
   const QWidget* focus = result_dialog_->focusWidget();
   return focus != nullptr ? widget == focus : widget == result_dialog_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -95,6 +96,8 @@ class PracticeHost : public QWidget, public ExerciseHost {
   const QRect& StatsRect(int k) const { return stats_rects_[static_cast<size_t>(k)]; }
   const QRect& PauseRect() const { return pause_rect_; }
   const QString& FocusText() const { return focus_; }
+  // The notice Tell shows, hidden when none is up.
+  const QLabel& Notice() const { return notice_; }
   const QImage& Background() const { return background_; }
   QTimer& Timer() { return timer_; }
 
@@ -160,6 +163,10 @@ class PracticeHost : public QWidget, public ExerciseHost {
   // Repaints the figures that changed a little after the stats that changed
   // them (RepaintFigures).
   QTimer figures_timer_;
+  // Tell's notice at the foot of the input area: it takes neither keys nor
+  // clicks, so that a run goes on under it, and goes after kNoticeMs.
+  QLabel notice_;
+  QTimer notice_timer_;
   std::array<std::string, 6> shown_figures_;
 };
 

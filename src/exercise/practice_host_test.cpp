@@ -209,6 +209,35 @@ TEST_F(HostTest, TypingIntoTheRowsCountsResultsAndKeys) {
   EXPECT_EQ(Host().StatsCopy().MaterialChars, 11);
 }
 
+// A save that fails in the middle of a run (a full disk) says so on the page:
+// no message box takes the keys the learner goes on typing, and the run is
+// stored once the database takes writes again.
+TEST_F(HostTest, AFailedSaveMidRunIsToldWithoutTakingTheKeys) {
+  Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}});
+  Open();
+  Page().ApplyMaterialText("hello world");
+  Settle();
+  Type("hel");
+  SetDatabaseWritable(*app.Database(), false);
+  for (int tick = 0; tick < 5; ++tick) Page().Tick();  // a periodic save
+  EXPECT_TRUE(prompter.asked.empty());
+  ASSERT_TRUE(Host().Notice().isVisible());
+  EXPECT_TRUE(Host().Notice().text().startsWith(QString::fromUtf8("成绩没能存入数据库")));
+  EXPECT_EQ(QApplication::focusWidget(), CurrentRow());
+  Type("lo wor");
+  EXPECT_EQ(Page().Stats().Correct, 9);
+  EXPECT_EQ(Page().Stats().KeyCount, 9);
+
+  SetDatabaseWritable(*app.Database(), true);
+  for (int tick = 0; tick < 5; ++tick) Page().Tick();
+  DataSet set;
+  ASSERT_EQ(app.Database()->Select("SELECT Correct FROM ScoreInfo", &set, 0, -1, 0), 1);
+  ASSERT_EQ(set.RowCount(), 1);
+  int correct = 0;
+  set.GetInt(0, 0, &correct);
+  EXPECT_EQ(correct, 9);
+}
+
 TEST_F(HostTest, FunctionKeysPauseStopRestartAndLeave) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
   Open();

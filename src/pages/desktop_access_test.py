@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The program on a desktop without a mouse: under Xvfb, with the AT-SPI bus
 of a D-Bus session of its own, the home page lists its seven buttons by name
-and role, and a course is opened, typed and left from the keyboard alone.
+and role, and a course is opened, typed and left from the keyboard alone, its
+rows telling a screen reader what they hold. Each step waits on what the bus
+shows, with generous bounds for a loaded machine.
 
 Exit 77 (skipped) where Xvfb, xdotool, dbus-daemon, the AT-SPI bus or pyatspi
 is missing."""
@@ -52,7 +54,7 @@ def stop_all():
                 p.kill()
 
 
-def wait_for(what, test, seconds=15):
+def wait_for(what, test, seconds=60):
     end = time.time() + seconds
     while time.time() < end:
         value = test()
@@ -102,6 +104,29 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def row_text(app, name):
+    """The text of the first showing row called `name` (its accessible text)."""
+    import pyatspi
+    found = []
+
+    def walk(n, depth=0):
+        if n is None or depth > 12 or found:
+            return
+        try:
+            if not n.getState().contains(pyatspi.STATE_SHOWING):
+                return
+            if n.name == name:
+                found.append(n.queryText().getText(0, -1))
+                return
+            for i in range(n.childCount):
+                walk(n.getChildAtIndex(i), depth + 1)
+        except Exception:
+            return
+
+    walk(app)
+    return found[0] if found else None
+
+
 def run(program, env):
     import pyatspi
 
@@ -144,7 +169,7 @@ def run(program, env):
         started_program = start([os.path.join(program, "quillmoor"), "--folder", program], app_env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            app = wait_for("the program on the accessibility bus", application, 15)
+            app = wait_for("the program on the accessibility bus", application, 30)
             break
         except AssertionError:
             started_program.terminate()
@@ -178,13 +203,19 @@ def run(program, env):
     practice = wait_for("the practice screen's buttons",
                         lambda: (lambda b: b if "课程选择" in b else None)(showing(app, pyatspi.ROLE_PUSH_BUTTON)))
     print("practice screen buttons:", practice)
-    time.sleep(1.0)
-    key("Down", "Return")  # the article chooser: the first article, OK
-    time.sleep(1.0)
-    subprocess.run(["/usr/bin/xdotool", "type", "--delay", "60", "When"], env=env, check=True)
-    time.sleep(0.5)
+    # The article chooser: the first article, OK.
+    wait_for("the article chooser", lambda: "确定" in showing(app, pyatspi.ROLE_PUSH_BUTTON))
+    key("Down", "Return")
+    # The rows say what they hold: the model row the article, the typed row
+    # what was typed.
+    model = wait_for("the article in the model row", lambda: row_text(app, "对照行"))
+    print("model row:", model)
+    first = model[:4]
+    subprocess.run(["/usr/bin/xdotool", "type", "--delay", "60", first], env=env, check=True)
+    typed = wait_for("the typed row's text", lambda: (lambda t: t if t == first else None)(row_text(app, "输入行")))
+    print("typed row:", typed)
     key("Escape")
-    time.sleep(0.5)
+    wait_for("the question to leave", lambda: [b for b in showing(app, pyatspi.ROLE_PUSH_BUTTON) if b.startswith("是")])
     key("Return")  # 是否真的要退出? yes
     back = wait_for("the menu again", lambda: (lambda b: b if "课程选择" not in b else None)(
         showing(app, pyatspi.ROLE_PUSH_BUTTON)) and showing(app, pyatspi.ROLE_LIST_ITEM))

@@ -1,5 +1,8 @@
 #include "typing/input_line.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -9,6 +12,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/fonts.h"
@@ -92,10 +96,81 @@ QColor ColourOfValue(int value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+namespace {
+
+// What a screen reader gets of a row: its text, the typed row as an editable
+// text with its caret, the model row as a static text.
+class InputLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit InputLineAccessible(InputLine* row) : QAccessibleWidget(row) {}
+
+  QAccessible::Role role() const override {
+    return Row()->ForwardsKeys() ? QAccessible::EditableText : QAccessible::StaticText;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name)
+      return Row()->ForwardsKeys() ? QStringLiteral("输入行") : QStringLiteral("对照行");
+    if (t == QAccessible::Value) return Row()->Text();
+    return QAccessibleWidget::text(t);
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // The row's text, read only, without selections.
+  QString text(int start, int end) const override { return Row()->Text().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(Row()->Text().size()); }
+  int cursorPosition() const override { return Row()->ForwardsKeys() ? Row()->CaretOffset() : 0; }
+  void setCursorPosition(int) override {}
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+ private:
+  InputLine* Row() const { return static_cast<InputLine*>(widget()); }
+};
+
+// InputLine has no meta-object of its own: it is asked for as a QWidget.
+QAccessibleInterface* MakeInputLineAccessible(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("QWidget")) return nullptr;
+  auto* row = dynamic_cast<InputLine*>(object);
+  return row != nullptr ? new InputLineAccessible(row) : nullptr;
+}
+
+}  // namespace
+
 InputLine::InputLine(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(MakeInputLineAccessible);
+    return true;
+  }();
+  (void)accessible;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   SetFontHeight(12);
+}
+
+QString InputLine::Text() const {
+  QString text;
+  for (const Record& r : records_) text += r.text;
+  return text;
+}
+
+int InputLine::CaretOffset() const {
+  const int end = caret_at_ < 0 ? RecordCount() : std::min(caret_at_, RecordCount());
+  int offset = 0;
+  for (int i = 0; i < end; ++i) offset += static_cast<int>(records_[static_cast<size_t>(i)].text.size());
+  return offset;
 }
 
 void InputLine::SetColours(const std::array<int, 8>& colours) {

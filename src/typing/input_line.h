@@ -91,6 +91,10 @@ class InputLine : public QWidget {
   void UpdateCells(int first, int last, int first_visible_before);
 
   int RecordCount() const { return static_cast<int>(records_.size()); }
+  // The row's text as it shows, and where the caret stands in it (the
+  // characters before it); what a screen reader gets of the row.
+  QString Text() const;
+  int CaretOffset() const;
   const Record& RecordAt(int i) const { return records_[static_cast<size_t>(i)]; }
   // The first record drawn: the row shows the end of its text.
   int FirstVisible() const;

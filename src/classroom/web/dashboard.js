@@ -19,6 +19,7 @@ const page = {
   socket: null,
   lastSort: 0,
   attendance: null,  // the latest /api/attendance
+  live: false,  // the live feed is connected: the room shown is current
 };
 
 const $ = (id) => document.getElementById(id);
@@ -61,6 +62,8 @@ async function api(method, path, body) {
 // Signing in.
 
 function showLogin(message) {
+  // The tabs and the room's figures are the signed-in teacher's.
+  document.body.classList.add('signed-out');
   $('views').hidden = true;
   $('login').hidden = false;
   $('login-message').textContent = message || '';
@@ -94,6 +97,15 @@ async function signOut() {
 }
 
 // The room.
+
+// Speeds and accuracies with the two decimals the learner's own result shows.
+function figure(value) {
+  return value.toFixed(2);
+}
+
+function percent(value) {
+  return value.toFixed(2) + '%';
+}
 
 function formatTime(ms) {
   const s = Math.floor((ms || 0) / 1000);
@@ -144,8 +156,8 @@ function fillRow(row, l) {
   if (c.control.className !== 'control-' + l.control) c.control.className = 'control-' + l.control;
   setText(c.state, STATES[l.state] || String(l.state));
   setText(c.fid, functionName(l.fid));
-  setText(c.speed, l.speed.toFixed(1));
-  setText(c.accuracy, l.accuracy.toFixed(1) + '%');
+  setText(c.speed, figure(l.speed));
+  setText(c.accuracy, percent(l.accuracy));
   const progress = l.progress === null || l.progress === undefined ? null : l.progress;
   const width = (progress === null ? 0 : Math.min(100, progress)) + '%';
   if (c.bar.style.width !== width) c.bar.style.width = width;
@@ -223,7 +235,9 @@ function showCount() {
   const all = [...page.learners.values()];
   const a = page.attendance;
   const total = a && a.roster ? a.present.length + a.absent.length : all.length;
-  $('count').textContent = `在线 ${all.filter((l) => l.connected).length} / 共 ${total} 人` +
+  // Without the live feed nobody knows who is on line now.
+  const online = page.live ? String(all.filter((l) => l.connected).length) : '—';
+  $('count').textContent = `在线 ${online} / 共 ${total} 人` +
     (a && a.roster && a.absent.length ? `（缺勤 ${a.absent.length}）` : '');
 }
 
@@ -231,7 +245,12 @@ function connectLive() {
   const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
   const socket = new WebSocket(scheme + location.host + '/live');
   page.socket = socket;
-  socket.onopen = () => { $('live').textContent = '● 实时'; $('live').className = 'on'; };
+  socket.onopen = () => {
+    $('live').textContent = '● 实时';
+    $('live').className = 'on';
+    page.live = true;
+    showCount();
+  };
   socket.onmessage = (event) => {
     const message = JSON.parse(event.data);
     if (message.type === 'room') applyRoom(message);
@@ -239,6 +258,10 @@ function connectLive() {
   socket.onclose = () => {
     $('live').textContent = '○ 已断开，正在重连';
     $('live').className = 'off';
+    if (page.socket === socket) {
+      page.live = false;
+      showCount();
+    }
     if (page.socket === socket && !$('views').hidden) setTimeout(connectLive, 2000);
   };
 }
@@ -334,6 +357,7 @@ async function loadCatalogue() {
 }
 
 async function start(passwordRequired) {
+  document.body.classList.remove('signed-out');
   $('login').hidden = true;
   $('views').hidden = false;
   $('sign-out').hidden = !passwordRequired;

@@ -52,9 +52,9 @@ function fillStats(results) {
     const average = speeds.reduce((s, v) => s + v, 0) / speeds.length;
     const accuracy = runs.reduce((s, r) => s + r.accuracy, 0) / runs.length;
     const row = el('tr');
-    for (const [text, cls] of [[functionName(fid)], [String(runs.length), 'num'], [average.toFixed(1), 'num'],
-      [median(speeds).toFixed(1), 'num'], [speeds[0].toFixed(1), 'num'], [speeds[speeds.length - 1].toFixed(1), 'num'],
-      [accuracy.toFixed(1) + '%', 'num']]) {
+    for (const [text, cls] of [[functionName(fid)], [String(runs.length), 'num'], [figure(average), 'num'],
+      [figure(median(speeds)), 'num'], [figure(speeds[0]), 'num'], [figure(speeds[speeds.length - 1]), 'num'],
+      [percent(accuracy), 'num']]) {
       row.append(el('td', cls || '', text));
     }
     return row;
@@ -79,8 +79,8 @@ function fillScoreboard(results) {
   const ranked = [...of.values()].sort((a, b) => b.speed - a.speed || b.accuracy - a.accuracy);
   $('scoreboard').tBodies[0].replaceChildren(...ranked.map((r, i) => {
     const row = el('tr');
-    for (const [text, cls] of [[String(i + 1), 'num'], [r.login_id], [r.speed.toFixed(1), 'num'],
-      [r.accuracy.toFixed(1) + '%', 'num']]) {
+    for (const [text, cls] of [[String(i + 1), 'num'], [r.login_id], [figure(r.speed), 'num'],
+      [percent(r.accuracy), 'num']]) {
       row.append(el('td', cls || '', text));
     }
     return row;
@@ -103,7 +103,7 @@ function drawSpeedChart(results) {
   const names = [...best.keys()].sort((a, b) => a.localeCompare(b, 'zh-CN'));
   if (charts.speed) charts.speed.destroy();
   charts.speed = barChart($('speed-chart'), names, [
-    { label: '平均速度', data: names.map((n) => +(sums.get(n).total / sums.get(n).runs).toFixed(1)), backgroundColor: '#4a90d9' },
+    { label: '平均速度', data: names.map((n) => +figure(sums.get(n).total / sums.get(n).runs)), backgroundColor: '#4a90d9' },
     { label: '最快一次', data: names.map((n) => best.get(n)), backgroundColor: '#f0a030' },
   ]);
 }
@@ -115,8 +115,8 @@ function fillResults(results) {
     const cells = [
       [r.login_id],
       [functionName(r.fid)],
-      [r.speed.toFixed(1), 'num'],
-      [r.accuracy.toFixed(1) + '%', 'num'],
+      [figure(r.speed), 'num'],
+      [percent(r.accuracy), 'num'],
       [String(r.correct), 'num'],
       [String(r.wrong), 'num'],
       [String(r.backspace), 'num'],

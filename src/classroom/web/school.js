@@ -5,6 +5,8 @@
 
 const STATUS_MS = 3000;
 let schoolStale = true;
+// The 考号 of the learner whose name was clicked: two learners may share a name.
+let schoolCode = '';
 
 function schoolQuery() {
   const query = new URLSearchParams();
@@ -14,6 +16,7 @@ function schoolQuery() {
     const value = $(id).value.trim();
     if (value) query.set(key, value);
   }
+  if (schoolCode && query.get('learner')) query.set('code', schoolCode);
   return query;
 }
 
@@ -54,9 +57,10 @@ async function loadLessons() {
   });
 }
 
-function showLearner(name) {
+function showLearner(name, code) {
   for (const id of ['school-room', 'school-class', 'school-fid', 'school-from', 'school-to']) $(id).value = '';
   $('school-learner').value = name;
+  schoolCode = code || '';
   loadSchool();
 }
 
@@ -71,10 +75,11 @@ async function loadSchoolResults() {
   const rows = answer.results.map((r) => {
     const row = el('tr');
     const name = row.appendChild(el('td', 'learner', r.login_id));
+    if (r.login_code) name.append(el('small', '', r.login_code));
     name.title = '查看此学员在各机房的全部成绩';
-    name.addEventListener('click', () => showLearner(r.login_id));
+    name.addEventListener('click', () => showLearner(r.login_id, r.login_code));
     const cells = [[r.room], [r.class || '—'], [`第${r.lesson}节`], [functionName(r.fid)],
-      [r.speed.toFixed(1), 'num'], [r.accuracy.toFixed(1) + '%', 'num'], [formatTime(r.time_ms), 'num'], [r.at]];
+      [figure(r.speed), 'num'], [percent(r.accuracy), 'num'], [formatTime(r.time_ms), 'num'], [r.at]];
     for (const [text, cls] of cells) row.append(el('td', cls || '', text));
     return row;
   });
@@ -124,6 +129,7 @@ document.addEventListener('viewchange', (event) => {
 document.addEventListener('DOMContentLoaded', () => {
   $('school-filter').addEventListener('submit', (event) => {
     event.preventDefault();
+    schoolCode = '';
     loadSchool();
   });
   $('school-room').addEventListener('change', loadSchool);
