@@ -5,8 +5,8 @@ simulated learners mid-lesson, the assignment form and the results.
     scripts/dashboard_screenshots.py [BUILD_DIR] [OUT_DIR]
 
 BUILD_DIR holds the program folder Quillmoor/ (default build); OUT_DIR gets
-dashboard-room.png, dashboard-assign.png, dashboard-results.png,
-dashboard-keys.png (the class's weakest keys and a learner's keyboard),
+dashboard-room.png, dashboard-assign.png, dashboard-saved.png (saved assignments and plans),
+dashboard-results.png, dashboard-keys.png (the class's weakest keys and a learner's keyboard),
 dashboard-disconnected.png (the server gone) and dashboard-sign-in.png (a
 server with the teacher's password), at 1366x768 (default
 BUILD_DIR/screenshots). Everything runs on 127.0.0.1.
@@ -62,6 +62,10 @@ def main():
     for learner in learners[:2]:
         learner.send(h.MESSAGE_READ, [[learner.wait_for(h.MESSAGE)[0][0]]])
     learners[12].close()  # one learner's program has gone
+    # Two saved assignments and a lesson plan of them.
+    server.request("POST", "/api/saved/assignments", {"name": "键位热身", "assignment": {"fid": 101, "time": 120}})
+    server.request("POST", "/api/saved/assignments", {"name": "中文文章 十分钟", "assignment": {"fid": 221, "time": 600}})
+    server.request("POST", "/api/saved/plans", {"name": "第三课", "steps": ["键位热身", "中文文章 十分钟"]})
     driver = h.start_browser(1366, 768)
     try:
         driver.get(server.url + "/")
@@ -80,6 +84,9 @@ def main():
         h.wait_until(lambda: driver.find_element("id", "assign-text").get_property("value"), what="the material")
         time.sleep(0.3)
         driver.save_screenshot(os.path.join(out, "dashboard-assign.png"))
+        driver.execute_script("document.getElementById('saved').scrollIntoView()")
+        time.sleep(0.3)
+        driver.save_screenshot(os.path.join(out, "dashboard-saved.png"))
 
         driver.find_element("css selector", "#tabs button[data-view=results]").click()
         h.wait_until(lambda: len(driver.find_elements("css selector", "#results tbody tr")) >= 60, what="results")
@@ -115,7 +122,7 @@ def main():
         guarded.stop()
     print("dashboard_screenshots: " + ", ".join(
         os.path.join(out, "dashboard-%s.png" % n)
-        for n in ("room", "assign", "results", "keys", "disconnected", "sign-in")))
+        for n in ("room", "assign", "saved", "results", "keys", "disconnected", "sign-in")))
 
 
 if __name__ == "__main__":

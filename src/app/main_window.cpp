@@ -264,11 +264,16 @@ void MainWindow::FollowWindowSize(QSize size) {
 
 // An exercise's rows, keyboard and drill are made for the window's size, so a
 // practice that has not begun is opened again for the new one; a run in
-// progress, or one the classroom server drives, keeps its screen.
+// progress, or one the classroom server drives, keeps its rows and has its
+// frame drawn for the new size.
 void MainWindow::RefitPractice() {
   ExercisePage* page = practice_.page.get();
-  if (page == nullptr || app_.Classroom().ControlState() == ControlState::kServerDriven) return;
-  if (page->State() != ExerciseState::kIdle) return;
+  if (page == nullptr) return;
+  if (app_.Classroom().ControlState() == ControlState::kServerDriven ||
+      page->State() != ExerciseState::kIdle) {
+    practice_.host->setGeometry(PageRect());
+    return;
+  }
   QMetaObject::invokeMethod(
       this,
       [this, fid = app_.CurrentFunction().FID] {

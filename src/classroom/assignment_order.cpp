@@ -1,5 +1,6 @@
 #include "classroom/assignment_order.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -126,6 +127,48 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
   }
   MaterialFileText(bytes, &order->text);
   order->has_text = true;
+  return true;
+}
+
+std::string Catalogue::MaterialPath(int fid) const {
+  if (!IsOpen() || ReadNode(*db_, fid).FID < 0) return {};
+  ExerciseParams params;
+  params.Load(*db_, fid);
+  const FunctionConfig config = FunctionConfig::Parse(params);
+  return NeedsNoText(config) || config.material_path.empty() ? std::string()
+                                                             : folder_gbk_ + config.material_path;
+}
+
+std::vector<std::string> Catalogue::Articles(int fid) const {
+  const std::string path = MaterialPath(fid);
+  if (path.empty()) return {};
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : ListFolder(path, ".txt")) {
+    if (!entry.is_folder) names.push_back(entry.name);
+  }
+  std::string bytes;
+  if (names.empty() && ReadWholeFile(path, &bytes)) {
+    const size_t cut = path.find_last_of("/\\");
+    names.push_back(cut == std::string::npos ? path : path.substr(cut + 1));
+  }
+  return names;
+}
+
+bool Catalogue::ReadArticle(int fid, const std::string& article, std::string* text,
+                            std::string* error) const {
+  const std::vector<std::string> names = Articles(fid);
+  // Only a name the listing gave: nothing the request says reaches a path.
+  if (std::find(names.begin(), names.end(), article) == names.end()) {
+    *error = "FID " + std::to_string(fid) + " has no article " + GbkToUtf8(article);
+    return false;
+  }
+  const std::string path = MaterialPath(fid);
+  std::string bytes;
+  if (!ReadWholeFile(path + "/" + article, &bytes) && !ReadWholeFile(path, &bytes)) {
+    *error = "cannot read the article " + GbkToUtf8(article);
+    return false;
+  }
+  MaterialFileText(bytes, text);
   return true;
 }
 

@@ -71,12 +71,22 @@ class Catalogue {
   // word): an order for it carries no text.
   bool NeedsText(int fid) const;
 
+  // The articles a function's material offers (GBK file names, in the
+  // folder's order): the .txt files of a folder of articles, or the one file
+  // it names. Empty for a function without material or an unknown one.
+  std::vector<std::string> Articles(int fid) const;
+  // The text (GBK, as Complete reads material) of one of those articles;
+  // false with *error (UTF-8) for a name that is not among them.
+  bool ReadArticle(int fid, const std::string& article, std::string* text, std::string* error) const;
+
   // Every practice function and the groups above it, in FID order; empty
   // without a catalogue.
   std::vector<CatalogueNode> Nodes() const;
 
  private:
   static bool NeedsNoText(const FunctionConfig& config);
+  // The function's material path under the folder (GBK), empty without one.
+  std::string MaterialPath(int fid) const;
 
   std::unique_ptr<DbConnection> db_;
   std::string folder_gbk_;  // with a trailing '/'

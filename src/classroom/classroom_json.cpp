@@ -43,6 +43,11 @@ LearnerShown ShownOf(const ClassroomServer& server, const Learner& l) {
     shown.note_sent_at = note->sent_at;
     shown.note_read_at = note->read_at;
   }
+  if (const ClassroomServer::PlanRun* plan = server.PlanOf(l.login_id)) {
+    shown.plan_name = plan->name;
+    shown.plan_step = static_cast<int>(plan->step) + 1;
+    shown.plan_steps = static_cast<int>(plan->steps->size());
+  }
   return shown;
 }
 
@@ -54,6 +59,11 @@ QJsonObject LearnerJson(const LearnerShown& l) {
                                                        {"sent_at", Text(l.note_sent_at)},
                                                        {"read", !l.note_read_at.empty()},
                                                        {"read_at", Text(l.note_read_at)}};
+  const QJsonValue plan_step = l.plan_name.empty()
+                                   ? QJsonValue()
+                                   : QJsonObject{{"name", QString::fromStdString(l.plan_name)},
+                                                 {"step", l.plan_step},
+                                                 {"steps", l.plan_steps}};
   return QJsonObject{
       {"id", l.id},
       {"login_code", Text(l.login_code)},
@@ -72,6 +82,7 @@ QJsonObject LearnerJson(const LearnerShown& l) {
       {"control", ControlStateValue(l.control)},
       {"at", Text(l.report_at)},
       {"message", message},
+      {"plan", plan_step},
   };
 }
 

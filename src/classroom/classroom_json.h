@@ -33,12 +33,15 @@ struct LearnerShown {
   ControlState control = ControlState::kNoControl;
   bool has_note = false;  // the teacher's newest message to the learner
   std::string note_text, note_sent_at, note_read_at;
+  std::string plan_name;  // UTF-8; empty: in no lesson plan
+  int plan_step = 0, plan_steps = 0;
   bool operator==(const LearnerShown&) const = default;
 };
 LearnerShown ShownOf(const ClassroomServer& server, const Learner& learner);
 // One learner of the room (RoomView): {id, login_code, login_id, address,
 // connected, state, fid, correct, wrong, backspace, time_ms, speed, accuracy,
-// progress, control, at, message: null or {text, sent_at, read, read_at}}.
+// progress, control, at, message: null or {text, sent_at, read, read_at},
+// plan: null or {name, step, steps}}.
 QJsonObject LearnerJson(const LearnerShown& shown);
 // {"nodes":[{fid, parent, name, practice}]}
 QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);

@@ -47,7 +47,10 @@ long RaiseDescriptorLimit() {
 }
 
 ClassroomServer::ClassroomServer(ServeOptions options, ServerTimings timings)
-    : options_(std::move(options)), timings_(timings), room_(&roster_, timings.reports) {
+    : options_(std::move(options)),
+      timings_(timings),
+      room_(&roster_, timings.reports),
+      saved_(options_.data_dir + (options_.data_dir.empty() ? "" : "/") + "teacher-plans.json") {
   clock_.start();
 }
 
@@ -69,6 +72,9 @@ bool ClassroomServer::Start(std::string* error) {
              NowMs());
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
+  std::string note;
+  saved_.Load(&note);
+  if (!note.empty()) log_.Say(note, NowMs());
   // LessonResults has those that wait for the database too. A learner
   // whose latest is a run cut off may still go on with it.
   std::set<std::string> seen;
@@ -313,7 +319,14 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   }
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end()) {
-    if (result && row.fid == assigned->second.fid) assigned->second.finished = true;
+    if (result && row.fid == assigned->second.fid) {
+      assigned->second.finished = true;
+      if (auto plan = plans_.find(learner->login_id); plan != plans_.end()) {
+        QTimer::singleShot(
+            timings_.plan_pause_ms, this,
+            [this, who = learner->login_id, step = plan->second.step] { NextPlanStep(who, step); });
+      }
+    }
     if (assigned->second.resume) ResumeAssignment(*learner);
   }
   if (result) {
@@ -346,6 +359,7 @@ void ClassroomServer::FlushResults() {
              NowMs());
     SaveProgress();
   }
+  if (store_.LoginsWaiting() && store_.Waiting() == 0) store_.Flush();
   if (store_.Waiting() == 0) return;
   const size_t unsaved = store_.Unsaved();
   const size_t waiting = store_.Waiting();
@@ -447,7 +461,9 @@ ActionOutcome ClassroomServer::Collect(const std::vector<std::string>& login_ids
 ActionOutcome ClassroomServer::SendControl(ControlState state, const std::vector<std::string>& login_ids) {
   ActionOutcome out;
   for (Learner* learner : room_.SelectKnown(login_ids, &out.unknown)) {
-    // Leaving the locked state ends the run on the learner's program.
+    // Leaving the locked state ends the run on the learner's program, and
+    // the lesson plan it was going through.
+    if (state != ControlState::kServerDriven) plans_.erase(learner->login_id);
     if (learner->control == ControlState::kServerDriven && state != ControlState::kServerDriven)
       CollectIfRunning(*learner);
     SendControlTo(*learner, state);
@@ -464,6 +480,7 @@ ActionOutcome ClassroomServer::SendOrder(int command, const std::vector<std::str
     // A learner logged out or sent home is no longer under the teacher's control.
     if (release) {
       CollectIfRunning(*learner);
+      plans_.erase(learner->login_id);
       learner->control = ControlState::kNoControl;
       unsaved_.insert(learner->login_id);
     }
@@ -505,6 +522,13 @@ ActionOutcome ClassroomServer::SendMessage(const std::string& text,
 
 bool ClassroomServer::Assign(AssignmentOrder order, const std::vector<std::string>& login_ids,
                              ActionOutcome* out, std::string* error) {
+  if (!SendAssignment(std::move(order), login_ids, out, error)) return false;
+  for (const std::string& login_id : out->sent) plans_.erase(login_id);
+  return true;
+}
+
+bool ClassroomServer::SendAssignment(AssignmentOrder order, const std::vector<std::string>& login_ids,
+                                     ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
   order.text = WithCrLfBreaks(order.text);
   const DataSet packet = AssignmentMessage(order.block, order.text);

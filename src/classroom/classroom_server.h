@@ -13,6 +13,7 @@
 #include "classroom/assignment_order.h"
 #include "classroom/attendance.h"
 #include "classroom/classroom_options.h"
+#include "classroom/kept_document.h"
 #include "classroom/learner_links.h"
 #include "classroom/lesson_store.h"
 #include "classroom/message_board.h"
@@ -47,6 +48,7 @@ struct ServerTimings {
   int announce_ms = 5000;
   int save_ms = 1000;  // progress is written at most this long after it arrived
   int flush_ms = 1000;  // queued results are tried again this often
+  int plan_pause_ms = 5000;  // a lesson plan's next step follows a result after this, so it can be read
   ReportLimits reports;  // how often one connection may report
 };
 
@@ -101,6 +103,25 @@ class ClassroomServer : public QObject {
   // connection drops before reading it, gets it when it signs in again.
   ActionOutcome SendMessage(const std::string& text, const std::vector<std::string>& login_ids);
   const MessageBoard& Messages() const { return messages_; }
+
+  // The teacher's saved assignments and lesson plans, kept in
+  // teacher-plans.json of the data folder: {"assignments":[{"name",
+  // "assignment"}], "plans":[{"name","steps":[assignment...]}]}, each
+  // assignment the body the API's assign takes.
+  KeptDocument& Saved() { return saved_; }
+  // Runs a lesson plan (`name` UTF-8): its first step goes to the learners
+  // now, and each learner gets the next step plan_pause_ms after its result
+  // of the one before came. Another assignment ends the plan for its
+  // learners. False with *error when a step is bad (nothing is sent then).
+  bool RunPlan(const std::string& name, std::vector<AssignmentOrder> steps,
+               const std::vector<std::string>& login_ids, ActionOutcome* outcome, std::string* error);
+  struct PlanRun {
+    std::string name;  // UTF-8
+    std::shared_ptr<const std::vector<AssignmentOrder>> steps;
+    size_t step = 0;  // the one assigned now
+  };
+  // The plan the learner is going through, or null.
+  const PlanRun* PlanOf(const std::string& login_id) const;
   // Completes the order from the catalogue, locks the learners not locked yet
   // and sends them the assignment. False with *error when the order is bad.
   bool Assign(AssignmentOrder order, const std::vector<std::string>& login_ids, ActionOutcome* outcome,
@@ -160,6 +181,10 @@ class ClassroomServer : public QObject {
   void CollectIfRunning(const Learner& learner);
   void LogAttendance(const LoginRecord& login, bool first_time);
   void ResumeAssignment(Learner& learner);
+  // The learner's plan goes on after its result of step `step`.
+  void NextPlanStep(const std::string& login_id, size_t step);
+  bool SendAssignment(AssignmentOrder order, const std::vector<std::string>& login_ids, ActionOutcome* out,
+                      std::string* error);
   ActionOutcome SendOrder(int command, const std::vector<std::string>& login_ids, bool release);
   int64_t NowMs() const { return clock_.elapsed(); }
 
@@ -196,6 +221,8 @@ class ClassroomServer : public QObject {
   };
   std::map<std::string, Assigned> assigned_;
   MessageBoard messages_;
+  KeptDocument saved_;
+  std::map<std::string, PlanRun> plans_;  // by learner
   // Per learner, the run a lost connection cut off, as stored: the
   // learner's program may go on with it once back, and its later states and
   // its result then take the place of that row.

@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dashboard_harness as h  # noqa: E402
@@ -203,6 +204,51 @@ class OpenRoom(unittest.TestCase):
             rows = learner.wait_for(h.ASSIGNMENT)
             self.assertEqual(struct.unpack("<i", rows[0][0][:4])[0], 141)
             self.assertEqual(rows[0][1], b"")
+
+    def test_an_article_is_chosen_saved_and_run_as_a_plan(self):
+        from selenium.webdriver.support.ui import Select
+        d = self.driver
+        click_text(d, "#tabs button", "布置练习")
+        click_text(d, "#catalogue-tree .function", "中文文章练习")
+        h.wait_until(lambda: d.find_element("id", "assign-article").is_displayed(), what="the article choice")
+        h.wait_until(lambda: d.find_element("id", "assign-text").get_property("value"), what="the first article")
+        first = d.find_element("id", "assign-text").get_property("value")
+        choice = Select(d.find_element("id", "assign-article"))
+        self.assertGreater(len(choice.options), 1)
+        choice.select_by_index(1)
+        second = choice.first_selected_option.get_attribute("value")
+        h.wait_until(lambda: d.find_element("id", "assign-text").get_property("value") not in ("", first),
+                     what="the chosen article")
+        text = d.find_element("id", "assign-text").get_property("value")
+        material = self.server.json("/api/material?fid=221&article=" + urllib.parse.quote(second))["text"]
+        self.assertEqual(text, material.replace("\r\n", "\n"))
+        d.find_element("id", "save-name").send_keys("第二篇")
+        d.find_element("id", "save-assignment").click()
+        h.wait_until(lambda: "第二篇" in d.find_element("id", "saved-list").text, what="the saved assignment")
+        for _ in range(2):
+            click_text(d, "#saved-list button", "加入计划")
+        self.assertEqual(d.find_element("id", "plan-steps").text, "1. 第二篇 → 2. 第二篇")
+        d.find_element("id", "plan-name").send_keys("两遍")
+        d.find_element("id", "plan-save").click()
+        h.wait_until(lambda: "两遍" in d.find_element("id", "plan-list").text, what="the saved plan")
+        click_text(d, "#plan-list button", "开始")
+        for learner in self.learners:
+            rows = learner.wait_for(h.ASSIGNMENT)
+            self.assertEqual(struct.unpack("<i", rows[0][0][:4])[0], 221)
+            self.assertEqual(rows[0][1].decode("gbk"), text.replace("\r\n", "\n").replace("\n", "\r\n"))
+        click_text(d, "#tabs button", "课堂")
+        h.wait_until(lambda: "（两遍 1/2）" in self.row_of("张三")[6], what="the plan's step in the room")
+        # Releasing the room ends the plan.
+        click_text(d, "[data-action]", "释放")
+        for learner in self.learners:
+            while h.control_state(learner.wait_for(h.CONTROL)) != 0:
+                pass  # the plan's lock came first
+        h.wait_until(lambda: "两遍" not in self.row_of("张三")[6], what="the plan ended")
+        for name in ("第二篇",):
+            click_text(d, "#tabs button", "布置练习")
+            click_text(d, "#saved-list button", "删除")
+            d.find_element("id", "confirm-ok").click()
+            h.wait_until(lambda: name not in d.find_element("id", "saved-list").text, what="the removal")
 
     def test_results_table_and_csv_match_the_reports(self):
         d = self.driver

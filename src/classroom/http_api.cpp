@@ -153,7 +153,15 @@ void HttpApi::AddRoutes() {
     order.block.FID = QUrlQuery(request.url()).queryItemValue("fid").toInt(&ok);
     std::string error;
     if (!ok) return Error(Status::BadRequest, "fid must be a number");
-    if (!server_->LessonCatalogue().Complete(&order, &error)) return Error(Status::NotFound, error);
+    const QString article = QUrlQuery(request.url()).queryItemValue("article", QUrl::FullyDecoded);
+    if (!article.isEmpty()) {
+      if (!server_->LessonCatalogue().ReadArticle(order.block.FID, Utf8ToGbk(article.toStdString()),
+                                                  &order.text, &error)) {
+        return Error(Status::NotFound, error);
+      }
+    } else if (!server_->LessonCatalogue().Complete(&order, &error)) {
+      return Error(Status::NotFound, error);
+    }
     return QHttpServerResponse(
         QJsonObject{{"fid", order.block.FID},
                     {"text", QString::fromStdString(GbkToUtf8(order.text))},

@@ -36,11 +36,13 @@ struct WebAccessOptions {
 //        outcome with ?attempt=TICKET)
 //   GET  /api/room, /api/results, /api/results.csv, /api/learners/{login_id}/history,
 //        /api/learners/id/{id}/history, /api/attendance, /api/attendance.csv
-//   GET  /api/catalogue, /api/material?fid=N
+//   GET  /api/catalogue, /api/material?fid=N[&article=NAME]
 //   POST /api/lock, /api/monitor, /api/release, /api/logout, /api/quit, /api/collect
 //        ({"ids":[...]} of the room's learners, or {"learners":[login_id...]})
 //   POST /api/assign
 //   POST /api/message ({"text":"..."} and the learners as above)
+//   GET  /api/articles?fid=N; GET|POST|DELETE /api/saved/assignments; POST|DELETE
+//        /api/saved/plans; POST /api/plans/run
 //   GET  /api/print/results.pdf, /api/print/learners/{login_id}/report.pdf,
 //        /api/print/learners/{login_id}/certificate.pdf?fid=N (A4 PDF)
 //   WebSocket /live (LiveFeed)
@@ -73,6 +75,7 @@ class HttpApi {
   // Messages, printing, saved assignments and plans, the seating map
   // (teacher_routes.cpp).
   void AddTeacherRoutes();
+  void AddSavedRoutes();
   // The catalogue's function names (UTF-8), the FID for one it lacks.
   FunctionNames FunctionNameOf() const;
   // This room's heading of a printed sheet, printed now.

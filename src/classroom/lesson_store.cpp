@@ -169,20 +169,34 @@ bool LessonStore::Join() {
 
 int LessonStore::RecordLogin(const std::string& login_code, const std::string& login_id,
                              const std::string& address, int flag, const std::string& at) {
+  if (waiting_logins_.size() >= kLoginsKept) waiting_logins_.pop_front();
+  waiting_logins_.push_back(LoginRecord{login_code, login_id, address, at, flag});
+  return WriteLogins();
+}
+
+// The sign-ins the database did not take yet, oldest first, each in one
+// transaction.
+int LessonStore::WriteLogins() {
   if (!joined_) return -1;
-  SqlTransaction transaction(*engine_);
-  if (!transaction.IsOpen()) return -1;
-  if (engine_->Execute("INSERT INTO Logins (LessonId, LoginId, LoginCode, Address, Flag, At) VALUES (?,?,?,?,?,?)",
-                       {lesson_, login_id, login_code, address, flag, at}) != 1) {
-    return -1;
+  while (!waiting_logins_.empty()) {
+    const LoginRecord& l = waiting_logins_.front();
+    SqlTransaction transaction(*engine_);
+    if (!transaction.IsOpen()) return -1;
+    if (engine_->Execute(
+            "INSERT INTO Logins (LessonId, LoginId, LoginCode, Address, Flag, At) VALUES (?,?,?,?,?,?)",
+            {lesson_, l.login_id, l.login_code, l.address, l.flag, l.at}) != 1) {
+      return -1;
+    }
+    if (l.flag >= 0 && engine_->Execute("INSERT INTO Learners (LoginId, LoginCode, FirstSeen, LastSeen) "
+                                        "VALUES (?,?,?,?) ON CONFLICT (LoginCode, LoginId) DO UPDATE SET "
+                                        "LastSeen = excluded.LastSeen",
+                                        {l.login_id, l.login_code, l.at, l.at}) != 1) {
+      return -1;
+    }
+    if (transaction.Commit() != 1) return -1;
+    waiting_logins_.pop_front();
   }
-  if (flag >= 0 && engine_->Execute("INSERT INTO Learners (LoginId, LoginCode, FirstSeen, LastSeen) "
-                                    "VALUES (?,?,?,?) ON CONFLICT (LoginCode, LoginId) DO UPDATE SET "
-                                    "LastSeen = excluded.LastSeen",
-                                    {login_id, login_code, at, at}) != 1) {
-    return -1;
-  }
-  return transaction.Commit();
+  return 1;
 }
 
 int LessonStore::SaveProgress(const std::vector<const Learner*>& learners) {
@@ -249,6 +263,7 @@ size_t LessonStore::Flush() {
     if (queue_.NotOnDisk() > 0) queue_.Persist();
     return queue_.size();
   }
+  WriteLogins();
   while (queue_.size() > 0 && FlushBatch(std::min(kFlushBatch, queue_.size()))) {
   }
   writes_failing_ = queue_.size() > 0;
@@ -315,15 +330,17 @@ std::vector<Learner> LessonStore::LoadLearners() {
 
 std::vector<LoginRecord> LessonStore::LessonLogins() {
   std::vector<SqlRow> rows;
-  if (!joined_) return {};
-  engine_->Select(
-      "SELECT LoginCode, LoginId, Address, At, Flag FROM Logins WHERE LessonId = ? ORDER BY LoginNo",
-      {lesson_}, "tttti", &rows);
+  if (joined_)
+    engine_->Select(
+        "SELECT LoginCode, LoginId, Address, At, Flag FROM Logins WHERE LessonId = ? ORDER BY LoginNo",
+        {lesson_}, "tttti", &rows);
   std::vector<LoginRecord> logins;
   for (SqlRow& row : rows) {
     logins.push_back({std::move(row[0].t), std::move(row[1].t), std::move(row[2].t), std::move(row[3].t),
                       static_cast<int>(row[4].i)});
   }
+  // Those that wait for the database came last.
+  logins.insert(logins.end(), waiting_logins_.begin(), waiting_logins_.end());
   return logins;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,8 +112,12 @@ class LessonStore {
   const LessonPlace& Place() const { return place_; }
   SqlEngine* Engine() const { return engine_.get(); }
 
+  // A sign-in attempt; one the database does not take now waits in memory
+  // (the lesson's logins show it) and is written with the next Flush. 1 when
+  // it is stored.
   int RecordLogin(const std::string& login_code, const std::string& login_id, const std::string& address,
                   int flag, const std::string& at);
+  bool LoginsWaiting() const { return !waiting_logins_.empty(); }
   // The latest state of these learners (report, control state, address) in
   // one transaction.
   int SaveProgress(const std::vector<const Learner*>& learners);
@@ -166,6 +171,8 @@ class LessonStore {
   void OpenNotedLesson(bool new_lesson, const std::string& now);
   void NoteLesson() const;
   bool Join();
+  int WriteLogins();
+  static constexpr size_t kLoginsKept = 50000;
   // How the queue names this lesson's results: its key, or while it is not
   // in the store, its number below zero.
   int64_t QueuedLesson() const { return lesson_ != 0 ? lesson_ : -int64_t{lesson_number_}; }
@@ -180,6 +187,7 @@ class LessonStore {
   int lesson_number_ = 0;
   std::string lesson_started_;
   bool joined_ = false;  // the schema is current and the lesson is in the store
+  std::deque<LoginRecord> waiting_logins_;
   bool writes_failing_ = false;
 };
 

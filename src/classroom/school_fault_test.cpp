@@ -155,6 +155,7 @@ TEST_F(SchoolDatabase, ARoomStartsWithoutTheDatabaseAndJoinsItWhenItIsBack) {
     const QJsonArray shown = Http(room->http(), "GET", "/api/results").Json()["results"].toArray();
     ASSERT_EQ(shown.size(), 1);  // this lesson's, waiting
     EXPECT_FALSE(shown[0].toObject()["saved"].toBool(true));
+    EXPECT_EQ(Http(room->http(), "GET", "/api/attendance").Json()["present"].toArray().size(), 1);
   }
 
   ASSERT_TRUE(pg.Resume());
@@ -178,6 +179,12 @@ TEST_F(SchoolDatabase, ARoomStartsWithoutTheDatabaseAndJoinsItWhenItIsBack) {
   EXPECT_EQ(rows[0][1].i, 10);
   EXPECT_EQ(rows[1][0].i, 2);
   EXPECT_EQ(rows[1][1].i, 20);
+  rows.clear();
+  check->Select(
+      "SELECT COUNT(*) FROM Logins g JOIN Lessons l ON l.LessonId = g.LessonId "
+      "WHERE l.Room = 'A' AND l.RoomLesson = 2 AND g.LoginId = 'amy'",
+      {}, "i", &rows);
+  EXPECT_EQ(rows[0][0].i, 1);  // the sign-in waited for it
   // The learner's progress waited for the lesson too.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {

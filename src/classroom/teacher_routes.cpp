@@ -1,7 +1,9 @@
 // The teacher's tools beside the room's orders: messages to the learners'
-// screens and the printed sheets.
+// screens, the printed sheets, the articles a function offers, saved
+// assignments and lesson plans.
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -31,6 +33,43 @@ bool ParseMessageText(const QByteArray& body, std::string* text, std::string* er
     return false;
   }
   return CheckMessageText(value.toString().toStdString(), text, error);
+}
+
+constexpr int kNameCharacters = 40;
+constexpr qsizetype kSavedAssignments = 200, kPlans = 50, kPlanSteps = 20;
+
+// The entry of `array` whose "name" is `name`, or -1.
+qsizetype IndexOfName(const QJsonArray& array, const QString& name) {
+  for (qsizetype i = 0; i < array.size(); ++i) {
+    if (array[i].toObject().value("name").toString() == name) return i;
+  }
+  return -1;
+}
+
+// The trimmed "name" of a body object: 1 to 40 characters.
+bool ReadName(const QJsonObject& body, QString* name, std::string* error) {
+  *name = body.value("name").toString().trimmed();
+  if (name->isEmpty() || name->size() > kNameCharacters) {
+    *error = "a name of 1 to " + std::to_string(kNameCharacters) + " characters is needed";
+    return false;
+  }
+  return true;
+}
+
+// Puts `entry` (with its "name") into `key`'s array of `doc`, in place of one
+// of the same name or at the end; false when that would pass `limit`.
+bool PutNamed(QJsonObject& doc, const char* key, const QJsonObject& entry, qsizetype limit) {
+  QJsonArray array = doc.value(key).toArray();
+  const qsizetype at = IndexOfName(array, entry.value("name").toString());
+  if (at >= 0) {
+    array[at] = entry;
+  } else if (array.size() >= limit) {
+    return false;
+  } else {
+    array.append(entry);
+  }
+  doc[key] = array;
+  return true;
 }
 
 QHttpServerResponse Pdf(const QByteArray& document, const QByteArray& file_name) {
@@ -101,6 +140,131 @@ void HttpApi::AddTeacherRoutes() {
                   if (document.isEmpty()) return Error(Status::NotFound, "no finished run to certify");
                   return Pdf(document, "certificate.pdf");
                 });
+  AddSavedRoutes();
+}
+
+void HttpApi::AddSavedRoutes() {
+  // The articles of a function, for the assignment form's choice.
+  http_.route("/api/articles", [this](const QHttpServerRequest& request) {
+    if (request.method() != Method::Get) return WrongMethod("GET");
+    if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
+    bool ok = false;
+    const int fid = QUrlQuery(request.url()).queryItemValue("fid").toInt(&ok);
+    if (!ok) return Error(Status::BadRequest, "fid must be a number");
+    QJsonArray articles;
+    for (const std::string& name : server_->LessonCatalogue().Articles(fid)) {
+      articles.append(QJsonObject{{"name", QString::fromStdString(GbkToUtf8(name))}});
+    }
+    return QHttpServerResponse(QJsonObject{{"fid", fid}, {"articles", articles}});
+  });
+
+  KeptDocument& saved = server_->Saved();
+  auto stored = [&saved](QJsonObject changed) {
+    std::string error;
+    saved.Object() = std::move(changed);
+    if (!saved.Save(&error)) return Error(Status::InternalServerError, error);
+    return QHttpServerResponse(saved.Object());
+  };
+  // DELETE ?name=: the entry of that name leaves `key`'s list.
+  auto removed = [stored](QJsonObject doc, const char* key, const QHttpServerRequest& request,
+                          const char* none) {
+    QJsonArray list = doc.value(key).toArray();
+    const qsizetype at =
+        IndexOfName(list, QUrlQuery(request.url()).queryItemValue("name", QUrl::FullyDecoded));
+    if (at < 0) return Error(Status::NotFound, none);
+    list.removeAt(at);
+    doc[key] = list;
+    return stored(doc);
+  };
+  // GET: everything saved; POST {"name","assignment":{...}} keeps one (in
+  // place of one of the same name); DELETE ?name= removes it.
+  http_.route("/api/saved/assignments", [this, &saved, stored, removed](const QHttpServerRequest& request) {
+    const bool post = request.method() == Method::Post, remove = request.method() == Method::Delete;
+    if (!post && !remove && request.method() != Method::Get) return WrongMethod("GET, POST, DELETE");
+    if (auto refusal = Refusal(request, post || remove ? Use::kAction : Use::kView))
+      return std::move(*refusal);
+    QJsonObject doc = saved.Object();
+    if (remove) return removed(doc, "assignments", request, "no saved assignment of that name");
+    if (!post) return QHttpServerResponse(doc);
+    const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
+    QString name;
+    std::string error;
+    if (!ReadName(body, &name, &error)) return Error(Status::BadRequest, error);
+    QJsonObject assignment = body.value("assignment").toObject();
+    assignment.remove("ids");
+    assignment.remove("learners");
+    AssignmentOrder order;
+    LearnerChoice choice;
+    if (!ParseAssignment(QJsonDocument(assignment).toJson(), &order, &choice, &error)) {
+      return Error(Status::BadRequest, error);
+    }
+    if (!server_->LessonCatalogue().Complete(&order, &error))
+      return Error(Status::UnprocessableEntity, error);
+    if (!PutNamed(doc, "assignments", QJsonObject{{"name", name}, {"assignment", assignment}},
+                  kSavedAssignments)) {
+      return Error(Status::UnprocessableEntity, "at most 200 assignments can be saved");
+    }
+    return stored(doc);
+  });
+  // POST {"name","steps":[saved assignment names]} keeps a plan of copies of
+  // those assignments; DELETE ?name= removes one.
+  http_.route("/api/saved/plans", [this, &saved, stored, removed](const QHttpServerRequest& request) {
+    const bool post = request.method() == Method::Post, remove = request.method() == Method::Delete;
+    if (!post && !remove) return WrongMethod("POST, DELETE");
+    if (auto refusal = Refusal(request, Use::kAction)) return std::move(*refusal);
+    QJsonObject doc = saved.Object();
+    if (remove) return removed(doc, "plans", request, "no plan of that name");
+    const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
+    QString name;
+    std::string error;
+    if (!ReadName(body, &name, &error)) return Error(Status::BadRequest, error);
+    const QJsonArray names = body.value("steps").toArray();
+    if (names.isEmpty() || names.size() > kPlanSteps) {
+      return Error(Status::BadRequest, "a plan has 1 to 20 steps");
+    }
+    const QJsonArray assignments = doc.value("assignments").toArray();
+    QJsonArray steps;
+    for (const QJsonValue& step : names) {
+      const qsizetype at = IndexOfName(assignments, step.toString());
+      if (at < 0)
+        return Error(Status::UnprocessableEntity, "no saved assignment " + step.toString().toStdString());
+      steps.append(assignments[at].toObject().value("assignment"));
+    }
+    if (!PutNamed(doc, "plans", QJsonObject{{"name", name}, {"steps", steps}}, kPlans)) {
+      return Error(Status::UnprocessableEntity, "at most 50 plans can be saved");
+    }
+    return stored(doc);
+  });
+  // POST {"name", and the learners as for the orders}: runs a saved plan.
+  http_.route("/api/plans/run", [this, &saved](const QHttpServerRequest& request) {
+    if (request.method() != Method::Post) return WrongMethod("POST");
+    if (auto refusal = Refusal(request, Use::kAction)) return std::move(*refusal);
+    const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
+    LearnerChoice choice;
+    std::string error;
+    if (!ParseLearners(request.body(), &choice, &error)) return Error(Status::BadRequest, error);
+    const QJsonArray plans = saved.Object().value("plans").toArray();
+    const qsizetype at = IndexOfName(plans, body.value("name").toString());
+    if (at < 0) return Error(Status::NotFound, "no plan of that name");
+    std::vector<AssignmentOrder> steps;
+    for (const QJsonValue& step : plans[at].toObject().value("steps").toArray()) {
+      AssignmentOrder order;
+      LearnerChoice none;
+      if (!ParseAssignment(QJsonDocument(step.toObject()).toJson(), &order, &none, &error)) {
+        return Error(Status::UnprocessableEntity, error);
+      }
+      steps.push_back(std::move(order));
+    }
+    bool ran = true;
+    const std::string name = plans[at].toObject().value("name").toString().toStdString();
+    const ActionOutcome outcome = ForChosen(choice, [&](const std::vector<std::string>& learners) {
+      ActionOutcome out;
+      ran = server_->RunPlan(name, steps, learners, &out, &error);
+      return out;
+    });
+    if (!ran) return Error(Status::UnprocessableEntity, error);
+    return QHttpServerResponse(OutcomeJson(outcome));
+  });
 }
 
 }  // namespace quillmoor::classroom

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
+#include "wubi/code_table.h"
 
 namespace quillmoor {
 namespace {
@@ -19,6 +20,9 @@ constexpr int kChinesePhrases = 20;
 constexpr int kWubiItems = 30;
 constexpr size_t kFocusCharacters = 5;
 constexpr size_t kMaxPhraseCharacters = 10;
+// A focus character found only in longer phrases is drilled in the shortest
+// few of them, whole.
+constexpr size_t kLongPhrasesKept = 3;
 constexpr size_t kMaxWubiWord = 4;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -214,39 +218,59 @@ void ChooseCharacters(const std::vector<UnitSummary>& ranked, const std::vector<
   }
 }
 
-// The piece of `phrase` around its first `character`, at most `length` characters.
-std::string Around(const std::string& phrase, const std::string& character, size_t length) {
-  size_t at = 0;
-  while (at + 1 < phrase.size() && phrase.compare(at, 2, character) != 0) at += 2;
+// The words of two to four characters in `phrase` that hold `character` at
+// one of their places and that `is_word` knows, each once.
+void AddWordsHolding(const std::string& phrase, const std::string& character, const WordCheck& is_word,
+                     std::vector<std::string>* words) {
+  if (!is_word) return;
   const size_t chars = phrase.size() / 2;
-  if (chars <= length) return phrase;
-  size_t first = at / 2 >= length / 2 ? at / 2 - length / 2 : 0;
-  first = std::min(first, chars - length);
-  return phrase.substr(first * 2, length * 2);
+  for (size_t at = 0; at < chars; ++at) {
+    if (phrase.compare(at * 2, 2, character) != 0) continue;
+    for (size_t length = 2; length <= kMaxWubiWord && length <= chars; ++length) {
+      for (size_t first = at + 1 >= length ? at + 1 - length : 0; first <= at && first + length <= chars;
+           ++first) {
+        const std::string word = phrase.substr(first * 2, length * 2);
+        if (std::find(words->begin(), words->end(), word) == words->end() && is_word(word)) {
+          words->push_back(word);
+        }
+      }
+    }
+  }
 }
 
 void MakeChinese(bool wubi, const std::vector<UnitSummary>& ranked, const std::vector<std::string>& texts,
-                 const KeyTargets& targets, Random& random, AdaptiveLesson* lesson) {
+                 const KeyTargets& targets, const WordCheck& is_word, Random& random,
+                 AdaptiveLesson* lesson) {
   const std::vector<std::string> phrases = Phrases(texts);
   ChooseCharacters(ranked, phrases, targets, lesson);
   if (lesson->FocusUnits.empty()) return;
-  // Per focus character: the phrases (or, for Wubi, two-character words of
-  // them) that hold it.
+  // Per focus character: the whole phrases (or, for Wubi, the words and short
+  // phrases) that hold it.
   std::vector<std::vector<std::string>> holding(lesson->FocusUnits.size());
+  std::vector<std::vector<std::string>> longer(lesson->FocusUnits.size());
   std::vector<std::string> others;
   for (const std::string& p : phrases) {
     bool held = false;
+    const size_t chars = p.size() / 2;
     for (size_t f = 0; f < lesson->FocusUnits.size(); ++f) {
       if (!Holds(p, lesson->FocusUnits[f])) continue;
       held = true;
-      // Wubi drills short words: a phrase of up to four characters as it is,
-      // else the character with its neighbour.
-      const size_t length = wubi ? (p.size() / 2 <= kMaxWubiWord ? kMaxWubiWord : 2) : kMaxPhraseCharacters;
-      holding[f].push_back(Around(p, lesson->FocusUnits[f], length));
+      if (wubi) {
+        AddWordsHolding(p, lesson->FocusUnits[f], is_word, &holding[f]);
+        if (chars <= kMaxWubiWord) holding[f].push_back(p);
+      } else {
+        (chars <= kMaxPhraseCharacters ? holding[f] : longer[f]).push_back(p);
+      }
     }
-    if (!held && p.size() / 2 <= kMaxPhraseCharacters) others.push_back(p);
+    if (!held && chars <= kMaxPhraseCharacters) others.push_back(p);
   }
   for (size_t f = 0; f < holding.size(); ++f) {
+    if (holding[f].empty() && !longer[f].empty()) {
+      std::stable_sort(longer[f].begin(), longer[f].end(),
+                       [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+      longer[f].resize(std::min(longer[f].size(), kLongPhrasesKept));
+      holding[f] = std::move(longer[f]);
+    }
     if (holding[f].empty()) holding[f].push_back(lesson->FocusUnits[f]);
     if (wubi) holding[f].push_back(lesson->FocusUnits[f]);  // the character alone, too
   }
@@ -282,19 +306,20 @@ std::string KnownLetters(const std::vector<UnitSummary>& ranked, const KeyTarget
 
 AdaptiveLesson MakeAdaptiveLesson(AdaptiveKind kind, const std::vector<UnitSummary>& ranked,
                                   const std::vector<std::string>& texts, const KeyTargets& targets,
-                                  Random& random) {
+                                  Random& random, const WordCheck& is_word) {
   AdaptiveLesson lesson;
   if (kind == AdaptiveKind::kEnglish) {
     MakeEnglish(ranked, texts, targets, random, &lesson);
   } else {
-    MakeChinese(kind == AdaptiveKind::kWubi, ranked, texts, targets, random, &lesson);
+    MakeChinese(kind == AdaptiveKind::kWubi, ranked, texts, targets, is_word, random, &lesson);
   }
   lesson.FocusWords = CountFocusItems(lesson.Material, lesson.FocusUnits, &lesson.Words);
   return lesson;
 }
 
 AdaptiveLesson LessonForLearner(DbConnection& db, const std::string& login_id, const FunctionConfig& config,
-                                const std::string& app_folder, const KeyTargets& targets, Random& random) {
+                                const std::string& app_folder, const KeyTargets& targets, Random& random,
+                                const CodeTable* codes) {
   KeyStatsFilter filter;
   filter.LoginId = login_id;
   std::vector<RunUnitStats> rows;
@@ -302,8 +327,15 @@ AdaptiveLesson LessonForLearner(DbConnection& db, const std::string& login_id, c
   const AdaptiveKind kind = config.material_mode == MaterialMode::kAdaptive ? AdaptiveKind::kEnglish
                             : config.ime == InputMethodKind::kWubi          ? AdaptiveKind::kWubi
                                                                             : AdaptiveKind::kChinese;
+  WordCheck is_word;
+  if (codes != nullptr) {
+    is_word = [codes](const std::string& text) {
+      std::string code;
+      return codes->CodeOf(text, &code) > 0;
+    };
+  }
   return MakeAdaptiveLesson(kind, Summarise(rows, targets), ReadLessonTexts(app_folder, config.material_path),
-                            targets, random);
+                            targets, random, is_word);
 }
 
 std::string FocusLine(const AdaptiveLesson& lesson) {

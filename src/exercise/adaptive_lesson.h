@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,14 @@
 
 namespace quillmoor {
 
+class CodeTable;
 class DbConnection;
 class Random;
 struct FunctionConfig;
+
+// Whether a GBK text of two to four characters is a word (the Wubi code table
+// has a code for it); null: no word is known.
+using WordCheck = std::function<bool(const std::string& text)>;
 
 // What an adaptive lesson drills: the keys of English text, Chinese
 // characters typed with any input method, or Chinese characters typed by
@@ -42,15 +48,20 @@ std::string KnownLetters(const std::vector<UnitSummary>& ranked, const KeyTarget
 // Makes the lesson. `ranked` is the learner's statistics, weakest first
 // (Summarise); `texts` are the GBK texts real words and phrases are taken
 // from (articles, sentences, word lists: of a line that mixes English and
-// Chinese only its first word counts). Deterministic for a given generator.
+// Chinese only its first word counts). Chinese is drilled in whole phrases of
+// the texts (between punctuation marks), never in pieces cut from one; Wubi
+// in the words of those phrases that `is_word` knows, short phrases and the
+// characters alone. Deterministic for a given generator.
 AdaptiveLesson MakeAdaptiveLesson(AdaptiveKind kind, const std::vector<UnitSummary>& ranked,
                                   const std::vector<std::string>& texts, const KeyTargets& targets,
-                                  Random& random);
+                                  Random& random, const WordCheck& is_word = nullptr);
 
 // The lesson of function `config` (语料模式 智能生成 or 智能生成2) for the
-// learner now, from every run of theirs stored in `db`.
+// learner now, from every run of theirs stored in `db`; Wubi words are those
+// `codes` has (null: none).
 AdaptiveLesson LessonForLearner(DbConnection& db, const std::string& login_id, const FunctionConfig& config,
-                                const std::string& app_folder, const KeyTargets& targets, Random& random);
+                                const std::string& app_folder, const KeyTargets& targets, Random& random,
+                                const CodeTable* codes = nullptr);
 
 // "本次重点：R", a line break and the reason: what the page shows of the
 // lesson (empty without a focus).

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "exercise/key_stats_test_util.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
@@ -103,6 +106,53 @@ TEST(AdaptiveLesson, ChineseDrillsTheWeakCharactersInRealPhrases) {
   const AdaptiveLesson fresh = MakeAdaptiveLesson(AdaptiveKind::kChinese, {}, texts, KeyTargets{}, random);
   ASSERT_FALSE(fresh.FocusUnits.empty());
   EXPECT_EQ(fresh.FocusUnits[0], Gbk("秋")) << "no statistics: the most frequent characters of the material";
+}
+
+// The items of a lesson: its material split at spaces, commas and the full stop.
+std::vector<std::string> Items(const std::string& material) {
+  std::vector<std::string> items;
+  std::string item;
+  const std::string comma = Gbk("，"), stop = Gbk("。");
+  for (size_t i = 0; i <= material.size(); ++i) {
+    const bool end = i == material.size() || material[i] == ' ' || material.compare(i, 2, comma) == 0 ||
+                     material.compare(i, 2, stop) == 0;
+    if (!end) {
+      item += material[i];
+      continue;
+    }
+    if (!item.empty()) items.push_back(GbkToUtf8(item));
+    item.clear();
+    if (i < material.size() && material[i] != ' ') ++i;
+  }
+  return items;
+}
+
+// A weak character found only in a long clause is drilled in that clause
+// whole, not in a piece cut out of it; for Wubi, in the words of it the code
+// table knows, never in a character and its neighbour.
+TEST(AdaptiveLesson, ChineseItemsAreWholePhrasesAndWubiItemsRealWords) {
+  const std::string clause = "秋雨绵绵下个不停地落在远处的山坡上面";
+  const std::vector<std::string> texts = {Gbk(clause + "，天晴了。")};
+  const std::vector<UnitSummary> ranked =
+      Summarise(std::vector<UnitStats>{TypedUnit(UnitKind::kCharacter, Gbk("雨"), 6, 3, 2000)}, KeyTargets{});
+  Random random(5);
+  const AdaptiveLesson chinese =
+      MakeAdaptiveLesson(AdaptiveKind::kChinese, ranked, texts, KeyTargets{}, random);
+  ASSERT_EQ(chinese.FocusUnits.at(0), Gbk("雨"));
+  for (const std::string& item : Items(chinese.Material)) {
+    EXPECT_TRUE(item == clause || item == "天晴了") << item;
+  }
+
+  const std::set<std::string> words = {Gbk("秋雨"), Gbk("绵绵"), Gbk("山坡")};
+  const WordCheck is_word = [&](const std::string& text) { return words.count(text) > 0; };
+  const AdaptiveLesson wubi =
+      MakeAdaptiveLesson(AdaptiveKind::kWubi, ranked, texts, KeyTargets{}, random, is_word);
+  const std::vector<std::string> items = Items(wubi.Material);
+  EXPECT_NE(std::find(items.begin(), items.end(), "秋雨"), items.end()) << GbkToUtf8(wubi.Material);
+  for (const std::string& item : items) {
+    const bool word = words.count(Gbk(item)) > 0;
+    EXPECT_TRUE(word || item == "天晴了" || Gbk(item).size() == 2) << item;
+  }
 }
 
 }  // namespace

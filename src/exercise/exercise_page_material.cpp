@@ -23,7 +23,8 @@ void ExercisePage::LoadMaterial() {
              config_.material_mode == MaterialMode::kAdaptive2) {
     // Made afresh at every start, from every run stored so far.
     lesson_ = LessonForLearner(context_.database, context_.login.LoginId, config_, context_.app_folder,
-                               TargetsOf(context_.settings), random_);
+                               TargetsOf(context_.settings), random_,
+                               config_.ime == InputMethodKind::kWubi ? CodeTables() : nullptr);
     ApplyMaterialText(lesson_.Material);
     if (host_ != nullptr) host_->ShowFocus(FocusLine(lesson_));
   } else if (config_.material_mode == MaterialMode::kGenerate2) {

@@ -160,6 +160,21 @@ void PracticeHost::ComposeBackground() {
   background_ = OpaquePicture(background_);  // composed over white
 }
 
+// A run in progress keeps its rows, keyboard and drill where they are; the
+// frame around them (banner, statistics panel, function bar, buttons and the
+// figures' boxes) is drawn again for the new size.
+void PracticeHost::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (background_.isNull() || background_.deviceIndependentSize().toSize() == size()) return;
+  ComposeBackground();
+  buttons_ = SkinButtonLayer(this, [this](int id) { RunCommand(id); });
+  LoadButtons();
+  PlaceReportRects();
+  shown_figures_ = {};
+  RepaintFigures();
+  update();
+}
+
 void PracticeHost::LoadButtons() {
   const int w = width();
   const int h = height();

@@ -59,62 +59,82 @@ std::vector<std::pair<int, int>> RowRuns(int top, int bottom, const std::functio
 // The statistics panel's picture is stretched to the window's height; each
 // figure must still land in its own box of that picture, whatever the desktop
 // leaves of the screen (a panel at the foot, a 1080p or 1440p screen).
+// A run already going when the window changes size keeps its rows and gets
+// its frame drawn again: its figures land in the new boxes too.
 TEST_F(HostTest, EveryFigureSitsInItsBoxAtAnyWindowHeight) {
   const QSize sizes[] = {{1024, 738}, {1024, 768}, {1366, 768}, {1920, 1050}, {2560, 1410}};
-  for (const QSize& size : sizes) {
-    practice.Close(app);
-    app.SetMainClientRect(Rect{0, 0, size.width(), size.height()});
-    window.resize(size);
-    Open();
-    ExerciseStats stats;
-    stats.Correct = 1234;
-    stats.Wrong = 56;
-    stats.TotalTime = 754000;
-    stats.MaterialChars = 5000;
-    Host().ReceiveStats(stats);
-    const QImage shot = Host().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage plain = Host().Background().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shot.size(), plain.size()) << size.width() << "x" << size.height();
+  for (bool running : {false, true}) {
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(running ? "resized while running" : "opened at its size");
+      practice.Close(app);
+      if (running) {
+        app.SetMainClientRect(Rect{0, 0, 1024, 768});
+        window.resize(1024, 768);
+        Open();
+        Page().ApplyMaterialText(Gbk("When the weather turns cold"));
+        Settle();
+        Type("When");
+        ASSERT_EQ(Page().State(), State::kRunning);
+        window.resize(size);
+        Host().setGeometry(0, 0, size.width(), size.height());
+        Settle();
+        EXPECT_EQ(Page().State(), State::kRunning);
+        EXPECT_EQ(CurrentRow()->Text(), QString("When")) << "the run keeps its rows";
+      } else {
+        app.SetMainClientRect(Rect{0, 0, size.width(), size.height()});
+        window.resize(size);
+        Open();
+      }
+      ExerciseStats stats;
+      stats.Correct = 1234;
+      stats.Wrong = 56;
+      stats.TotalTime = 754000;
+      stats.MaterialChars = 5000;
+      Host().ReceiveStats(stats);
+      const QImage shot = Host().grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage plain = Host().Background().convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shot.size(), plain.size()) << size.width() << "x" << size.height();
 
-    // The panel's column, below the banner and above the bottom strip.
-    const int left = size.width() - 110;
-    const int right = size.width() - 10;
-    const int top = 75 + 46;
-    const int bottom = size.height() - 60;
-    auto glyph = [&](int x, int y) { return shot.pixel(x, y) != plain.pixel(x, y); };
-    // The boxes' fill is what the figures' glyphs are drawn on.
-    std::map<QRgb, int> under;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
-        if (glyph(x, y)) ++under[plain.pixel(x, y)];
-      }
-    }
-    ASSERT_FALSE(under.empty()) << size.width() << "x" << size.height();
-    const QRgb fill = std::max_element(under.begin(), under.end(), [](auto& a, auto& b) {
-                        return a.second < b.second;
-                      })->first;
-    const int centre = (left + right) / 2;
-    const auto boxes = RowRuns(top, bottom, [&](int y) { return plain.pixel(centre, y) == fill; });
-    const auto figures = RowRuns(top, bottom, [&](int y) {
-      for (int x = left; x < right; ++x) {
-        if (glyph(x, y)) return true;
-      }
-      return false;
-    });
-    ASSERT_EQ(figures.size(), 6u) << size.width() << "x" << size.height();
-    ASSERT_GE(boxes.size(), 6u) << size.width() << "x" << size.height();
-    for (size_t k = 0; k < 6; ++k) {
-      EXPECT_GE(figures[k].first, boxes[k].first) << size.height() << " figure " << k;
-      EXPECT_LE(figures[k].second, boxes[k].second) << size.height() << " figure " << k;
-      // Across too: every glyph pixel of the figure lies on the box's fill.
-      for (int y = figures[k].first; y <= figures[k].second; ++y) {
+      // The panel's column, below the banner and above the bottom strip.
+      const int left = size.width() - 110;
+      const int right = size.width() - 10;
+      const int top = 75 + 46;
+      const int bottom = size.height() - 60;
+      auto glyph = [&](int x, int y) { return shot.pixel(x, y) != plain.pixel(x, y); };
+      // The boxes' fill is what the figures' glyphs are drawn on.
+      std::map<QRgb, int> under;
+      for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-          if (glyph(x, y) && plain.pixel(x, y) != fill) {
-            const QRgb below = plain.pixel(x, y);
-            ADD_FAILURE() << size.height() << " figure " << k << " leaves its box at " << x << "," << y << " over "
-                          << std::hex << below;
-            y = figures[k].second;
-            break;
+          if (glyph(x, y)) ++under[plain.pixel(x, y)];
+        }
+      }
+      ASSERT_FALSE(under.empty()) << size.width() << "x" << size.height();
+      const QRgb fill = std::max_element(under.begin(), under.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                        })->first;
+      const int centre = (left + right) / 2;
+      const auto boxes = RowRuns(top, bottom, [&](int y) { return plain.pixel(centre, y) == fill; });
+      const auto figures = RowRuns(top, bottom, [&](int y) {
+        for (int x = left; x < right; ++x) {
+          if (glyph(x, y)) return true;
+        }
+        return false;
+      });
+      ASSERT_EQ(figures.size(), 6u) << size.width() << "x" << size.height();
+      ASSERT_GE(boxes.size(), 6u) << size.width() << "x" << size.height();
+      for (size_t k = 0; k < 6; ++k) {
+        EXPECT_GE(figures[k].first, boxes[k].first) << size.height() << " figure " << k;
+        EXPECT_LE(figures[k].second, boxes[k].second) << size.height() << " figure " << k;
+        // Across too: every glyph pixel of the figure lies on the box's fill.
+        for (int y = figures[k].first; y <= figures[k].second; ++y) {
+          for (int x = left; x < right; ++x) {
+            if (glyph(x, y) && plain.pixel(x, y) != fill) {
+              const QRgb below = plain.pixel(x, y);
+              ADD_FAILURE() << size.height() << " figure " << k << " leaves its box at " << x << "," << y
+                            << " over " << std::hex << below;
+              y = figures[k].second;
+              break;
+            }
           }
         }
       }

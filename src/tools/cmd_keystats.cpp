@@ -166,8 +166,15 @@ int RunAdaptive(int argc, char** argv) {
   }
   Random& random = SystemRandom();
   if (args.seed) random.Seed(*args.seed);
+  // The Wubi lesson's words are the code table's; without the tables it
+  // drills phrases and characters only.
+  CodeTable tables;
+  std::string ignored;
+  const bool have_codes =
+      config.ime == InputMethodKind::kWubi && LoadCodeTables(args.folder_utf8, &tables, &ignored);
   const AdaptiveLesson lesson =
-      LessonForLearner(db, args.login, config, args.folder, TargetsOf(ReadSettings(args.folder)), random);
+      LessonForLearner(db, args.login, config, args.folder, TargetsOf(ReadSettings(args.folder)), random,
+                       have_codes ? &tables : nullptr);
   std::string focus;
   for (const std::string& unit : lesson.FocusUnits)
     focus += (focus.empty() ? "" : ",") + JsonString(GbkToUtf8(unit));

@@ -34,6 +34,7 @@ function treeNode(node, children) {
 async function pickFunction(node, button) {
   document.querySelectorAll('#catalogue-tree .function').forEach((b) => b.classList.toggle('picked', b === button));
   assign.fid = node.fid;
+  document.dispatchEvent(new CustomEvent('functionpick', {detail: node}));
   $('assign-name').textContent = node.name;
   $('assign-text').value = '';
   assign.needsText = true;

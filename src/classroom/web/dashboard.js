@@ -155,7 +155,7 @@ function fillRow(row, l) {
   setText(c.control, CONTROLS[l.control] || String(l.control));
   if (c.control.className !== 'control-' + l.control) c.control.className = 'control-' + l.control;
   setText(c.state, STATES[l.state] || String(l.state));
-  setText(c.fid, functionName(l.fid));
+  setText(c.fid, functionName(l.fid) + (l.plan ? `（${l.plan.name} ${l.plan.step}/${l.plan.steps}）` : ''));
   setText(c.speed, figure(l.speed));
   setText(c.accuracy, percent(l.accuracy));
   const progress = l.progress === null || l.progress === undefined ? null : l.progress;
