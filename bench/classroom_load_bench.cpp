@@ -132,6 +132,8 @@ BENCHMARK(BM_ClassroomRoom)
     ->Args({1000, 1})
     ->Args({3000, 0})
     ->Args({3000, 1})
+    // The most learners one lesson takes: what one core of the server carries.
+    ->Args({5000, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

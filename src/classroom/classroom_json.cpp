@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "classroom/spreadsheet_csv.h"
 #include "exercise/figures.h"
 #include "exercise/key_analysis.h"
+#include "foundation/json_text.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
@@ -17,6 +20,21 @@ namespace {
 QString Text(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 double Round2(double value) { return std::round(value * 100.0) / 100.0; }
+
+// A number as JSON writes it: the shortest form that reads back the same
+// (180, 266.67); null for what JSON has no number for.
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// A GBK text as a JSON string (UTF-8); most texts here are ASCII.
+std::string GbkJson(const std::string& gbk) {
+  const bool ascii =
+      std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return JsonString(ascii ? gbk : GbkToUtf8(gbk));
+}
 
 QJsonArray Names(const std::vector<std::string>& gbk) {
   QJsonArray names;
@@ -51,39 +69,33 @@ LearnerShown ShownOf(const ClassroomServer& server, const Learner& l) {
   return shown;
 }
 
-QJsonObject LearnerJson(const LearnerShown& l) {
+std::string LearnerJson(const LearnerShown& l) {
   const ReportRow& r = l.report;
-  const double progress = l.progress;
-  const QJsonValue message = !l.has_note ? QJsonValue()
-                                         : QJsonObject{{"text", Text(l.note_text)},
-                                                       {"sent_at", Text(l.note_sent_at)},
-                                                       {"read", !l.note_read_at.empty()},
-                                                       {"read_at", Text(l.note_read_at)}};
-  const QJsonValue plan_step = l.plan_name.empty()
-                                   ? QJsonValue()
-                                   : QJsonObject{{"name", QString::fromStdString(l.plan_name)},
-                                                 {"step", l.plan_step},
-                                                 {"steps", l.plan_steps}};
-  return QJsonObject{
-      {"id", l.id},
-      {"login_code", Text(l.login_code)},
-      {"login_id", Text(l.login_id)},
-      {"address", QString::fromStdString(l.address)},
-      {"connected", l.connected},
-      {"state", r.state},
-      {"fid", r.fid},
-      {"correct", r.correct},
-      {"wrong", r.wrong},
-      {"backspace", r.backspace},
-      {"time_ms", r.total_time},
-      {"speed", Round2(ScoreSpeed(r.correct, r.total_time))},
-      {"accuracy", Round2(ScoreAccuracy(r.correct, r.wrong))},
-      {"progress", progress < 0 ? QJsonValue() : QJsonValue(Round2(progress))},
-      {"control", ControlStateValue(l.control)},
-      {"at", Text(l.report_at)},
-      {"message", message},
-      {"plan", plan_step},
+  auto field = [](const char* name, const std::string& json) {
+    return std::string(",\"") + name + "\":" + json;
   };
+  auto number = [&field](const char* name, int value) { return field(name, std::to_string(value)); };
+  std::string message = "null";
+  if (l.has_note) {
+    message = "{\"text\":" + GbkJson(l.note_text) + field("sent_at", GbkJson(l.note_sent_at)) +
+              field("read", l.note_read_at.empty() ? "false" : "true") +
+              field("read_at", GbkJson(l.note_read_at)) + "}";
+  }
+  std::string plan = "null";
+  if (!l.plan_name.empty()) {
+    plan = "{\"name\":" + JsonString(l.plan_name) + number("step", l.plan_step) +
+           number("steps", l.plan_steps) + "}";
+  }
+  return "{\"id\":" + std::to_string(l.id) + field("login_code", GbkJson(l.login_code)) +
+         field("login_id", GbkJson(l.login_id)) + field("address", JsonString(l.address)) +
+         field("connected", l.connected ? "true" : "false") + number("state", r.state) +
+         number("fid", r.fid) + number("correct", r.correct) + number("wrong", r.wrong) +
+         number("backspace", r.backspace) + number("time_ms", r.total_time) +
+         field("speed", JsonNumber(Round2(ScoreSpeed(r.correct, r.total_time)))) +
+         field("accuracy", JsonNumber(Round2(ScoreAccuracy(r.correct, r.wrong)))) +
+         field("progress", l.progress < 0 ? "null" : JsonNumber(Round2(l.progress))) +
+         number("control", ControlStateValue(l.control)) + field("at", GbkJson(l.report_at)) +
+         field("message", message) + field("plan", plan) + "}";
 }
 
 namespace {

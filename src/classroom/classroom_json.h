@@ -38,11 +38,12 @@ struct LearnerShown {
   bool operator==(const LearnerShown&) const = default;
 };
 LearnerShown ShownOf(const ClassroomServer& server, const Learner& learner);
-// One learner of the room (RoomView): {id, login_code, login_id, address,
-// connected, state, fid, correct, wrong, backspace, time_ms, speed, accuracy,
-// progress, control, at, message: null or {text, sent_at, read, read_at},
-// plan: null or {name, step, steps}}.
-QJsonObject LearnerJson(const LearnerShown& shown);
+// One learner of the room (RoomView), compact: {id, login_code, login_id,
+// address, connected, state, fid, correct, wrong, backspace, time_ms, speed,
+// accuracy, progress, control, at, message: null or {text, sent_at, read,
+// read_at}, plan: null or {name, step, steps}}. Written directly: a room of
+// thousands makes many of these.
+std::string LearnerJson(const LearnerShown& shown);
 // {"nodes":[{fid, parent, name, practice}]}
 QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
 // {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,

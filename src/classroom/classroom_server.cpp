@@ -20,6 +20,10 @@
 namespace quillmoor::classroom {
 namespace {
 
+std::string InDataFolder(const std::string& data_dir, const char* name) {
+  return data_dir.empty() ? name : data_dir + "/" + name;
+}
+
 // The report of a run that is running or paused.
 bool RunGoingOn(const ReportRow& row) { return row.state == 1 || row.state == 2; }
 
@@ -50,7 +54,8 @@ ClassroomServer::ClassroomServer(ServeOptions options, ServerTimings timings)
     : options_(std::move(options)),
       timings_(timings),
       room_(&roster_, timings.reports),
-      saved_(options_.data_dir + (options_.data_dir.empty() ? "" : "/") + "teacher-plans.json") {
+      saved_(InDataFolder(options_.data_dir, "teacher-plans.json")),
+      seats_(InDataFolder(options_.data_dir, "seating.json")) {
   clock_.start();
 }
 
@@ -68,13 +73,16 @@ bool ClassroomServer::Start(std::string* error) {
   }
   if (!store_.Joined()) {
     log_.Say("the " + store_.Engine()->Describe() + " cannot be reached: lesson " +
-                 std::to_string(store_.LessonNumber()) + " goes on here; its results wait in pending-results",
+                 std::to_string(store_.LessonNumber()) +
+                 " is held here; it and its results are written to it once it answers",
              NowMs());
   }
   for (const Learner& learner : store_.LoadLearners()) room_.Restore(learner);
-  std::string note;
-  saved_.Load(&note);
-  if (!note.empty()) log_.Say(note, NowMs());
+  for (KeptDocument* kept : {&saved_, &seats_}) {
+    std::string note;
+    kept->Load(&note);
+    if (!note.empty()) log_.Say(note, NowMs());
+  }
   // LessonResults has those that wait for the database too. A learner
   // whose latest is a run cut off may still go on with it.
   std::set<std::string> seen;

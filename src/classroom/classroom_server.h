@@ -109,6 +109,9 @@ class ClassroomServer : public QObject {
   // "assignment"}], "plans":[{"name","steps":[assignment...]}]}, each
   // assignment the body the API's assign takes.
   KeptDocument& Saved() { return saved_; }
+  // The room's seating map, kept in seating.json of the data folder:
+  // {"columns","rows","seats":[{"address","column","row"}]}, a seat per PC.
+  KeptDocument& Seats() { return seats_; }
   // Runs a lesson plan (`name` UTF-8): its first step goes to the learners
   // now, and each learner gets the next step plan_pause_ms after its result
   // of the one before came. Another assignment ends the plan for its
@@ -222,6 +225,7 @@ class ClassroomServer : public QObject {
   std::map<std::string, Assigned> assigned_;
   MessageBoard messages_;
   KeptDocument saved_;
+  KeptDocument seats_;
   std::map<std::string, PlanRun> plans_;  // by learner
   // Per learner, the run a lost connection cut off, as stored: the
   // learner's program may go on with it once back, and its later states and

@@ -373,6 +373,76 @@ class KeysView(unittest.TestCase):
             server.stop()
 
 
+DRAG = """
+const [from, to] = arguments;
+const data = new DataTransfer();
+from.dispatchEvent(new DragEvent('dragstart', {dataTransfer: data, bubbles: true}));
+to.dispatchEvent(new DragEvent('dragover', {dataTransfer: data, bubbles: true, cancelable: true}));
+to.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+"""
+
+
+class SeatingMap(unittest.TestCase):
+    """Two learners' PCs placed on the map by dragging, kept by the server."""
+
+    def setUp(self):
+        self.server = h.Server()
+        self.learners = [h.Learner(self.server, "1001", "张三", source="127.0.0.2"),
+                         h.Learner(self.server, "1002", "李四", source="127.0.0.3")]
+        self.driver = h.start_browser()
+        self.driver.get(self.server.url + "/")
+        h.wait_until(lambda: len(h.room_rows(self.driver)) == 2, what="two rows")
+
+    def tearDown(self):
+        self.assertEqual(h.console_errors(self.driver), [])
+        self.driver.quit()
+        for learner in self.learners:
+            learner.close()
+        self.server.stop()
+
+    def card(self, address):
+        return self.driver.find_element("css selector", '.seat[data-address="%s"]' % address)
+
+    def place(self, column, row):
+        return self.driver.find_element("css selector", '.place[data-column="%d"][data-row="%d"]' % (column, row))
+
+    def seats(self):
+        return {(s["column"], s["row"]): s["address"] for s in self.server.json("/api/seats")["seats"]}
+
+    def test_pcs_are_dragged_to_their_places_and_select_their_learners(self):
+        d = self.driver
+        click_text(d, "#tabs button", "座位图")
+        h.wait_until(lambda: len(d.find_elements("css selector", "#seat-tray .seat")) == 2, what="two PCs unplaced")
+        self.assertEqual(len(d.find_elements("css selector", "#seat-grid .place")), 40)
+        d.execute_script(DRAG, self.card("127.0.0.2"), self.place(2, 1))
+        h.wait_until(lambda: self.seats() == {(2, 1): "127.0.0.2"}, what="the first seat saved")
+        d.execute_script(DRAG, self.card("127.0.0.3"), self.place(0, 0))
+        h.wait_until(lambda: len(self.seats()) == 2, what="the second seat saved")
+        # One seat onto the other: they change places.
+        d.execute_script(DRAG, self.card("127.0.0.3"), self.place(2, 1))
+        h.wait_until(lambda: self.seats() == {(2, 1): "127.0.0.3", (0, 0): "127.0.0.2"}, what="the swap")
+        h.wait_until(lambda: "张三" in self.place(0, 0).text, what="the learner on the moved seat")
+
+        # Kept: a fresh page shows the same map, and a seat selects its learner.
+        d.get(self.server.url + "/")
+        h.wait_until(lambda: len(h.room_rows(d)) == 2, what="the room again")
+        click_text(d, "#tabs button", "座位图")
+        h.wait_until(lambda: "李四" in self.place(2, 1).text, what="the kept map")
+        self.card("127.0.0.3").click()
+        h.wait_until(lambda: "picked" in self.card("127.0.0.3").get_attribute("class"), what="the picked seat")
+        self.assertIn("选中的 1 名学员", d.find_element("id", "scope").get_property("textContent"))
+        click_text(d, "#tabs button", "课堂")
+        click_text(d, "[data-action]", "锁定")
+        self.assertEqual(h.control_state(self.learners[1].wait_for(h.CONTROL)), 2)
+        time.sleep(0.3)
+        self.assertEqual(self.learners[0].received(h.CONTROL), [])
+
+        # Dragged onto the tray, a seat leaves the map.
+        click_text(d, "#tabs button", "座位图")
+        d.execute_script(DRAG, self.card("127.0.0.2"), d.find_element("id", "seat-tray-box"))
+        h.wait_until(lambda: self.seats() == {(2, 1): "127.0.0.3"}, what="the seat removed")
+
+
 def websocket_handshake(server, origin, cookie=None):
     """The first frame the server sends on /live: (opcode, payload), or None."""
     sock = socket.create_connection((server.host, server.http), timeout=5)

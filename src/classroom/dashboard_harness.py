@@ -121,9 +121,10 @@ class Learner:
     """One learner's program as the server sees it: logs in, reports, and
     keeps every packet the server sends."""
 
-    def __init__(self, server, code, name):
+    def __init__(self, server, code, name, source=None):
         self.name = name
-        self.sock = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+        self.sock = socket.create_connection(("127.0.0.1", server.port), timeout=10,
+                                             source_address=(source, 0) if source else None)
         self.packets = []
         self.lock = threading.Lock()
         self.buffer = b""

@@ -48,6 +48,7 @@ void HttpApi::AddPageRoutes() {
       {"/attendance.js", "attendance.js", "text/javascript; charset=utf-8"},
       {"/keys.js", "keys.js", "text/javascript; charset=utf-8"},
       {"/teacher.js", "teacher.js", "text/javascript; charset=utf-8"},
+      {"/seats.js", "seats.js", "text/javascript; charset=utf-8"},
       {"/dashboard.css", "dashboard.css", "text/css; charset=utf-8"},
       {"/chart.js", "chart.js", "text/javascript; charset=utf-8"},
       // The page names its icon; a browser that asks for /favicon.ico anyway

@@ -42,7 +42,7 @@ struct WebAccessOptions {
 //   POST /api/assign
 //   POST /api/message ({"text":"..."} and the learners as above)
 //   GET  /api/articles?fid=N; GET|POST|DELETE /api/saved/assignments; POST|DELETE
-//        /api/saved/plans; POST /api/plans/run
+//        /api/saved/plans; POST /api/plans/run; GET|POST /api/seats (the seating map)
 //   GET  /api/print/results.pdf, /api/print/learners/{login_id}/report.pdf,
 //        /api/print/learners/{login_id}/certificate.pdf?fid=N (A4 PDF)
 //   WebSocket /live (LiveFeed)

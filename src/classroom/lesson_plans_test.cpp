@@ -1,5 +1,6 @@
-// Choosing an article, saving assignments and running a lesson plan, through
-// the teacher's API over real sockets, learners on the protocol.
+// Choosing an article, saving assignments, running a lesson plan and the
+// seating map, through the teacher's API over real sockets, learners on the
+// protocol.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -169,6 +170,43 @@ TEST(LessonPlans, ADamagedFileIsSetAsideNotLost) {
   QFile aside(QString::fromStdString(path + ".damaged"));
   ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
   EXPECT_EQ(aside.readAll(), "{not json");
+}
+
+TEST(SeatingMap, SeatsByAddressAreCheckedAndKeptAcrossARestart) {
+  TempFolder data;
+  {
+    TestServer s({}, {}, data.Path());
+    ASSERT_TRUE(s.started) << s.error;
+    const QJsonObject empty = Http(s.http(), "GET", "/api/seats").Json();
+    EXPECT_EQ(empty["columns"].toInt(), 8);
+    EXPECT_TRUE(empty["seats"].toArray().isEmpty());
+    const char* refused[] = {
+        R"({"columns":0,"rows":5,"seats":[]})",
+        R"({"columns":21,"rows":5,"seats":[]})",
+        R"({"columns":4,"rows":2,"seats":[{"address":"127.0.0.2","column":4,"row":0}]})",
+        R"({"columns":4,"rows":2,"seats":[{"address":"PC-7","column":0,"row":0}]})",
+        R"({"columns":4,"rows":2,"seats":[{"address":"127.0.0.2","column":0,"row":0},)"
+        R"({"address":"127.0.0.2","column":1,"row":0}]})",
+        R"({"columns":4,"rows":2,"seats":[{"address":"127.0.0.2","column":0,"row":0},)"
+        R"({"address":"127.0.0.3","column":0,"row":0}]})",
+    };
+    for (const char* body : refused)
+      EXPECT_EQ(Http(s.http(), "POST", "/api/seats", body).status, 400) << body;
+    const HttpAnswer saved =
+        Http(s.http(), "POST", "/api/seats",
+             R"({"columns":4,"rows":2,"seats":[{"address":"127.0.0.2","column":3,"row":1},)"
+             R"({"address":"127.0.0.3","column":0,"row":0,"extra":1}]})");
+    ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
+  }
+  TestServer s({}, {}, data.Path());
+  ASSERT_TRUE(s.started) << s.error;
+  const QJsonObject kept = Http(s.http(), "GET", "/api/seats").Json();
+  EXPECT_EQ(kept["columns"].toInt(), 4);
+  EXPECT_EQ(kept["rows"].toInt(), 2);
+  const QJsonArray seats = kept["seats"].toArray();
+  ASSERT_EQ(seats.size(), 2);
+  EXPECT_EQ(seats[0].toObject(), (QJsonObject{{"address", "127.0.0.2"}, {"column", 3}, {"row", 1}}));
+  EXPECT_FALSE(seats[1].toObject().contains("extra"));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ const QByteArray& RoomView::LearnerBytes(const ClassroomServer& server, const Le
   LearnerShown shown = ShownOf(server, learner);
   Entry& entry = entries_[learner.id];
   if (entry.json.isEmpty() || !(entry.shown == shown)) {
-    entry.json = QJsonDocument(LearnerJson(shown)).toJson(QJsonDocument::Compact);
+    entry.json = QByteArray::fromStdString(LearnerJson(shown));
     entry.shown = std::move(shown);
   }
   return entry.json;

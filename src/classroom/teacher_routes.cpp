@@ -1,6 +1,6 @@
 // The teacher's tools beside the room's orders: messages to the learners'
 // screens, the printed sheets, the articles a function offers, saved
-// assignments and lesson plans.
+// assignments and lesson plans, the seating map.
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonArray>
@@ -10,8 +10,11 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "classroom/classroom_json.h"
+#include "classroom/classroom_options.h"
 #include "classroom/classroom_server.h"
 #include "classroom/http_api.h"
 #include "classroom/message_board.h"
@@ -69,6 +72,38 @@ bool PutNamed(QJsonObject& doc, const char* key, const QJsonObject& entry, qsize
     array.append(entry);
   }
   doc[key] = array;
+  return true;
+}
+
+constexpr int kSeatingSide = 20;  // columns and rows at most
+
+// The seating map a body describes, checked: 1 to 20 columns and rows, each
+// seat one PC's IPv4 address (one seat a PC) at a place of its own inside
+// them. False with *error otherwise.
+bool CheckSeating(const QJsonObject& body, QJsonObject* map, std::string* error) {
+  const int columns = body.value("columns").toInt(), rows = body.value("rows").toInt();
+  if (columns < 1 || columns > kSeatingSide || rows < 1 || rows > kSeatingSide) {
+    *error = "columns and rows are 1 to 20";
+    return false;
+  }
+  QJsonArray seats;
+  std::set<std::string> addresses;
+  std::set<std::pair<int, int>> places;
+  for (const QJsonValue& value : body.value("seats").toArray()) {
+    const QJsonObject seat = value.toObject();
+    const std::string address = seat.value("address").toString().toStdString();
+    const int column = seat.value("column").toInt(-1), row = seat.value("row").toInt(-1);
+    if (!IsIpv4Address(address) || column < 0 || column >= columns || row < 0 || row >= rows) {
+      *error = "a seat needs a PC's address and a place inside the map";
+      return false;
+    }
+    if (!addresses.insert(address).second || !places.insert({column, row}).second) {
+      *error = "each PC has one seat and each seat one PC (" + address + ")";
+      return false;
+    }
+    seats.append(QJsonObject{{"address", QString::fromStdString(address)}, {"column", column}, {"row", row}});
+  }
+  *map = QJsonObject{{"columns", columns}, {"rows", rows}, {"seats", seats}};
   return true;
 }
 
@@ -141,6 +176,28 @@ void HttpApi::AddTeacherRoutes() {
                   return Pdf(document, "certificate.pdf");
                 });
   AddSavedRoutes();
+
+  // The seating map: GET it (an empty room of 8 by 5 until one is saved),
+  // POST a whole new one.
+  http_.route("/api/seats", [this](const QHttpServerRequest& request) {
+    const bool post = request.method() == Method::Post;
+    if (!post && request.method() != Method::Get) return WrongMethod("GET, POST");
+    if (auto refusal = Refusal(request, post ? Use::kAction : Use::kView)) return std::move(*refusal);
+    KeptDocument& seats = server_->Seats();
+    if (!post) {
+      if (seats.Object().isEmpty())
+        return QHttpServerResponse(QJsonObject{{"columns", 8}, {"rows", 5}, {"seats", QJsonArray()}});
+      return QHttpServerResponse(seats.Object());
+    }
+    QJsonObject map;
+    std::string error;
+    if (!CheckSeating(QJsonDocument::fromJson(request.body()).object(), &map, &error)) {
+      return Error(Status::BadRequest, error);
+    }
+    seats.Object() = map;
+    if (!seats.Save(&error)) return Error(Status::InternalServerError, error);
+    return QHttpServerResponse(map);
+  });
 }
 
 void HttpApi::AddSavedRoutes() {

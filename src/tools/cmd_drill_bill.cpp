@@ -1,8 +1,8 @@
 // quillmoor-data drill bill: the bill drill, its bills generated from a
 // seeded generator or given with `bill`.
 #include "drills/bill_drill.h"
+#include "foundation/json_text.h"
 #include "tools/drill_driver.h"
-#include "tools/json_text.h"
 
 namespace quillmoor::tool {
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/json_text.h"
 #include "keyboard/radicals_drill.h"
 #include "platform/app_folder.h"
 #include "platform/files.h"
@@ -11,7 +12,6 @@
 #include "skin/skin_catalogue.h"
 #include "tools/drill_commands.h"
 #include "tools/drill_driver.h"
-#include "tools/json_text.h"
 
 namespace quillmoor::tool {
 namespace {

@@ -1,9 +1,9 @@
 // quillmoor-data drill voucher: the voucher drill over a program folder's
 // voucher books.
 #include "drills/voucher_drill.h"
+#include "foundation/json_text.h"
 #include "platform/gbk.h"
 #include "tools/drill_driver.h"
-#include "tools/json_text.h"
 
 namespace quillmoor::tool {
 namespace {

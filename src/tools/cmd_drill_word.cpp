@@ -1,9 +1,9 @@
 // quillmoor-data drill word: the word drill over a program folder's word
 // lists (material\word\A.txt ... Z.txt).
 #include "drills/word_drill.h"
+#include "foundation/json_text.h"
 #include "platform/gbk.h"
 #include "tools/drill_driver.h"
-#include "tools/json_text.h"
 
 namespace quillmoor::tool {
 namespace {

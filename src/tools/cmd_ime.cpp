@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/json_text.h"
 #include "platform/gbk.h"
-#include "tools/json_text.h"
 #include "tools/tool_command.h"
 #include "tools/tool_tables.h"
 #include "wubi/code_table.h"

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "foundation/data_packet.h"
+#include "foundation/json_text.h"
 #include "platform/gbk.h"
-#include "tools/json_text.h"
 #include "tools/tool_command.h"
 
 namespace quillmoor::tool {

@@ -1,8 +1,8 @@
-#include "tools/json_text.h"
+#include "foundation/json_text.h"
 
 #include <cstdio>
 
-namespace quillmoor::tool {
+namespace quillmoor {
 
 std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
@@ -32,4 +32,4 @@ std::string JsonString(std::string_view utf8) {
   return out + "\"";
 }
 
-}  // namespace quillmoor::tool
+}  // namespace quillmoor
