@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "drills/drill_settings.h"
 #include "foundation/geometry.h"
 #include "net/classroom.h"
+#include "net/drill_settings.h"
 #include "store/function_record.h"
 #include "store/login_identity.h"
 #include "store/session_context.h"

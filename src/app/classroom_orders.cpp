@@ -84,9 +84,12 @@ void ClassroomOrders::Control(ControlState state) {
   }
 }
 
-void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string& text) {
-  window_.WhenPagesMayChange([this, assignment = DecodeAssignment(block), text] {
+void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string& text,
+                                 const std::optional<DrillSettingsBlocks>& drills) {
+  window_.WhenPagesMayChange([this, assignment = DecodeAssignment(block), text, drills] {
     app_.Classroom().SetAssignment(assignment, text);
+    // The drills the page makes under the server start from these.
+    if (drills) app_.ServerDrillSettings() = *drills;
     window_.MaximiseMainWindow();
     SaveRunningExercise(app_);
     OpenFunction(app_, slots_, ReadNode(*app_.Database(), assignment.FID), 0);

@@ -63,8 +63,9 @@ void SaveRunningExercise(AppState& app);
 // message; no reconnection until the next login). Control: 2 maximises the
 // main window, then SetControlState. Assignment: kept with its text, the
 // window maximised, its function opened, a progress report sent. Report
-// request: a progress report. Quit: the running exercise saved, the program
-// ended. Log out: the running exercise saved, disconnected, the home page,
+// request: a progress report. Drill blocks that come with an assignment
+// become the server copies the drills start from. Quit: the running
+// exercise saved, the program ended. Log out: the running exercise saved, disconnected, the home page,
 // the login dialog. Collect: the running exercise ended as F10 and Yes end
 // it. Teacher's message: shown at once, whatever the page or dialog, until
 // acknowledged. Every navigation first saves the running exercise. All but the login
@@ -78,7 +79,8 @@ class ClassroomOrders : public ServerOrders {
   void Connected() override;
   void LoginReply(int flag, const std::string& other_address) override;
   void Control(ControlState state) override;
-  void Assignment(const AssignmentBlock& block, const std::string& text) override;
+  void Assignment(const AssignmentBlock& block, const std::string& text,
+                  const std::optional<DrillSettingsBlocks>& drills) override;
   void ReportRequest() override;
   void Quit() override;
   void LogOut() override;

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <system_error>
 
 #include "exercise/exercise_params.h"
 #include "exercise/function_config.h"
 #include "exercise/material.h"
 #include "foundation/db_connection.h"
+#include "keyboard/radical_keys.h"
+#include "keyboard/radicals_drill.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/profile_file.h"
 #include "platform/random.h"
+#include "skin/skin_catalogue.h"
 #include "store/catalogue.h"
 #include "store/settings.h"
 #include "typing/cells.h"
@@ -31,7 +35,20 @@ bool ReadFirstArticle(const std::string& folder, std::string* bytes) {
   return false;
 }
 
+// The skin whose radical pictures the learners' drills show (1024 x 768).
+constexpr int kRadicalSkinMode = 2;
+
 }  // namespace
+
+std::string_view DrillNameOf(const FunctionConfig& config) {
+  switch (config.drill) {
+    case DrillKind::kBill: return "bill";
+    case DrillKind::kVoucher: return "voucher";
+    case DrillKind::kWord: return "word";
+    case DrillKind::kNone: break;
+  }
+  return config.ime == InputMethodKind::kRadicals ? "radicals" : "";
+}
 
 std::string WithCrLfBreaks(std::string_view text) {
   std::string out;
@@ -78,13 +95,43 @@ bool Catalogue::Open(const std::string& folder, std::string* error) {
 
 bool Catalogue::IsOpen() const { return db_->IsOpen(); }
 
-bool Catalogue::NeedsNoText(const FunctionConfig& config) { return config.drill != DrillKind::kNone; }
+bool Catalogue::NeedsNoText(const FunctionConfig& config) { return !DrillNameOf(config).empty(); }
 
 bool Catalogue::NeedsText(int fid) const {
   if (!IsOpen()) return true;
   ExerciseParams params;
   params.Load(*db_, fid);
   return !NeedsNoText(FunctionConfig::Parse(params));
+}
+
+std::string Catalogue::DrillName(int fid) const {
+  if (!IsOpen()) return {};
+  ExerciseParams params;
+  params.Load(*db_, fid);
+  return std::string(DrillNameOf(FunctionConfig::Parse(params)));
+}
+
+std::vector<VoucherBook> Catalogue::VoucherBooks() const { return ReadVoucherBooks(folder_gbk_); }
+
+// The keys the teacher wrote, or random radicals of the order's zones as the
+// learner's own drill would draw them.
+bool Catalogue::CompleteRadicals(AssignmentOrder* order, std::string* error) const {
+  if (!order->text.empty()) {
+    order->has_text = true;
+    return true;
+  }
+  const RadicalKeyTable keys =
+      ReadRadicalKeys(SkinCatalogue(folder_gbk_, kRadicalSkinMode).SkinPath(Gbk("字根图\\")));
+  Random random(static_cast<uint32_t>(std::random_device{}()));
+  order->text = RandomRadicalSequence(keys, order->radical_zones, RadicalsDrill::kGeneratedKeys, random);
+  if (order->text.empty()) {
+    *error =
+        "服务器的程序文件夹里没有所选分区的字根图，五笔字根练习无法出题。"
+        "请在练习材料中写出要练的字根键位：每个字根三个字符，键名字母加两位序号，例如 G01H01X01";
+    return false;
+  }
+  order->has_text = true;
+  return true;
 }
 
 bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
@@ -103,12 +150,14 @@ bool Catalogue::Complete(AssignmentOrder* order, std::string* error) const {
   params.Load(*db_, fid);
   const FunctionConfig config = FunctionConfig::Parse(params);
   // The radicals drill has no material file: under the server it drills the
-  // radicals of the order's text, and without one the learner gets nothing.
-  if (config.ime == InputMethodKind::kRadicals && order->text.empty()) {
-    *error =
-        "五笔字根练习按布置给出的字根练习，请在练习材料中写出要练的字根键位："
-        "每个字根三个字符，键名字母加两位序号，例如 G01H01X01";
-    return false;
+  // radicals of the order's text.
+  if (config.ime == InputMethodKind::kRadicals) return CompleteRadicals(order, error);
+  const std::string_view book = order->drills.voucher.BookName();
+  if (config.drill == DrillKind::kVoucher && !book.empty()) {
+    if (VoucherBookRow(VoucherBooks(), book) < 0) {
+      *error = "no voucher book " + GbkToUtf8(std::string(book)) + " in material/CP/info.txt";
+      return false;
+    }
   }
   if (order->has_text) return true;
   // The voucher, bill and word drills make their own exercises: they take

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "drills/voucher_drill.h"
+#include "keyboard/radical_zones.h"
 #include "net/protocol.h"
 
 namespace quillmoor {
@@ -28,7 +30,16 @@ struct AssignmentOrder {
   Assignment block{.exercise = {.ExerciseTime = 300, .ShowKeyboard = 1}, .ImeName = {}};
   bool has_text = false;
   std::string text;
+  // What the learner's voucher, bill and word drills start from; they go
+  // with every order (the drills' own first values unless the teacher says).
+  DrillSettingsBlocks drills;
+  // The radicals drill without text drills random radicals of these zones.
+  int radical_zones = kAllZones;
 };
+
+// The drill a function runs, as the teacher's API names it: "bill",
+// "voucher", "word", "radicals", or empty for typed material.
+std::string_view DrillNameOf(const FunctionConfig& config);
 
 // The text with every line break as CR LF, the break the learner's page
 // cuts paragraphs and drill items at: a browser's text box and a text file
@@ -68,8 +79,13 @@ class Catalogue {
   bool Complete(AssignmentOrder* order, std::string* error) const;
 
   // False for a function whose drill makes its own exercises (voucher, bill,
-  // word): an order for it carries no text.
+  // word, and radicals unless the teacher writes its keys): an order for it
+  // may carry no text.
   bool NeedsText(int fid) const;
+  // DrillNameOf the function's configuration; empty without a catalogue.
+  std::string DrillName(int fid) const;
+  // The program folder's voucher books, in table order.
+  std::vector<VoucherBook> VoucherBooks() const;
 
   // The articles a function's material offers (GBK file names, in the
   // folder's order): the .txt files of a folder of articles, or the one file
@@ -85,6 +101,7 @@ class Catalogue {
 
  private:
   static bool NeedsNoText(const FunctionConfig& config);
+  bool CompleteRadicals(AssignmentOrder* order, std::string* error) const;
   // The function's material path under the folder (GBK), empty without one.
   std::string MaterialPath(int fid) const;
 

@@ -66,6 +66,20 @@ TEST(ClassroomCommand, SubcommandsReachARunningServer) {
   ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), "abc");
 
+  // A drill's options as its settings dialog shows them.
+  const Finished voucher = Subcommand({"assign", "--http", http, "--fid", "141", "--voucher-book", "传票二",
+                                       "--voucher-page", "4", "--voucher-random", "0"});
+  EXPECT_EQ(voucher.code, 0) << voucher.err.toStdString() << voucher.out.toStdString();
+  ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
+  AssignmentBlock block;
+  std::string text;
+  std::optional<DrillSettingsBlocks> drills;
+  ASSERT_TRUE(ReadAssignmentMessage(*assignment.set, &block, &text, &drills));
+  ASSERT_TRUE(drills.has_value());
+  EXPECT_EQ(drills->voucher.BookName(), Utf8ToGbk("传票二"));
+  EXPECT_EQ(drills->voucher.start_page, 3);
+  EXPECT_EQ(drills->voucher.random, 0);
+
   EXPECT_EQ(Subcommand({"assign", "--http", http, "--fid", "22"}).code, 1);  // refused by the server
   const Finished message = Subcommand({"message", "--http", http, "--text", "停止打字，看黑板", "amy"});
   EXPECT_EQ(message.code, 0) << message.err.toStdString();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <fstream>
 
 #include <QPushButton>
 #include "app/classroom_orders.h"
@@ -13,8 +14,10 @@
 #include "app/ui_test_fixture.h"
 #include "classroom/server_test_util.h"
 #include "drills/bill_window.h"
+#include "drills/voucher_window.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
+#include "keyboard/radicals_drill.h"
 #include "records/login.h"
 #include "store/catalogue.h"
 
@@ -23,14 +26,16 @@ namespace {
 
 class ClassroomClientTest : public ::testing::Test {
  protected:
-  // The server first (its port goes into set.ini), then the program.
+  // The program folder, the server on its catalogue, the server's port into
+  // set.ini, then the program.
   void Start(ServeOptions options = {}) {
+    MakeProgramFolder(program);
     options.folder = program.Path();  // the program's own catalogue
     options.report_interval_ms = 200;
     server = std::make_unique<TestServer>(options, ServerTimings{}, data.Path());
     ASSERT_TRUE(server->started) << server->error;
-    MakeProgramFolder(program, "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" +
-                                   std::to_string(server->port()) + "\n");
+    std::ofstream(program.Path() + "set.ini", std::ios::app)
+        << "ConnectMode=1\nServerIP=127.0.0.1\nServerPort=" << server->port() << "\n";
     ASSERT_TRUE(p.Open(program.Path()));
   }
   bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
@@ -48,6 +53,31 @@ class ClassroomClientTest : public ::testing::Test {
   }
   HttpAnswer Post(const char* path, const QByteArray& body = {}) {
     return Http(server->http(), "POST", path, body);
+  }
+  // A practice function of the catalogue with its parameters (UTF-8).
+  void AddFunction(int fid, const char* name,
+                   std::initializer_list<std::pair<const char*, const char*>> params) {
+    DbConnection& db = *app.Database();
+    db.Execute(
+        "INSERT INTO [SysFunctions] ([FID],[Name],[ShortName],[ParentId],[RootId],[Flag],[MainMode]) "
+        "VALUES (?, ?, ?, 1, 1, 1, 1)",
+        {fid, Gbk(name), Gbk(name)});
+    for (const auto& [param, value] : params) {
+      db.Execute("INSERT INTO [FunctionParams] ([FuncId],[ParamName],[ParamValue]) VALUES (?,?,?)",
+                 {fid, Gbk(param), Gbk(value)});
+    }
+  }
+  // The drill window of the open page once it is of type W.
+  template <typename W>
+  W* DrillWindowOf() {
+    W* window = nullptr;
+    WaitUntil([&] {
+      ExercisePage* page = app.CurrentExercise();
+      auto* host = page != nullptr ? dynamic_cast<PracticeHost*>(page->Host()) : nullptr;
+      window = host != nullptr ? dynamic_cast<W*>(host->ActiveDrillWindow()) : nullptr;
+      return window != nullptr;
+    });
+    return window;
   }
   void Type(const std::string& ascii) {
     ASSERT_NE(app.CurrentExercise(), nullptr);
@@ -287,6 +317,58 @@ TEST_F(ClassroomClientTest, AnAssignedBillDrillStartsByItselfAndKeepsTheTime) {
   EXPECT_EQ(result["fid"].toInt(), 142);
   EXPECT_EQ(result["time_ms"].toInt(), 2000);
   EXPECT_EQ(result["correct"].toInt() + result["wrong"].toInt(), 1);
+}
+
+// The options a teacher chooses for the voucher, bill and radicals drills
+// reach the learner's drills: book, start and count of the voucher drill,
+// the bill's digits and time limit, random radicals of the chosen zone.
+TEST_F(ClassroomClientTest, DrillsRunWithTheOptionsTheTeacherChose) {
+  Start();
+  AddFunction(141, "传票录入练习", {{"扩展模式", "传票"}, {"设置模式", "传票"}});
+  AddFunction(142, "收款收据", {{"扩展模式", "票据"}, {"扩展模式参数", "0"}, {"设置模式", "BILL"}});
+  AddFunction(201, "五笔字根练习", {{"输入法", "字根"}, {"语料模式", "从文件生成4"}});
+  program.Write("material/CP/info.txt", Gbk("一号簿,传票一,one_,\r\n二号簿,传票二,two_,\r\n"));
+  program.Write("material/CP/two_2.txt", "12.50\r\n7.00\r\n3.25\r\n");
+  for (const char* name : {"G01.bmp", "F02.bmp", "H01.bmp", "T03.bmp", "N01.bmp"}) {
+    program.Write(std::string("Image/1024 768/字根图/") + name, "");
+  }
+  LogIn();
+  ASSERT_TRUE(LoggedIn());
+
+  const HttpAnswer sent =
+      Post("/api/assign",
+           R"({"fid":141,"time":60,"voucher":{"book":"传票二","page":2,"item":2,"random":0,"pages":3}})");
+  ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+  VoucherDrillWindow* voucher = DrillWindowOf<VoucherDrillWindow>();
+  ASSERT_NE(voucher, nullptr);
+  const VoucherDrill& v = voucher->Drill();
+  EXPECT_EQ(v.BookIndex(), 1);
+  EXPECT_EQ(std::tuple(v.Settings().start_page, v.Settings().start_item, v.Settings().page_count),
+            std::tuple(1, 1, 3));
+  EXPECT_EQ(v.Answers(), (std::vector<std::string>{"12.50", "7.00", "3.25"}));
+
+  ASSERT_EQ(
+      Post("/api/assign", R"({"fid":142,"time":60,"bill":{"digits":7,"timing":1,"seconds":30}})").status,
+      200);
+  BillDrillWindow* bill = DrillWindowOf<BillDrillWindow>();
+  ASSERT_NE(bill, nullptr);
+  EXPECT_EQ(std::tuple(bill->Drill().Settings().digits, bill->Drill().Settings().timing,
+                       bill->Drill().Settings().seconds),
+            std::tuple(7, 1, 30));
+
+  ASSERT_EQ(Post("/api/assign", R"({"fid":201,"time":60,"radicals":{"zones":2}})").status, 200);
+  RadicalsDrill* radicals = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    ExercisePage* page = app.CurrentExercise();
+    auto* host = page != nullptr ? dynamic_cast<PracticeHost*>(page->Host()) : nullptr;
+    radicals = host != nullptr ? host->ActiveRadicalsDrill() : nullptr;
+    return radicals != nullptr && radicals->State() == DrillState::kRunning;
+  }));
+  EXPECT_EQ(radicals->Total(), RadicalsDrill::kGeneratedKeys);
+  EXPECT_EQ(radicals->Sequence().find_first_not_of("H01"), std::string::npos) << "only the 竖 zone's radical";
+  // The drill runs on the server's keys: the first letter right counts.
+  radicals->Press('H', false);
+  ASSERT_TRUE(WaitUntil([&] { return Entry()["correct"].toInt() == 1 && Entry()["fid"].toInt() == 201; }));
 }
 
 TEST_F(ClassroomClientTest, LogOutAndQuitReachTheProgram) {

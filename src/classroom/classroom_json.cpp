@@ -166,7 +166,103 @@ bool ReadString(const QJsonObject& object, const char* key, std::string* out, bo
   return true;
 }
 
+QString Latin(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A whole number of `object` within `range`, as the teacher reads it.
+bool ReadOption(const QJsonObject& object, const std::string& where, SettingRange range, int* out,
+                std::string* error) {
+  const QJsonValue v = object.value(QString::fromStdString(where.substr(where.find('.') + 1)));
+  const double d = v.toDouble(-1e12);
+  if (!v.isDouble() || d < range.low || d > range.high || d != std::floor(d)) {
+    *error = "\"" + where + "\" must be a whole number from " + std::to_string(range.low) + " to " +
+             std::to_string(range.high);
+    return false;
+  }
+  *out = static_cast<int>(d);
+  return true;
+}
+
+// The drills' options: {"bill":{...}, "voucher":{..., "book": NAME},
+// "word":{...}, "radicals":{"zones": MASK}}, each option as the teacher sees it.
+bool ReadDrillOptions(const QJsonObject& object, AssignmentOrder* order, std::string* error) {
+  auto part = [&](const char* drill, QJsonObject* out) {
+    if (!object.contains(drill)) return true;
+    if (!object.value(drill).isObject()) {
+      *error = std::string("\"") + drill + "\" must be an object";
+      return false;
+    }
+    *out = object.value(drill).toObject();
+    return true;
+  };
+  for (const char* drill : {"bill", "voucher", "word"}) {
+    QJsonObject options;
+    if (!part(drill, &options)) return false;
+    for (const DrillOptionField& f : kDrillOptionFields) {
+      if (f.drill != drill || !options.contains(Latin(f.name))) continue;
+      int shown = 0;
+      if (!ReadOption(options, std::string(drill) + "." + std::string(f.name), f.range, &shown, error))
+        return false;
+      *f.of(order->drills) = shown - f.shown_offset;
+    }
+    if (options.contains("book")) {
+      std::string book;
+      if (!ReadString(options, "book", &book, nullptr, error)) return false;
+      if (book.size() >= VoucherSettings::kBookNameBytes) {
+        *error = "\"voucher.book\" is longer than 15 GBK bytes";
+        return false;
+      }
+      order->drills.voucher.SetBookName(book);
+    }
+  }
+  QJsonObject radicals;
+  if (!part("radicals", &radicals)) return false;
+  return !radicals.contains("zones") ||
+         ReadOption(radicals, "radicals.zones", {1, kAllZones}, &order->radical_zones, error);
+}
+
 }  // namespace
+
+QJsonArray DrillOptionsJson(std::string_view drill, const std::vector<VoucherBook>& books) {
+  QJsonArray fields;
+  DrillSettingsBlocks initial;
+  if (drill == "voucher" && !books.empty()) {
+    QJsonArray choices, values;
+    for (const VoucherBook& b : books) {
+      choices.append(Text(b.display_name));
+      values.append(Text(b.book_name.substr(0, VoucherSettings::kBookNameBytes - 1)));
+    }
+    fields.append(QJsonObject{{"name", "book"},
+                              {"label", "传票簿"},
+                              {"kind", "book"},
+                              {"choices", choices},
+                              {"values", values},
+                              {"value", values[0]}});
+  }
+  for (const DrillOptionField& f : kDrillOptionFields) {
+    if (f.drill != drill) continue;
+    static const char* const kKinds[] = {"number", "choice", "check"};
+    QJsonObject field{
+        {"name", Latin(f.name)}, {"label", Latin(f.label)}, {"kind", kKinds[static_cast<int>(f.kind)]},
+        {"min", f.range.low},    {"max", f.range.high},     {"value", *f.of(initial) + f.shown_offset}};
+    if (f.kind == DrillOptionKind::kChoice)
+      field["choices"] = QJsonArray::fromStringList(Latin(f.choices).split('|'));
+    fields.append(field);
+  }
+  if (drill == "radicals") {
+    QJsonArray zones;
+    for (const char* name : kZoneNames) zones.append(QString::fromUtf8(name));
+    fields.append(QJsonObject{{"name", "zones"},
+                              {"label", "练习分区"},
+                              {"kind", "mask"},
+                              {"choices", zones},
+                              {"min", 1},
+                              {"max", kAllZones},
+                              {"value", kAllZones}});
+  }
+  return fields;
+}
 
 QJsonObject StoreJson(const LessonStore& store) {
   const bool school =
@@ -301,6 +397,7 @@ bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, LearnerChoi
       !ReadString(object, "text", &order->text, &order->has_text, error)) {
     return false;
   }
+  if (!ReadDrillOptions(object, order, error)) return false;
   if (a.ImeName.size() > kMaxImeName) {
     *error = "\"ime\" is longer than " + std::to_string(kMaxImeName) + " GBK bytes";
     return false;

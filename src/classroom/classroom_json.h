@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ LearnerShown ShownOf(const ClassroomServer& server, const Learner& learner);
 // read_at}, plan: null or {name, step, steps}}. Written directly: a room of
 // thousands makes many of these.
 std::string LearnerJson(const LearnerShown& shown);
+// The options the form shows for `drill` (DrillNameOf): [{name, label, kind
+// ("number", "choice", "check", "mask" of zones, "book"), min, max, value
+// (the drill's first value), choices (labels), values (the books' names)}].
+QJsonArray DrillOptionsJson(std::string_view drill, const std::vector<VoucherBook>& books);
 // {"nodes":[{fid, parent, name, practice}]}
 QJsonObject CatalogueJson(const std::vector<CatalogueNode>& nodes);
 // {"lesson":N,"results":[{login_id, fid, correct, wrong, backspace, time_ms,
@@ -82,7 +87,8 @@ struct LearnerChoice {
 bool ParseLearners(const QByteArray& body, LearnerChoice* choice, std::string* error);
 // The body of /api/assign: fid (required), time, contrast, scroll, prompt,
 // keyboard, random, repeat (non-negative integers), ime and text (strings),
-// ids and learners.
+// the drills' options (objects "bill", "voucher", "word" and "radicals", each
+// option within its range), ids and learners.
 bool ParseAssignment(const QByteArray& body, AssignmentOrder* order, LearnerChoice* choice,
                      std::string* error);
 

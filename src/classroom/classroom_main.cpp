@@ -24,6 +24,7 @@
 #include "classroom/classroom_server.h"
 #include "classroom/http_api.h"
 #include "classroom/web_access.h"
+#include "platform/app_folder.h"
 
 namespace quillmoor::classroom {
 namespace {
@@ -92,6 +93,13 @@ QJsonObject ActionBody(const ActionOptions& o) {
   }
   if (!o.ime.empty()) body["ime"] = QString::fromStdString(o.ime);
   if (o.has_text) body["text"] = QString::fromStdString(o.text);
+  for (const ActionOptions::DrillOption& d : o.drill_options) {
+    const QString drill = QString::fromStdString(d.drill);
+    QJsonObject options = body.value(drill).toObject();
+    options[QString::fromStdString(d.name)] =
+        d.name == "book" ? QJsonValue(QString::fromStdString(d.text)) : QJsonValue(d.value);
+    body[drill] = options;
+  }
   return body;
 }
 
@@ -196,6 +204,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> app;
   if (command.kind == CommandLine::Kind::kServe) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    quillmoor::EnsureRuntimeFolder();
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "keyboard/radical_zones.h"
+#include "net/drill_settings.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::classroom {
@@ -120,6 +122,31 @@ bool ReadTextFile(const std::string& path, std::string* utf8) {
   return true;
 }
 
+// "bill-digits", "voucher-book", "radicals-zones", ... as the options table names them.
+bool IsDrillOption(const std::string& name) {
+  if (name == "voucher-book" || name == "radicals-zones") return true;
+  for (const DrillOptionField& f : kDrillOptionFields) {
+    if (name == std::string(f.drill) + "-" + std::string(f.name)) return true;
+  }
+  return false;
+}
+
+bool ReadDrillOption(ArgReader& in, const std::string& option, ActionOptions* o) {
+  const size_t dash = option.find('-', 2);
+  ActionOptions::DrillOption d{option.substr(2, dash - 2), option.substr(dash + 1), 0, {}};
+  if (option == "--voucher-book") {
+    if (!in.Value(option, &d.text)) return false;
+  } else {
+    SettingRange range{1, kAllZones};
+    for (const DrillOptionField& f : kDrillOptionFields) {
+      if (f.drill == d.drill && f.name == d.name) range = f.range;
+    }
+    if (!in.IntValue(option, range.low, range.high, &d.value)) return false;
+  }
+  o->drill_options.push_back(std::move(d));
+  return true;
+}
+
 bool ParseAction(ArgReader& in, ActionOptions* o) {
   std::map<std::string, int*> figures = {{"--fid", &o->fid}};
   for (const ExerciseSettingField& f : kExerciseSettingFields) {
@@ -135,6 +162,8 @@ bool ParseAction(ArgReader& in, ActionOptions* o) {
       if (!ParseHttpAddress(value, &o->http)) return in.Fail("--http wants ADDR:PORT, not \"" + value + "\"");
     } else if (assign && figures.count(word) != 0) {
       if (!in.IntValue(word, 0, 0x7FFFFFFF, figures.at(word))) return false;
+    } else if (assign && word.rfind("--", 0) == 0 && IsDrillOption(word.substr(2))) {
+      if (!ReadDrillOption(in, word, o)) return false;
     } else if (assign && word == "--ime") {
       if (!in.Value(word, &o->ime)) return false;
     } else if ((assign || message) && word == "--text") {
@@ -227,8 +256,15 @@ const char* UsageText() {
          "  quillmoor-classroom lock|monitor|release|logout|quit|collect [--http ADDR:PORT] [LOGIN_ID...]\n"
          "  quillmoor-classroom assign --fid N [--time S] [--contrast N] [--scroll N] [--prompt N]\n"
          "      [--keyboard 0|1] [--random N] [--repeat N] [--ime NAME] [--text TEXT | --text-file FILE]\n"
-         "      [--http ADDR:PORT] [LOGIN_ID...]\n"
+         "      [--bill-unit 0|1] [--bill-quantity 0|1] [--bill-digits 3-8] [--bill-timing 0|1]\n"
+         "      [--bill-seconds 0-1800] [--bill-count 0-1000] [--bill-point 0|1] [--bill-enter 0|1]\n"
+         "      [--voucher-book NAME] [--voucher-page 1-100] [--voucher-item 1-5] [--voucher-random 0|1]\n"
+         "      [--voucher-pages 1-100] [--word-mode 0|1] [--word-seconds 10-3600] [--word-count 1-3000]\n"
+         "      [--word-range 0-26] [--radicals-zones 1-31] [--http ADDR:PORT] [LOGIN_ID...]\n"
          "  quillmoor-classroom message --text TEXT [--http ADDR:PORT] [LOGIN_ID...]\n"
+         "A drill's options are those of its settings dialog (pages and items from 1; --bill-timing and\n"
+         "--word-mode 1 for a time limit, 0 for a count; --word-range 1-26 the letters A-Z; the radicals\n"
+         "zones a mask, 1 横 2 竖 4 撇 8 捺 16 折).\n"
          "A subcommand talks to the running server's API (default 127.0.0.1:12380); without login ids\n"
          "it reaches every learner. The teacher's page is http://ADDR:PORT/ of --http; on an address other\n"
          "than loopback (or with --require-password) it asks for the password that passwd sets (read from\n"

@@ -50,6 +50,15 @@ struct ActionOptions {
   std::string ime;         // UTF-8
   bool has_text = false;
   std::string text;  // UTF-8, from --text or the contents of --text-file (message: --text)
+  // --DRILL-NAME VALUE: a drill's option (a number within its range, the
+  // voucher book's name as text), checked here and sent as given.
+  struct DrillOption {
+    std::string drill;
+    std::string name;
+    int value = 0;
+    std::string text;  // UTF-8; for the book
+  };
+  std::vector<DrillOption> drill_options;
 };
 
 struct CommandLine {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/gbk.h"
 #include "platform/temp_folder.h"
 
@@ -61,6 +63,15 @@ TEST(ClassroomOptions, ActionsTakeLearnersAndAssignmentFigures) {
   EXPECT_EQ(c.action.exercise.RepeatMode, -1);  // not given: the server's default
   EXPECT_TRUE(c.action.has_text);
   EXPECT_EQ(c.action.text, "abc");
+
+  ASSERT_TRUE(ParseCommandLine({"assign", "--fid", "142", "--bill-digits", "6", "--voucher-book", "传票二"},
+                               &c, &error))
+      << error;
+  ASSERT_EQ(c.action.drill_options.size(), 2u);
+  EXPECT_EQ(std::tuple(c.action.drill_options[0].drill, c.action.drill_options[0].name,
+                       c.action.drill_options[0].value),
+            std::tuple("bill", "digits", 6));
+  EXPECT_EQ(c.action.drill_options[1].text, "传票二");
 }
 
 TEST(ClassroomOptions, ATextFileIsReadAsUtf8OrGbk) {
@@ -103,6 +114,10 @@ TEST(ClassroomOptions, BadCommandLinesAreRefused) {
       {"assign", "--fid", "-1"},
       {"lock", "--fid", "3"},  // assignment options only for assign
       {"assign", "--fid", "1", "--text-file", "/nonexistent/file"},
+      {"assign", "--fid", "142", "--bill-digits", "9"},  // 3 to 8
+      {"assign", "--fid", "201", "--radicals-zones", "0"},
+      {"assign", "--fid", "142", "--bill-colour", "1"},
+      {"lock", "--bill-digits", "5"},
       {"teach"},
   };
   for (const auto& args : bad) {

@@ -439,7 +439,7 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
     }
     block.exercise.ExerciseTime = static_cast<int>(left_ms / 1000);
   }
-  SendTo(learner.connection, kCmdAssignment, AssignmentMessage(block, a.order->text));
+  SendTo(learner.connection, kCmdAssignment, AssignmentMessage(block, a.order->text, &a.order->drills));
 }
 
 void ClassroomServer::CollectIfRunning(const Learner& learner) {
@@ -539,7 +539,7 @@ bool ClassroomServer::SendAssignment(AssignmentOrder order, const std::vector<st
                                      ActionOutcome* out, std::string* error) {
   if (!catalogue_.Complete(&order, error)) return false;
   order.text = WithCrLfBreaks(order.text);
-  const DataSet packet = AssignmentMessage(order.block, order.text);
+  const DataSet packet = AssignmentMessage(order.block, order.text, &order.drills);
   const Assigned assigned{order.block.FID, MaterialCells(order),
                           std::make_shared<const AssignmentOrder>(order)};
   for (Learner* learner : room_.SelectKnown(login_ids, &out->unknown)) {

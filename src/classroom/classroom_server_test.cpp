@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include <QJsonArray>
 #include <QUdpSocket>
 
 #include "classroom/server_test_util.h"
+#include "keyboard/radicals_drill.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 
@@ -187,8 +189,7 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
   ASSERT_TRUE(amy.WaitFor(kCmdAssignment, &assignment));
   EXPECT_EQ(assignment.set->CellAt(0, 1)->View(), Gbk("春天\r\n夏天\r\n秋天\r\n冬天\r\n\r\n"));
 
-  // The drills that make their own exercises take no text; the radicals drill
-  // says in Chinese what it needs.
+  // The drills that make their own exercises take no text.
   for (const int drill : {141, 142, 131}) {
     const QString body = QString(R"({"fid":%1,"learners":["amy"]})").arg(drill);
     ASSERT_EQ(Http(s.http(), "POST", "/api/assign", body.toUtf8()).status, 200) << drill;
@@ -200,13 +201,70 @@ TEST(ClassroomServer, AnAssignmentLocksAndCarriesTheBlockAndTheText) {
         Http(s.http(), "GET", QString("/api/material?fid=%1").arg(drill)).Json()["needs_text"].toBool());
   }
   EXPECT_TRUE(Http(s.http(), "GET", "/api/material?fid=229").Json()["needs_text"].toBool());
-  const HttpAnswer radicals = Http(s.http(), "POST", "/api/assign", R"({"fid":201})");
-  EXPECT_EQ(radicals.status, 422);
-  EXPECT_TRUE(radicals.Json()["error"].toString().startsWith("五笔字根练习")) << radicals.body.toStdString();
 
   const HttpAnswer bad = Http(s.http(), "POST", "/api/assign", R"({"fid":22})");  // a folder, no exercise
   EXPECT_EQ(bad.status, 422);
   EXPECT_FALSE(bad.Json()["error"].toString().isEmpty());
+}
+
+// A drill's options go with its assignment in a cell of our own, as the
+// learner's drill settings blocks; the radicals drill gets random radicals of
+// the chosen zones.
+TEST(ClassroomServer, DrillOptionsTravelWithTheAssignment) {
+  TestServer s;
+  ASSERT_TRUE(s.started) << s.error;
+  RawLearner amy(s.port());
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  auto assigned = [&](const char* body, std::string* text = nullptr) {
+    EXPECT_EQ(Http(s.http(), "POST", "/api/assign", body).status, 200) << body;
+    RawLearner::Packet packet;
+    AssignmentBlock block;
+    std::string material;
+    std::optional<DrillSettingsBlocks> drills;
+    EXPECT_TRUE(amy.WaitFor(kCmdAssignment, &packet));
+    EXPECT_TRUE(ReadAssignmentMessage(*packet.set, &block, &material, &drills));
+    if (text != nullptr) *text = material;
+    return drills.value_or(DrillSettingsBlocks{});
+  };
+  DrillSettingsBlocks d =
+      assigned(R"({"fid":141,"voucher":{"book":"传票二","page":3,"item":2,"random":0,"pages":5}})");
+  EXPECT_EQ(d.voucher.BookName(), Gbk("传票二"));
+  EXPECT_EQ(std::tuple(d.voucher.start_page, d.voucher.start_item, d.voucher.random, d.voucher.page_count),
+            std::tuple(2, 1, 0, 5));
+  EXPECT_EQ(d.bill.digits, BillSettings{}.digits) << "the other drills' first values";
+
+  d = assigned(R"({"fid":142,"bill":{"unit":0,"digits":6,"timing":1,"seconds":90,"enter":0}})");
+  EXPECT_EQ(
+      std::tuple(d.bill.unit_decimals, d.bill.digits, d.bill.timing, d.bill.seconds, d.bill.enter_operator),
+      std::tuple(0, 6, 1, 90, 0));
+  d = assigned(R"({"fid":131,"word":{"mode":1,"seconds":45,"range":3}})");
+  EXPECT_EQ(std::tuple(d.word.mode, d.word.seconds, d.word.range), std::tuple(1, 45, 3));
+
+  std::string keys;
+  assigned(R"({"fid":201,"radicals":{"zones":1}})", &keys);
+  ASSERT_EQ(keys.size(), 3u * RadicalsDrill::kGeneratedKeys);
+  for (size_t i = 0; i < keys.size(); i += 3)
+    ASSERT_NE(std::string("GFDSA").find(keys[i]), std::string::npos) << i;
+  assigned(R"({"fid":201,"text":"H01T02"})", &keys);
+  EXPECT_EQ(keys, "H01T02") << "the teacher's own radicals";
+
+  // The form builds itself from the options' description.
+  const QJsonObject voucher = Http(s.http(), "GET", "/api/material?fid=141").Json();
+  EXPECT_EQ(voucher["drill"].toString(), "voucher");
+  const QJsonArray fields = voucher["options"].toArray();
+  ASSERT_FALSE(fields.isEmpty());
+  EXPECT_EQ(fields[0]["name"].toString(), "book");
+  EXPECT_EQ(fields[0]["values"].toArray().size(), 2);
+  EXPECT_EQ(fields[1]["name"].toString(), "page");
+  EXPECT_EQ(std::tuple(fields[1]["min"].toInt(), fields[1]["max"].toInt(), fields[1]["value"].toInt()),
+            std::tuple(1, 100, 1));
+  EXPECT_EQ(Http(s.http(), "GET", "/api/material?fid=201")
+                .Json()["options"]
+                .toArray()[0]
+                .toObject()["kind"]
+                .toString(),
+            "mask");
+  EXPECT_TRUE(Http(s.http(), "GET", "/api/material?fid=229").Json()["options"].toArray().isEmpty());
 }
 
 // The teacher sees who is absent and whose sign-in was refused, in the API
@@ -548,7 +606,11 @@ TEST(ClassroomServer, BadRequestsGetAJsonError) {
       {"POST", "/api/assign", R"({"fid":229,"time":1.5})", 400},
       {"POST", "/api/assign", R"({"fid":229,"text":7})", 400},
       {"POST", "/api/assign", R"({"fid":999999,"text":"x"})", 422},
-      {"POST", "/api/assign", R"({"fid":201})", 422},  // the radicals drill: no material of its own
+      {"POST", "/api/assign", R"({"fid":142,"bill":{"digits":9}})", 400},
+      {"POST", "/api/assign", R"({"fid":142,"bill":7})", 400},
+      {"POST", "/api/assign", R"({"fid":131,"word":{"count":1.5}})", 400},
+      {"POST", "/api/assign", R"({"fid":201,"radicals":{"zones":0}})", 400},
+      {"POST", "/api/assign", R"({"fid":141,"voucher":{"book":"无此传票"}})", 422},
       {"GET", "/api/learners/nobody/history", "", 404},
       {"GET", "/api/nothing", "", 404},
   };

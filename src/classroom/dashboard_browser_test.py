@@ -31,6 +31,20 @@ def click_text(driver, css, text):
     raise AssertionError("no %s reading %r" % (css, text))
 
 
+def choose(driver, select_id, text):
+    """Picks the option reading `text` in a select, as a click would."""
+    driver.execute_script(
+        "const s = document.getElementById(arguments[0]);"
+        "s.value = [...s.options].find(o => o.textContent === arguments[1]).value;"
+        "s.dispatchEvent(new Event('change', {bubbles: true}));", select_id, text)
+
+
+def set_value(driver, input_id, text):
+    field = driver.find_element("id", input_id)
+    field.clear()
+    field.send_keys(text)
+
+
 class OpenRoom(unittest.TestCase):
     """A server on 127.0.0.1 (no password) with three learners, one page."""
 
@@ -196,14 +210,33 @@ class OpenRoom(unittest.TestCase):
         h.wait_until(lambda: "已发送给 3 人" in d.find_element("id", "toast").get_property("textContent"),
                      what="the outcome shown to the teacher")
 
-        # A drill that makes its own exercises goes out without material.
+        # A drill that makes its own exercises goes out without material, with
+        # the options chosen on the form in the learner's drill blocks.
         click_text(d, "#catalogue-tree .function", "传票录入练习")
         h.wait_until(lambda: not d.find_element("id", "assign-text").is_enabled(), what="no material to edit")
+        h.wait_until(lambda: d.find_element("id", "option-page").is_displayed(), what="the voucher options")
+        choose(d, "option-book", "传票簿二（提高，三至六位整数）")
+        set_value(d, "option-page", "3")
+        d.find_element("id", "option-random").click()
         d.find_element("id", "assign-all").click()
         for learner in self.learners:
             rows = learner.wait_for(h.ASSIGNMENT)
             self.assertEqual(struct.unpack("<i", rows[0][0][:4])[0], 141)
             self.assertEqual(rows[0][1], b"")
+            voucher = rows[0][2][36:72]
+            self.assertEqual(voucher[4:20].rstrip(b"\0").decode("gbk"), "传票二")
+            self.assertEqual(struct.unpack("<4i", voucher[20:36]), (2, 0, 0, 20))
+
+        # The radicals drill on the one zone left ticked.
+        click_text(d, "#catalogue-tree .function", "五笔字根练习")
+        h.wait_until(lambda: d.find_elements("css selector", "#option-zones input"), what="the zones")
+        for box in d.find_elements("css selector", "#option-zones input")[1:]:
+            box.click()
+        d.find_element("id", "assign-all").click()
+        for learner in self.learners:
+            keys = learner.wait_for(h.ASSIGNMENT)[0][1]
+            self.assertEqual(len(keys), 36000)
+            self.assertEqual(set(keys[::3]), set(b"GFDSA"), "only the first zone's radicals")
 
     def test_an_article_is_chosen_saved_and_run_as_a_plan(self):
         from selenium.webdriver.support.ui import Select

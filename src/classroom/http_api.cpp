@@ -153,19 +153,26 @@ void HttpApi::AddRoutes() {
     order.block.FID = QUrlQuery(request.url()).queryItemValue("fid").toInt(&ok);
     std::string error;
     if (!ok) return Error(Status::BadRequest, "fid must be a number");
+    const Catalogue& catalogue = server_->LessonCatalogue();
     const QString article = QUrlQuery(request.url()).queryItemValue("article", QUrl::FullyDecoded);
     if (!article.isEmpty()) {
-      if (!server_->LessonCatalogue().ReadArticle(order.block.FID, Utf8ToGbk(article.toStdString()),
-                                                  &order.text, &error)) {
+      if (!catalogue.ReadArticle(order.block.FID, Utf8ToGbk(article.toStdString()), &order.text, &error)) {
         return Error(Status::NotFound, error);
       }
-    } else if (!server_->LessonCatalogue().Complete(&order, &error)) {
+    } else if (!catalogue.Complete(&order, &error)) {
       return Error(Status::NotFound, error);
     }
+    // A drill's own exercises are no material to show (the radicals drill's
+    // random keys are drawn again for the order).
+    const bool needs_text = catalogue.NeedsText(order.block.FID);
+    const std::string drill = catalogue.DrillName(order.block.FID);
     return QHttpServerResponse(
         QJsonObject{{"fid", order.block.FID},
-                    {"text", QString::fromStdString(GbkToUtf8(order.text))},
-                    {"needs_text", server_->LessonCatalogue().NeedsText(order.block.FID)}});
+                    {"text", QString::fromStdString(needs_text ? GbkToUtf8(order.text) : std::string())},
+                    {"needs_text", needs_text},
+                    {"drill", QString::fromStdString(drill)},
+                    {"options", DrillOptionsJson(drill, drill == "voucher" ? catalogue.VoucherBooks()
+                                                                           : std::vector<VoucherBook>{})}});
   });
   http_.route("/api/learners/id/<arg>/history", [this](const QString& id, const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");

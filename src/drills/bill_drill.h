@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "drills/drill_run.h"
-#include "drills/drill_settings.h"
+#include "net/drill_settings.h"
 
 namespace quillmoor {
 

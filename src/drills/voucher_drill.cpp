@@ -37,6 +37,16 @@ std::vector<VoucherBook> ParseVoucherBooks(std::string_view text) {
   return books;
 }
 
+int VoucherBookRow(const std::vector<VoucherBook>& books, std::string_view name) {
+  if (name.empty()) return -1;
+  for (size_t i = 0; i < books.size(); ++i) {
+    if (std::string_view(books[i].book_name).substr(0, VoucherSettings::kBookNameBytes - 1) == name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 std::vector<std::string> ParseVoucherAnswers(std::string_view text) {
   std::vector<std::string> answers;
   for (std::string_view line : CrLfLines(TrimSpace(text))) answers.emplace_back(line);
@@ -57,7 +67,8 @@ void VoucherDrill::SetSettings(const VoucherSettings& block) {
 
 void VoucherDrill::Init() {
   books_ = ReadVoucherBooks(folder_);
-  book_index_ = 0;
+  // The book the block names (a teacher's choice travels by name), else the first.
+  book_index_ = std::max(0, VoucherBookRow(books_, settings_.BookName()));
   LoadAnswers();
   Reset();
 }

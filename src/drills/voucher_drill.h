@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "drills/drill_run.h"
-#include "drills/drill_settings.h"
+#include "net/drill_settings.h"
 
 namespace quillmoor {
 
@@ -29,6 +29,9 @@ std::vector<std::string> ParseVoucherAnswers(std::string_view text);
 // with its trailing separator): the book table, and the answer file of item
 // position `item` (0-4) of a book.
 std::vector<VoucherBook> ReadVoucherBooks(const std::string& folder);
+// The row whose book name is `name` as a settings block holds it (at most 15
+// bytes), -1 for none or an empty name.
+int VoucherBookRow(const std::vector<VoucherBook>& books, std::string_view name);
 std::string VoucherAnswerPath(const std::string& folder, const VoucherBook& book, int item);
 
 // The voucher drill: the learner enters amounts from a printed voucher book;
@@ -48,8 +51,9 @@ class VoucherDrill : public DrillRun {
   // Copies the block; with its random flag the start page becomes a random
   // number mod 100 and the start item one mod 5.
   void SetSettings(const VoucherSettings& block);
-  // When the window is made: the book table, the answers of book row 0 at the
-  // block's item, counters and position reset.
+  // When the window is made: the book table, the answers of the book row the
+  // block names (row 0 when it names none of them) at the block's item,
+  // counters and position reset.
   void Init();
   // From the settings dialog: SetSettings, the run ends (result shown), the
   // book row becomes `book_index`, its answers are loaded, and the learner is

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "drills/drill_run.h"
-#include "drills/drill_settings.h"
 #include "foundation/data_set.h"
+#include "net/drill_settings.h"
 
 namespace quillmoor {
 

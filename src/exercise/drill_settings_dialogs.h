@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "drills/drill_settings.h"
+#include "net/drill_settings.h"
 
 class QCheckBox;
 class QComboBox;

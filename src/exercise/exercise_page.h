@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "drills/drill_settings.h"
 #include "drills/host_keys.h"
 #include "exercise/adaptive_lesson.h"
 #include "exercise/exercise_host.h"
@@ -24,6 +23,7 @@
 #include "foundation/byte_string.h"
 #include "keyboard/keyboard_hint.h"
 #include "net/classroom.h"
+#include "net/drill_settings.h"
 #include "store/function_record.h"
 #include "typing/input_area.h"
 

@@ -14,13 +14,6 @@
 #include "platform/random.h"
 
 namespace quillmoor {
-namespace {
-
-constexpr const char* kZoneTexts[kZoneCount] = {"一区（横）", "二区（竖）", "三区（撇）", "四区（捺）",
-                                                "五区（折）"};
-
-}  // namespace
-
 ZoneDialog::ZoneDialog(ExercisePage& page, Prompter& prompter, RadicalsDrill* drill, QWidget* host)
     : QDialog(host, Qt::Dialog), page_(page), prompter_(prompter), drill_(drill) {
   PrepareDialog(this, QStringLiteral("选择分区"));
@@ -32,7 +25,7 @@ ZoneDialog::ZoneDialog(ExercisePage& page, Prompter& prompter, RadicalsDrill* dr
     Show();
   });
   for (int z = 0; z < kZoneCount; ++z) {
-    auto* box = new QCheckBox(QString::fromUtf8(kZoneTexts[z]), this);
+    auto* box = new QCheckBox(QString::fromUtf8(kZoneNames[z]), this);
     zones_[static_cast<size_t>(z)] = box;
     grid->addWidget(box, 1 + z / 2, z % 2);
     connect(box, &QCheckBox::clicked, this, [this, z](bool on) {

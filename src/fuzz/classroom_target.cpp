@@ -52,7 +52,8 @@ class Orders : public ServerOrders {
     Order();
   }
   void Control(ControlState) override { Order(); }
-  void Assignment(const AssignmentBlock& block, const std::string&) override {
+  void Assignment(const AssignmentBlock& block, const std::string&,
+                  const std::optional<DrillSettingsBlocks>&) override {
     DecodeAssignment(block);
     Order();
   }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "keyboard/radical_zones.h"
+#include "platform/files.h"
+#include "platform/random.h"
 #include "skin/screen_layout.h"
 
 namespace quillmoor {
@@ -37,6 +40,26 @@ std::vector<std::string> RadicalKeyTable::KeysStartingWith(std::string_view lett
     if (letters.find(row.key[0]) != std::string_view::npos) keys.push_back(row.key);
   }
   return keys;
+}
+
+RadicalKeyTable ReadRadicalKeys(const std::string& folder) {
+  RadicalKeyTable keys;
+  int picture = 0;
+  for (const FolderEntry& entry : ListFolder(folder, ".bmp")) {
+    if (!entry.is_folder) keys.Add(entry.name, picture++);
+  }
+  keys.Sort();
+  return keys;
+}
+
+std::string RandomRadicalSequence(const RadicalKeyTable& keys, int zone_mask, int count, Random& random) {
+  const std::vector<std::string> candidates = keys.KeysStartingWith(LettersOfZones(zone_mask));
+  std::string sequence;
+  if (candidates.empty()) return sequence;
+  sequence.reserve(static_cast<size_t>(count) * 3);
+  for (int i = 0; i < count; ++i)
+    sequence += candidates[static_cast<size_t>(random.Next()) % candidates.size()];
+  return sequence;
 }
 
 }  // namespace quillmoor

@@ -6,6 +6,8 @@
 
 namespace quillmoor {
 
+class Random;
+
 // A radical's key: the first 3 bytes of its picture's file name (blank-padded
 // when shorter), ASCII letters upper-cased. Its first byte is the letter of
 // the key on which the radical lies.
@@ -38,5 +40,14 @@ class RadicalKeyTable {
  private:
   std::vector<RadicalKeyRow> rows_;
 };
+
+// The key table of the "*.bmp" files in `folder` (GBK path), folders left
+// out, in listing order with pictures numbered from 0; sorted.
+RadicalKeyTable ReadRadicalKeys(const std::string& folder);
+
+// `count` keys drawn uniformly (by remainder) from the keys on the letters of
+// the zones `zone_mask` selects, back to back; empty without such a key. The
+// generator is used as it stands.
+std::string RandomRadicalSequence(const RadicalKeyTable& keys, int zone_mask, int count, Random& random);
 
 }  // namespace quillmoor

@@ -13,6 +13,9 @@ class Random;
 // 折 X C V B N.
 inline constexpr int kZoneCount = 5;
 inline constexpr int kAllZones = (1 << kZoneCount) - 1;
+// Their names as the zone dialogs show them (UTF-8).
+inline constexpr const char* kZoneNames[kZoneCount] = {"一区（横）", "二区（竖）", "三区（撇）", "四区（捺）",
+                                                       "五区（折）"};
 
 // The zone (0..4) of a letter of either case, -1 for anything else.
 int ZoneOfLetter(char letter);

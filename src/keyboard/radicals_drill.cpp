@@ -53,14 +53,7 @@ void RadicalsDrill::StartWithSequence(std::string sequence) {
 std::string RadicalsDrill::BuildSequence() {
   if (page_.ServerDriven()) return radicals_page_.MaterialText();
   SeedFromClock(random_, clock_);
-  const std::vector<std::string> candidates = keys_.KeysStartingWith(LettersOfZones(zone_mask_));
-  std::string sequence;
-  if (candidates.empty()) return sequence;
-  sequence.reserve(static_cast<size_t>(kGeneratedKeys) * kKeyBytes);
-  for (int i = 0; i < kGeneratedKeys; ++i) {
-    sequence += candidates[static_cast<size_t>(random_.Next()) % candidates.size()];
-  }
-  return sequence;
+  return RandomRadicalSequence(keys_, zone_mask_, kGeneratedKeys, random_);
 }
 
 void RadicalsDrill::Reset() {

@@ -73,10 +73,12 @@ class RecordingOrders : public ServerOrders {
     Note("login " + std::to_string(flag) + " " + address);
   }
   void Control(ControlState state) override { Note("control " + std::to_string(ControlStateValue(state))); }
-  void Assignment(const AssignmentBlock& block, const std::string& text) override {
-    Note("assignment " + std::to_string(block.size()) + " fid " + std::to_string(DecodeAssignment(block).FID) +
-         " zeros " + std::to_string(std::count(block.begin() + 4, block.end(), 0)) + " text " +
-         std::to_string(text.size()));
+  void Assignment(const AssignmentBlock& block, const std::string& text,
+                  const std::optional<DrillSettingsBlocks>& drills) override {
+    Note("assignment " + std::to_string(block.size()) + " fid " +
+         std::to_string(DecodeAssignment(block).FID) + " zeros " +
+         std::to_string(std::count(block.begin() + 4, block.end(), 0)) + " text " +
+         std::to_string(text.size()) + (drills ? " drills" : ""));
   }
   void ReportRequest() override { Note("report"); }
   void Quit() override { Note("quit"); }

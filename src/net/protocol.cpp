@@ -143,20 +143,28 @@ bool ReadControlMessage(const DataSet& set, ControlState* control_state) {
   return true;
 }
 
-DataSet AssignmentMessage(const Assignment& assignment, std::string_view text) {
+DataSet AssignmentMessage(const Assignment& assignment, std::string_view text,
+                          const DrillSettingsBlocks* drills) {
   const AssignmentBlock block = EncodeAssignment(assignment);
   DataSet set;
-  DataRow cells(2);
+  DataRow cells(drills != nullptr ? 3 : 2);
   cells.SetBytes(0, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
   cells.SetBytes(1, text);
+  if (drills != nullptr) cells.SetBytes(2, EncodeDrillBlocks(*drills));
   set.InsertRow(cells);
   return set;
 }
 
-bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text) {
+bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text,
+                           std::optional<DrillSettingsBlocks>* drills) {
   if (set.CellLength(0, 0) < 0) return false;
   *block = AssignmentBlockOf(CellText(set, 0, 0));
   *text = CellText(set, 0, 1);
+  if (drills != nullptr) {
+    drills->reset();
+    DrillSettingsBlocks blocks;
+    if (set.CellLength(0, 2) > 0 && DecodeDrillBlocks(CellText(set, 0, 2), &blocks)) *drills = blocks;
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/data_set.h"
+#include "net/drill_settings.h"
 #include "net/exercise_settings.h"
 
 // The classroom protocol, shared by the client in the program and the
@@ -145,10 +146,15 @@ DataSet ControlMessage(ControlState control_state);
 // or the number names no ControlState.
 bool ReadControlMessage(const DataSet& set, ControlState* control_state);
 
-// Cell 0,0 the encoded block, cell 0,1 the material text (GBK).
-DataSet AssignmentMessage(const Assignment& assignment, std::string_view text);
-// False without a cell 0,0; a missing text cell reads empty.
-bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text);
+// Cell 0,0 the encoded block, cell 0,1 the material text (GBK). Our own
+// server adds cell 0,2, the drill settings blocks the learner's drills take
+// under it; a client that reads only the first two cells passes it over.
+DataSet AssignmentMessage(const Assignment& assignment, std::string_view text,
+                          const DrillSettingsBlocks* drills = nullptr);
+// False without a cell 0,0; a missing text cell reads empty. *drills is set
+// when cell 0,2 holds drill blocks that decode (else reset).
+bool ReadAssignmentMessage(const DataSet& set, AssignmentBlock* block, std::string* text,
+                           std::optional<DrillSettingsBlocks>* drills = nullptr);
 
 // Cell 0,0 the message's number (4 bytes), cell 0,1 its text (GBK).
 DataSet TeacherMessage(int number, std::string_view text);

@@ -60,6 +60,42 @@ TEST(Protocol, AShortAssignmentCellReadsAsZeros) {
   EXPECT_EQ(text, "text");
 }
 
+// Our server's drill blocks ride in a third cell: they read back whole, a
+// message without them (any other server's) reads as none, and a block with
+// an option out of its range is not taken.
+TEST(Protocol, DrillBlocksRideInACellOfTheirOwn) {
+  DrillSettingsBlocks blocks;
+  blocks.bill.digits = 7;
+  blocks.bill.reserved = -5;
+  blocks.voucher.SetBookName("book-two");
+  blocks.voucher.start_item = 4;
+  blocks.word.range = 26;
+  const DataSet message = AssignmentMessage(Sample(), "text", &blocks);
+  ASSERT_EQ(message.CellLength(0, 2), static_cast<int>(kDrillBlocksSize));
+  AssignmentBlock block{};
+  std::string text;
+  std::optional<DrillSettingsBlocks> drills;
+  ASSERT_TRUE(ReadAssignmentMessage(message, &block, &text, &drills));
+  ASSERT_TRUE(drills.has_value());
+  EXPECT_EQ(EncodeDrillBlocks(*drills), EncodeDrillBlocks(blocks));
+  EXPECT_EQ(drills->voucher.BookName(), "book-two");
+  EXPECT_EQ(EncodeDrillBlocks(blocks).substr(36 + 4, 9), std::string("book-two\0", 9))
+      << "the name after reserved";
+
+  ASSERT_TRUE(ReadAssignmentMessage(AssignmentMessage(Sample(), "text"), &block, &text, &drills));
+  EXPECT_FALSE(drills.has_value());
+  for (auto spoil : {+[](DrillSettingsBlocks& b) { b.bill.digits = 9; },
+                     +[](DrillSettingsBlocks& b) { b.voucher.start_item = 5; },
+                     +[](DrillSettingsBlocks& b) { b.word.seconds = 5; }}) {
+    DrillSettingsBlocks bad = blocks;
+    spoil(bad);
+    DrillSettingsBlocks kept = blocks;
+    EXPECT_FALSE(DecodeDrillBlocks(EncodeDrillBlocks(bad), &kept));
+    EXPECT_EQ(kept.bill.digits, 7);
+  }
+  EXPECT_FALSE(DecodeDrillBlocks(EncodeDrillBlocks(blocks).substr(0, kDrillBlocksSize - 1), &blocks));
+}
+
 TEST(Protocol, MessagesReadBackThroughAPacket) {
   // Each message survives the wire: write as a packet, read it again.
   auto through_packet = [](const DataSet& set) {

@@ -21,7 +21,8 @@ void DispatchServerCommand(int command, const DataSet& set, ServerOrders& orders
     case kCmdAssignment: {
       AssignmentBlock block{};
       std::string text;
-      if (ReadAssignmentMessage(set, &block, &text)) orders.Assignment(block, text);
+      std::optional<DrillSettingsBlocks> drills;
+      if (ReadAssignmentMessage(set, &block, &text, &drills)) orders.Assignment(block, text, drills);
       break;
     }
     case kCmdReportRequest:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "net/protocol.h"
@@ -25,8 +26,10 @@ class ServerOrders {
   // The new ControlState the server asks for (not yet checked against the
   // allowed changes; a number that names no state is dropped before).
   virtual void Control(ControlState state) = 0;
-  // An assignment: the block (missing bytes 0) and the material.
-  virtual void Assignment(const AssignmentBlock& block, const std::string& text) = 0;
+  // An assignment: the block (missing bytes 0), the material and, from our
+  // own server, the drill settings blocks its drills take.
+  virtual void Assignment(const AssignmentBlock& block, const std::string& text,
+                          const std::optional<DrillSettingsBlocks>& drills) = 0;
   virtual void ReportRequest() = 0;
   virtual void Quit() = 0;
   virtual void LogOut() = 0;

@@ -38,8 +38,15 @@ if not os.path.isfile(os.path.join(folder, "quillmoor")):
 started = []
 
 
+def ordinary_priority():
+    os.nice(-os.nice(0))
+
+
 def start(argv, env, **kw):
-    p = subprocess.Popen(argv, env=env, **kw)
+    # The desktop's programs run at the ordinary priority, as on a learner's
+    # PC: under a suite run at a raised one (nice -n -10) the program never
+    # showed on the accessibility bus.
+    p = subprocess.Popen(argv, env=env, preexec_fn=ordinary_priority, **kw)
     started.append(p)
     return p
 

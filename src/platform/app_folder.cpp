@@ -1,9 +1,12 @@
 #include "platform/app_folder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace quillmoor {
 
@@ -31,6 +34,18 @@ std::string ShippedFolder(const std::string& exe_folder) {
       fs::path(WithSlash(exe_folder)).parent_path().parent_path() / "share" / "quillmoor";
   if (fs::is_directory(installed, ec)) return WithSlash(installed.string());
   return WithSlash(exe_folder);
+}
+
+void EnsureRuntimeFolder() {
+  if (std::getenv("XDG_RUNTIME_DIR") != nullptr) return;
+  const std::string dir = "/tmp/quillmoor-runtime-" + std::to_string(getuid());
+  mkdir(dir.c_str(), 0700);
+  struct stat st {};
+  // Not a link someone else laid there: a real folder of this user's.
+  if (lstat(dir.c_str(), &st) == 0 && st.st_uid == getuid() && S_ISDIR(st.st_mode)) {
+    chmod(dir.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  }
 }
 
 }  // namespace quillmoor

@@ -20,6 +20,11 @@ std::string ExecutableFolder();
 // tool and the classroom server all find their data through it.
 std::string ShippedFolder(const std::string& exe_folder);
 
+// Without XDG_RUNTIME_DIR (a service, a bare shell) Qt's drawing system warns
+// on every start: this gives the process a private one, /tmp/quillmoor-runtime-UID
+// (made mode 0700, and used only when it is this user's own folder).
+void EnsureRuntimeFolder();
+
 // `folder` with a trailing '/' (an empty one stays empty).
 std::string WithSlash(std::string folder);
 

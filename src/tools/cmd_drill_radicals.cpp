@@ -99,15 +99,6 @@ std::string Command(RadicalsDrill& drill, RadicalsDriverPage& page, const std::s
   return std::string();
 }
 
-RadicalKeyTable KeysOf(const std::string& radical_folder) {
-  RadicalKeyTable keys;
-  int picture = 0;
-  for (const FolderEntry& entry : ListFolder(radical_folder, ".bmp")) {
-    if (!entry.is_folder) keys.Add(entry.name, picture++);
-  }
-  return keys;
-}
-
 }  // namespace
 
 int RunRadicalsDrill(int argc, char** argv) {
@@ -129,7 +120,7 @@ int RunRadicalsDrill(int argc, char** argv) {
   if (folder.empty()) folder = ShippedFolder(ExecutableFolder());
   if (folder.empty()) return DrillBad(kName, "cannot find the program folder; give --folder DIR");
   SkinCatalogue skin(Utf8ToGbk(folder) + "/", kSkinMode);
-  const RadicalKeyTable keys = KeysOf(skin.SkinPath(Gbk("字根图\\")));
+  const RadicalKeyTable keys = ReadRadicalKeys(skin.SkinPath(Gbk("字根图\\")));
   if (keys.Rows().empty())
     return DrillBad(kName, "no radical pictures in " + folder + "/Image/1024 768/字根图");
   skin.LoadPositionTable();

@@ -19,7 +19,7 @@ const page = {
   socket: null,
   lastSort: 0,
   attendance: null,  // the latest /api/attendance
-  live: false,  // the live feed is connected: the room shown is current
+  live: false,       // the live feed is connected: the room shown is current
 };
 
 const $ = (id) => document.getElementById(id);
@@ -238,7 +238,7 @@ function showCount() {
   // Without the live feed nobody knows who is on line now.
   const online = page.live ? String(all.filter((l) => l.connected).length) : '—';
   $('count').textContent = `在线 ${online} / 共 ${total} 人` +
-    (a && a.roster && a.absent.length ? `（缺勤 ${a.absent.length}）` : '');
+      (a && a.roster && a.absent.length ? `（缺勤 ${a.absent.length}）` : '');
 }
 
 function connectLive() {

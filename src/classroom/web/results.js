@@ -52,9 +52,10 @@ function fillStats(results) {
     const average = speeds.reduce((s, v) => s + v, 0) / speeds.length;
     const accuracy = runs.reduce((s, r) => s + r.accuracy, 0) / runs.length;
     const row = el('tr');
-    for (const [text, cls] of [[functionName(fid)], [String(runs.length), 'num'], [figure(average), 'num'],
-      [figure(median(speeds)), 'num'], [figure(speeds[0]), 'num'], [figure(speeds[speeds.length - 1]), 'num'],
-      [percent(accuracy), 'num']]) {
+    for (const [text, cls] of [
+             [functionName(fid)], [String(runs.length), 'num'], [figure(average), 'num'],
+             [figure(median(speeds)), 'num'], [figure(speeds[0]), 'num'],
+             [figure(speeds[speeds.length - 1]), 'num'], [percent(accuracy), 'num']]) {
       row.append(el('td', cls || '', text));
     }
     return row;
@@ -79,8 +80,8 @@ function fillScoreboard(results) {
   const ranked = [...of.values()].sort((a, b) => b.speed - a.speed || b.accuracy - a.accuracy);
   $('scoreboard').tBodies[0].replaceChildren(...ranked.map((r, i) => {
     const row = el('tr');
-    for (const [text, cls] of [[String(i + 1), 'num'], [r.login_id], [figure(r.speed), 'num'],
-      [percent(r.accuracy), 'num']]) {
+    for (const [text, cls] of [
+             [String(i + 1), 'num'], [r.login_id], [figure(r.speed), 'num'], [percent(r.accuracy), 'num']]) {
       row.append(el('td', cls || '', text));
     }
     return row;
@@ -103,8 +104,12 @@ function drawSpeedChart(results) {
   const names = [...best.keys()].sort((a, b) => a.localeCompare(b, 'zh-CN'));
   if (charts.speed) charts.speed.destroy();
   charts.speed = barChart($('speed-chart'), names, [
-    { label: '平均速度', data: names.map((n) => +figure(sums.get(n).total / sums.get(n).runs)), backgroundColor: '#4a90d9' },
-    { label: '最快一次', data: names.map((n) => best.get(n)), backgroundColor: '#f0a030' },
+    {
+      label: '平均速度',
+      data: names.map((n) => +figure(sums.get(n).total / sums.get(n).runs)),
+      backgroundColor: '#4a90d9'
+    },
+    {label: '最快一次', data: names.map((n) => best.get(n)), backgroundColor: '#f0a030'},
   ]);
 }
 

@@ -78,8 +78,10 @@ async function loadSchoolResults() {
     if (r.login_code) name.append(el('small', '', r.login_code));
     name.title = '查看此学员在各机房的全部成绩';
     name.addEventListener('click', () => showLearner(r.login_id, r.login_code));
-    const cells = [[r.room], [r.class || '—'], [`第${r.lesson}节`], [functionName(r.fid)],
-      [figure(r.speed), 'num'], [percent(r.accuracy), 'num'], [formatTime(r.time_ms), 'num'], [r.at]];
+    const cells = [
+      [r.room], [r.class || '—'], [`第${r.lesson}节`], [functionName(r.fid)], [figure(r.speed), 'num'],
+      [percent(r.accuracy), 'num'], [formatTime(r.time_ms), 'num'], [r.at]
+    ];
     for (const [text, cls] of cells) row.append(el('td', cls || '', text));
     return row;
   });

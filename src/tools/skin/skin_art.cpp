@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/app_folder.h"
 #include "platform/gbk.h"
 
 namespace quillmoor::tool::skin {
@@ -23,17 +24,8 @@ bool EnsureGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Without a runtime folder Qt prints a warning on every run; give it a
-  // private one so that the tool's stderr carries only its own messages.
-  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-    const std::string dir = "/tmp/quillmoor-runtime-" + std::to_string(getuid());
-    mkdir(dir.c_str(), 0700);
-    struct stat st{};
-    if (stat(dir.c_str(), &st) == 0 && st.st_uid == getuid() && S_ISDIR(st.st_mode)) {
-      chmod(dir.c_str(), 0700);
-      setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-  }
+  // So that the tool's stderr carries only its own messages.
+  EnsureRuntimeFolder();
   // The application object must outlive every painter; it lives until exit.
   static int argc = 1;
   static char name[] = "quillmoor-data";
