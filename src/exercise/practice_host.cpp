@@ -116,48 +116,70 @@ void PracticeHost::ComposeBackground() {
   const int blank = skin_.NamedPosition("LEFT_BLANK").x;
 
   const QImage pause = SkinPicture(skin_, "pause.bmp");
-  const QImage middle = SkinPicture(skin_, "Quillmoor-背景-2.bmp");
+  chrome_.middle = SkinPicture(skin_, "Quillmoor-背景-2.bmp");
   pause_ = NewCanvas(pause.width(), pause.height());
   if (!pause_.isNull()) {
     QPainter p(&pause_);
-    DrawStretched(p, middle, MakeRect(0, 0, pause.width(), pause.height()));
+    DrawStretched(p, chrome_.middle, MakeRect(0, 0, pause.width(), pause.height()));
     DrawTransparent(p, pause, 0, 0);
   }
 
-  background_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-  background_.fill(Qt::white);
-  QPainter p(&background_);
-  const QImage side = SkinPicture(skin_, "Quillmoor-背景-1.bmp");
-  DrawStretched(p, side, MakeRect(0, f.Nh, blank, h - f.Nh));
-  DrawStretched(p, side, MakeRect(w - blank, f.Nh, blank, h - f.Nh));
-  DrawStretched(p, middle, MakeRect(blank, f.Nh, w - 2 * blank, h - f.Nh));
-
-  const QImage banner = BuildBanner(skin_, w, FunctionBarMode(page_), &logo_corner_);
-  DrawTransparent(p, banner, 0, 0);
-  const QImage panel = BuildReportPanel(skin_, w, h, &report_origin_, &report_picture_);
-  report_panel_ = {panel.width(), panel.height()};
-  DrawTransparent(p, panel, report_origin_.x, report_origin_.y);
-  const QImage strip = BuildHostBottomStrip(skin_, w, h, page_.Function().RootId, &bar_origin_);
-  DrawTransparent(p, strip, 0, h - f.Sh);
+  chrome_.size = size();
+  chrome_.side = SkinPicture(skin_, "Quillmoor-背景-1.bmp");
+  chrome_.side_rects = {MakeRect(0, f.Nh, blank, h - f.Nh), MakeRect(w - blank, f.Nh, blank, h - f.Nh)};
+  chrome_.middle_rect = MakeRect(blank, f.Nh, w - 2 * blank, h - f.Nh);
+  chrome_.banner = BuildBanner(skin_, w, FunctionBarMode(page_), &logo_corner_);
+  chrome_.panel = BuildReportPanel(skin_, w, h, &report_origin_, &report_picture_);
+  report_panel_ = {chrome_.panel.width(), chrome_.panel.height()};
+  chrome_.strip = BuildHostBottomStrip(skin_, w, h, page_.Function().RootId, &bar_origin_);
+  chrome_.strip_top = h - f.Sh;
 
   // The title bar heads the left column, below the banner.
-  const QImage left = SkinPicture(skin_, "Quillmoor-功能-左.bmp");
-  const QImage centre = SkinPicture(skin_, "Quillmoor-功能-中.bmp");
-  const QImage right = SkinPicture(skin_, "Quillmoor-功能-右.bmp");
-  const int right_x = f.Ww - right.width();
-  DrawTransparent(p, left, blank, f.Nh);
-  DrawTransparent(p, right, right_x, f.Nh);
-  const Rect middle_piece = MakeRect(blank + left.width(), f.Nh, right_x - blank - left.width(),
-                                     centre.height() > 0 ? centre.height() : left.height());
-  DrawBitmap(p, centre, middle_piece.left, middle_piece.top, middle_piece.Width(), middle_piece.Height(), 0, 0,
-             0, 0, DrawMode::kTransparent);
-  QFont title = PointFont("宋体", 12, *this);
-  p.setFont(title);
-  p.setPen(Qt::black);
-  p.drawText(ToQRect(middle_piece), Qt::AlignCenter | Qt::TextSingleLine,
-             FromGbk(page_.Function().ShortName));
-  p.end();
-  background_ = OpaquePicture(background_);  // composed over white
+  chrome_.title_left = SkinPicture(skin_, "Quillmoor-功能-左.bmp");
+  chrome_.title_centre = SkinPicture(skin_, "Quillmoor-功能-中.bmp");
+  chrome_.title_right = SkinPicture(skin_, "Quillmoor-功能-右.bmp");
+  chrome_.title_at = {blank, f.Nh};
+  chrome_.title_right_x = f.Ww - chrome_.title_right.width();
+  const int left_w = chrome_.title_left.width();
+  const int title_h =
+      chrome_.title_centre.height() > 0 ? chrome_.title_centre.height() : chrome_.title_left.height();
+  chrome_.title_middle = MakeRect(blank + left_w, f.Nh, chrome_.title_right_x - blank - left_w, title_h);
+  chrome_.title = FromGbk(page_.Function().ShortName);
+}
+
+// The page's background within `dirty`, drawn from its pieces over white: a
+// composed screenful would be kept for the page's whole life, and a repaint
+// (most are one figure's box) draws only what it reaches.
+void PracticeHost::PaintBackground(QPainter& p, const QRect& dirty) const {
+  const Chrome& c = chrome_;
+  auto reaches = [&](const Rect& r) { return dirty.intersects(ToQRect(r)); };
+  p.save();
+  p.setClipRect(dirty);
+  p.fillRect(dirty, Qt::white);
+  for (const Rect& r : c.side_rects) {
+    if (reaches(r)) DrawStretched(p, c.side, r);
+  }
+  if (reaches(c.middle_rect)) DrawStretched(p, c.middle, c.middle_rect);
+  DrawTransparent(p, c.banner, 0, 0);
+  DrawTransparent(p, c.panel, report_origin_.x, report_origin_.y);
+  DrawTransparent(p, c.strip, 0, c.strip_top);
+  DrawTransparent(p, c.title_left, c.title_at.x, c.title_at.y);
+  DrawTransparent(p, c.title_right, c.title_right_x, c.title_at.y);
+  if (reaches(c.title_middle)) {
+    const Rect& m = c.title_middle;
+    DrawBitmap(p, c.title_centre, m.left, m.top, m.Width(), m.Height(), 0, 0, 0, 0, DrawMode::kTransparent);
+    p.setFont(PointFont("宋体", 12, *this));
+    p.setPen(Qt::black);
+    p.drawText(ToQRect(m), Qt::AlignCenter | Qt::TextSingleLine, c.title);
+  }
+  p.restore();
+}
+
+QImage PracticeHost::Background() const {
+  QImage composed(size(), QImage::Format_RGB32);
+  QPainter p(&composed);
+  PaintBackground(p, rect());
+  return composed;
 }
 
 // A run in progress keeps its rows, keyboard and drill where they are; the
@@ -165,7 +187,7 @@ void PracticeHost::ComposeBackground() {
 // figures' boxes) is drawn again for the new size.
 void PracticeHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (background_.isNull() || background_.deviceIndependentSize().toSize() == size()) return;
+  if (chrome_.size.isEmpty() || chrome_.size == size()) return;
   ComposeBackground();
   buttons_ = SkinButtonLayer(this, [this](int id) { RunCommand(id); });
   LoadButtons();
@@ -218,7 +240,7 @@ void PracticeHost::PlaceReportRects() {
 void PracticeHost::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   SmoothOnScaledScreen(p);
-  p.drawImage(event->rect(), background_, event->rect());
+  PaintBackground(p, event->rect());
   buttons_.Paint(p);
 
   // Texts are laid out only where the repaint reaches: most repaints are one

@@ -38,8 +38,8 @@ AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) 
   for (size_t t = 0; t < rows.size(); ++t) look.rows_of_type[t] = rows[t];
   look.gray = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
   look.white = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-1.bmp")));
-  look.background = [pictures = record.Backgrounds](int type) {
-    return ProgramScreenPictures().Background(pictures[static_cast<size_t>(type)]);
+  look.paint_background = [pictures = record.Backgrounds](QPainter& painter, int type, const QRect& dirty) {
+    return ProgramScreenPictures().Paint(painter, pictures[static_cast<size_t>(type)], dirty);
   };
 
   const Rect client{0, 0, width(), height()};
