@@ -98,14 +98,18 @@ class BenchPractice {
     ProgramScreenPictures().PrepareLayoutBackgrounds(skin_, PracticeRect(Rect{0, 0, 1024, 768}, skin_));
     app_.SetDatabase(database_.Release());
     app_.SetAppFolder(folder);
-    app_.Login().LoginId = "bench";
-    app_.UserSettings().exercise.ExerciseTime = 3000;
-    app_.UserSettings().exercise.RepeatMode = 1;
-    app_.UserSettings().exercise.PromptType = 1;
-    auto& colours = app_.UserSettings().Colours;
+    LoginIdentity edited_login = app_.Login();
+    edited_login.LoginId = "bench";
+    app_.SetLogin(edited_login);
+    Settings edited_settings = app_.UserSettings();
+    edited_settings.exercise.ExerciseTime = 3000;
+    edited_settings.exercise.RepeatMode = 1;
+    edited_settings.exercise.PromptType = 1;
+    auto& colours = edited_settings.Colours;
     colours.TextNormalBackColor = colours.TextFinishedBackColor = colours.TextErrorBackColor = -1;
     colours.TextFinishedColor = 0x008000;
     colours.TextErrorColor = 0x0000FF;
+    app_.SetUserSettings(edited_settings);
     app_.SetMainClientRect(Rect{0, 0, 1024, 768});
     for (const auto& [name, value] : params) {
       app_.Database()->Execute(

@@ -41,7 +41,9 @@ struct ExportFixture {
     }
     path = t.Folder().Path() + "scores.csv";
     app.SetDatabase(t.Release());
-    app.Login().LoginId = Gbk("张三");
+    LoginIdentity edited_login = app.Login();
+    edited_login.LoginId = Gbk("张三");
+    app.SetLogin(edited_login);
   }
   TestDatabase t;
   AppState app;

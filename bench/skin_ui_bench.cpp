@@ -66,7 +66,9 @@ void BM_HomePageBuildAndPaint(benchmark::State& state) {
   skin.LoadButtonImageTable();
   skin.LoadPositionTable();
   AppState app;
-  app.CurrentFunction().FID = 0;
+  FunctionRecord edited_function = app.CurrentFunction();
+  edited_function.FID = 0;
+  app.SetCurrentFunction(edited_function);
   NoActions actions;
   QWidget parent;
   parent.resize(1024, 768);

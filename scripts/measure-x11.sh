@@ -10,10 +10,13 @@
 #   scripts/measure-x11.sh keys [KEYS]     XTest key -> changed pixels of the typed
 #                                          text, in an English article (default
 #                                          320 keys; the first eight apart)
-#   scripts/measure-x11.sh memory [KEYS]   memory by mapping (bench/smaps_report)
+#   scripts/measure-x11.sh memory [KEYS [GAP]]
+#                                          memory by mapping (bench/smaps_report)
 #                                          3 s after the map, then on the typing
-#                                          screen after KEYS keys (default 320;
-#                                          1800 at 6 keys/s is 5 minutes)
+#                                          screen after KEYS keys GAP ms apart
+#                                          (default 320 and 160, about 6 keys a
+#                                          second; the article takes some 1300
+#                                          keys, so 1300 230 is 5 minutes)
 #   scripts/measure-x11.sh timing [RUNS]   --startup-timing step by step (RUNS
 #                                          interleaved launches, default 9,
 #                                          medians) against the bare window's
@@ -134,6 +137,7 @@ quillmoor_keys() {
   xdotool type --delay 30 "Learning"; sleep 0.3
   xdotool mousemove 594 520 click 1; sleep 1
   printf 'quillmoor  '
+  wait_window Quillmoor || echo "measure-x11: the Quillmoor window is gone" >&2
   "$probe" keys --window "$(window Quillmoor)" --rect 167,87,725,524 --count "$keys" --gap "$gap" --text "$text" || true
   if [ "${MEMORY:-}" = 1 ]; then "$smaps" "$pid" "quillmoor typing screen after $keys keys"; fi
   kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -152,6 +156,8 @@ peer_keys() {
   xdotool mousemove 795 598 click 1; sleep 1        # "Start Training"
   xdotool key space; sleep 0.5
   printf '%-10s ' "$peer"
+  # The training shows in the same window; a slow start may still be busy.
+  wait_window TIPP10 || echo "measure-x11: the $peer window is gone" >&2
   "$probe" keys --window "$(window TIPP10)" --rect 79,69,592,36 --count "$keys" --gap "$gap" --text "$text" || true
   if [ "${MEMORY:-}" = 1 ]; then "$smaps" "$pid" "$peer typing screen after $keys keys"; fi
   kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -162,12 +168,12 @@ case ${1:-} in
   timing) timing_runs "${2:-9}" ;;
   memory)
     # About 6 keys a second, as a learner types.
-    MEMORY=1 quillmoor_keys "${2:-320}" 160
-    if [ "$peer" = tipp10 ]; then MEMORY=1 peer_keys "${2:-320}" 160; fi
+    MEMORY=1 quillmoor_keys "${2:-320}" "${3:-160}"
+    if [ "$peer" = tipp10 ]; then MEMORY=1 peer_keys "${2:-320}" "${3:-160}"; fi
     ;;
   keys)
     quillmoor_keys "${2:-320}"
     [ "$peer" = tipp10 ] && peer_keys "${2:-320}"
     ;;
-  *) echo "usage: scripts/measure-x11.sh launch [RUNS] | keys [KEYS] | memory [KEYS] | timing [RUNS]" >&2; exit 2 ;;
+  *) echo "usage: scripts/measure-x11.sh launch [RUNS] | keys [KEYS] | memory [KEYS [GAP]] | timing [RUNS]" >&2; exit 2 ;;
 esac

@@ -105,7 +105,7 @@ PageContext PageContextOf(AppState& app) {
 }
 
 SessionContext SessionContextOf(AppState& app) {
-  return SessionContext{*app.Database(), app.Login(), app.Classroom(), app.CurrentFunction()};
+  return SessionContext{*app.Database(), app.login_, app.Classroom(), app.CurrentFunction()};
 }
 
 ReportRow CurrentReportRow(const AppState& app) {

@@ -61,12 +61,15 @@ class AppState {
   // Replaces the connection (null: a fresh unopened one), closing the old one.
   void SetDatabase(std::unique_ptr<DbConnection> db);
 
-  Settings& UserSettings() { return settings_; }
+  // The settings as set.ini gave them or a settings dialog changed them.
   const Settings& UserSettings() const { return settings_; }
+  void SetUserSettings(Settings settings) { settings_ = std::move(settings); }
   ClassroomState& Classroom() { return classroom_; }
   const ClassroomState& Classroom() const { return classroom_; }
-  LoginIdentity& Login() { return login_; }
+  // The learner signed in (the records windows' login changes it through
+  // their SessionContext).
   const LoginIdentity& Login() const { return login_; }
+  void SetLogin(LoginIdentity login) { login_ = std::move(login); }
   // Wubi code tables, loaded in the background once the main window is up;
   // CodeTables().Wait() gives them, waiting while the load is under way.
   CodeTableLoader& CodeTables() { return code_tables_; }
@@ -74,12 +77,14 @@ class AppState {
 
   // The drills' initial settings blocks: the local ones and the ones used
   // while the classroom server drives the practice.
-  DrillSettingsBlocks& LocalDrillSettings() { return local_drills_; }
-  DrillSettingsBlocks& ServerDrillSettings() { return server_drills_; }
+  const DrillSettingsBlocks& LocalDrillSettings() const { return local_drills_; }
+  const DrillSettingsBlocks& ServerDrillSettings() const { return server_drills_; }
+  void SetLocalDrillSettings(DrillSettingsBlocks blocks) { local_drills_ = std::move(blocks); }
+  void SetServerDrillSettings(DrillSettingsBlocks blocks) { server_drills_ = std::move(blocks); }
 
   // FID -1 until the first navigation.
-  FunctionRecord& CurrentFunction() { return current_function_; }
   const FunctionRecord& CurrentFunction() const { return current_function_; }
+  void SetCurrentFunction(const FunctionRecord& function) { current_function_ = function; }
   // The program folder, with a trailing separator.
   const std::string& AppFolder() const { return app_folder_; }
   void SetAppFolder(std::string folder) { app_folder_ = std::move(folder); }
@@ -98,6 +103,8 @@ class AppState {
   void SetMainClientRect(const Rect& rect) { main_client_rect_ = rect; }
 
  private:
+  friend SessionContext SessionContextOf(AppState& app);
+
   Settings settings_;
   ClassroomState classroom_;
   LoginIdentity login_;
@@ -114,7 +121,7 @@ class AppState {
 };
 
 // The parts of `app` an exercise page uses, and those the pages and the
-// records windows use.
+// records windows use (which may sign another learner in).
 PageContext PageContextOf(AppState& app);
 SessionContext SessionContextOf(AppState& app);
 

@@ -89,7 +89,7 @@ void ClassroomOrders::Assignment(const AssignmentBlock& block, const std::string
   window_.WhenPagesMayChange([this, assignment = DecodeAssignment(block), text, drills] {
     app_.Classroom().SetAssignment(assignment, text);
     // The drills the page makes under the server start from these.
-    if (drills) app_.ServerDrillSettings() = *drills;
+    if (drills) app_.SetServerDrillSettings(*drills);
     window_.MaximiseMainWindow();
     SaveRunningExercise(app_);
     OpenFunction(app_, slots_, ReadNode(*app_.Database(), assignment.FID), 0);

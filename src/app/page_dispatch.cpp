@@ -15,7 +15,7 @@ void CloseAllPages(PageSlots& slots) {
 FunctionRecord OpenFunction(AppState& app, PageSlots& slots, const FunctionRecord& record, int kind) {
   const FunctionRecord previous = app.CurrentFunction();
   CloseAllPages(slots);
-  app.CurrentFunction() = record;
+  app.SetCurrentFunction(record);
   if (record.FID == kNoFunction) {
     OpenFunction(app, slots, ReadPageNode(*app.Database(), kHomePageFid), 0);
     return previous;

@@ -57,7 +57,7 @@ class PreviewWindow : public QWidget, public PageActions {
   void MinimiseMainWindow() override { showMinimized(); }
   void TerminateNow() override { QApplication::quit(); }
   void Navigate(NavigationTarget target) override {
-    app_.CurrentFunction() = ReadPageNode(*app_.Database(), target.fid);
+    app_.SetCurrentFunction(ReadPageNode(*app_.Database(), target.fid));
     if (target.fid == kMenuPageFid) {
       OpenMenu(target.kind);
     } else {
@@ -73,14 +73,14 @@ class PreviewWindow : public QWidget, public PageActions {
 
   QWidget* OpenHome() {
     page_.reset();
-    app_.CurrentFunction() = ReadPageNode(*app_.Database(), kHomePageFid);
+    app_.SetCurrentFunction(ReadPageNode(*app_.Database(), kHomePageFid));
     page_ = std::make_unique<HomePage>(SessionContextOf(app_), skin_, *this, this);
     page_->show();
     return page_.get();
   }
   MenuPage* OpenMenu(int node) {
     page_.reset();
-    app_.CurrentFunction() = ReadPageNode(*app_.Database(), kMenuPageFid);
+    app_.SetCurrentFunction(ReadPageNode(*app_.Database(), kMenuPageFid));
     auto menu = std::make_unique<MenuPage>(SessionContextOf(app_), skin_, *this, this);
     menu->CreateMenuPage(node);
     MenuPage* result = menu.get();

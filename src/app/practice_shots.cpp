@@ -68,8 +68,10 @@ TEST_F(ShotTest, EnglishArticleInFourLayouts) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
   for (int type : {0, 1, 2, 4}) {
     practice.Close(app);
-    app.UserSettings().exercise.ContrastMode = type;
-    app.UserSettings().exercise.ScrollMode = 0;
+    Settings edited_settings = app.UserSettings();
+    edited_settings.exercise.ContrastMode = type;
+    edited_settings.exercise.ScrollMode = 0;
+    app.SetUserSettings(edited_settings);
     Open("英文文章");
     Page().ApplyMaterialText(Article());
     Settle();
@@ -84,7 +86,9 @@ TEST_F(ShotTest, EnglishArticleInFourLayouts) {
 
 TEST_F(ShotTest, EnglishArticleInLargeType) {
   Params({{"语料模式", "浏览"}, {"字体大小", "大号"}, {"对照模式", "1"}, {"功能按钮", "课程选择"}});
-  app.UserSettings().exercise.ScrollMode = 0;
+  Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ScrollMode = 0;
+  app.SetUserSettings(edited_settings);
   Open("英文大字");
   Page().ApplyMaterialText(Article());
   Settle();
@@ -122,7 +126,9 @@ TEST_F(ShotTest, KeypadDecimals) {
 
 TEST_F(ShotTest, ChineseArticleThroughTheInputMethod) {
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
-  app.UserSettings().exercise.ContrastMode = 0;
+  Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ContrastMode = 0;
+  app.SetUserSettings(edited_settings);
   Open("中文文章", 2);
   std::string text;
   std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
@@ -245,7 +251,9 @@ TEST_F(ShotTest, LatinLettersInTheRows) {
   practice.Close(app);
   app.Database()->Execute("DELETE FROM [FunctionParams]", {});
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
-  app.UserSettings().exercise.ContrastMode = 0;
+  Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ContrastMode = 0;
+  app.SetUserSettings(edited_settings);
   Open("英文文章");
   Page().ApplyMaterialText(Gbk("I'm glad: 1 lily, 11 ill lions, O'Neil's 0.01 and 100 IOU; Illinois 1990.\r\n"
                                "Il1|O0o 中文字形不变，英文 l1I O0 分明。"));
@@ -383,7 +391,9 @@ TEST_F(ShotTest, HintsAtTheVoucherStartAPageEndAndLineEnds) {
   practice.Close(app);
   app.Database()->Execute("DELETE FROM [FunctionParams]", {});
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择和设置"}, {"设置模式", "复杂"}});
-  app.UserSettings().exercise.ContrastMode = 0;
+  Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ContrastMode = 0;
+  app.SetUserSettings(edited_settings);
   Open("英文文章");
   Page().ApplyMaterialText(Article());
   Settle();
@@ -454,8 +464,10 @@ TEST_F(KillTest, TypesUntilKilled) {
   CreateSchema(*db);
   app.SetDatabase(std::move(db));
   Params({{"语料模式", "浏览"}, {"功能按钮", "课程选择"}});
-  app.UserSettings().exercise.ExerciseTime = 600;
-  app.UserSettings().exercise.RepeatMode = 1;
+  Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ExerciseTime = 600;
+  edited_settings.exercise.RepeatMode = 1;
+  app.SetUserSettings(edited_settings);
   Open();
   Page().ApplyMaterialText(std::string(200, 'a'));
   Settle();
@@ -472,7 +484,9 @@ TEST_F(ShotTest, NumericDrillsAndTheirDialogs) {
   std::string folder = Utf8ToGbk(std::getenv("QUILLMOOR_FOLDER"));
   if (folder.back() != '/') folder += '/';
   app.SetAppFolder(folder);
-  app.LocalDrillSettings().voucher.random = 0;
+  DrillSettingsBlocks edited_local_drills = app.LocalDrillSettings();
+  edited_local_drills.voucher.random = 0;
+  app.SetLocalDrillSettings(edited_local_drills);
   struct Shot {
     const char* name;
     std::vector<std::pair<std::string, std::string>> params;

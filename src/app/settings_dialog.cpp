@@ -108,17 +108,16 @@ SettingsDialog::SettingsDialog(AppState& app, Prompter& prompter, QWidget* paren
   layout->addWidget(colours);
   layout->addLayout(buttons);
 
-  int* text_fields[] = {&app_.UserSettings().Colours.TextNormalColor,
-                        &app_.UserSettings().Colours.TextFinishedColor,
-                        &app_.UserSettings().Colours.TextErrorColor};
-  int* back_fields[] = {&app_.UserSettings().Colours.TextNormalBackColor,
-                        &app_.UserSettings().Colours.TextFinishedBackColor,
-                        &app_.UserSettings().Colours.TextErrorBackColor};
+  int TextColours::*const text_fields[] = {&TextColours::TextNormalColor, &TextColours::TextFinishedColor,
+                                           &TextColours::TextErrorColor};
+  int TextColours::*const back_fields[] = {&TextColours::TextNormalBackColor,
+                                           &TextColours::TextFinishedBackColor,
+                                           &TextColours::TextErrorBackColor};
   for (int row = 0; row < 3; ++row) {
     ColourButton* text = text_buttons_[row];
     ColourButton* back = back_buttons_[row];
-    int* text_field = text_fields[row];
-    int* back_field = back_fields[row];
+    int TextColours::*text_field = text_fields[row];
+    int TextColours::*back_field = back_fields[row];
     connect(text, &QPushButton::clicked, this, [this, text, text_field] { ChooseColour(text, text_field); });
     connect(back, &QPushButton::clicked, this, [this, back, back_field] { ChooseColour(back, back_field); });
   }
@@ -157,10 +156,12 @@ void SettingsDialog::Fill() {
   user_->setText(FromGbk(app_.Login().LoginId));
 }
 
-void SettingsDialog::ChooseColour(ColourButton* button, int* field) {
+void SettingsDialog::ChooseColour(ColourButton* button, int TextColours::*field) {
   int chosen = 0;
   if (!chooser_ || !chooser_(button->Colour(), &chosen)) return;
-  *field = chosen;
+  Settings settings = app_.UserSettings();
+  settings.Colours.*field = chosen;
+  app_.SetUserSettings(std::move(settings));
   button->SetColour(chosen);
 }
 
@@ -182,7 +183,7 @@ void SettingsDialog::accept() {
     minutes_->selectAll();
     return;
   }
-  app_.UserSettings() = ApplyForm(form, app_.UserSettings());
+  app_.SetUserSettings(ApplyForm(form, app_.UserSettings()));
   app_.SaveSettings();
   QDialog::accept();
 }

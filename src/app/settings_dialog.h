@@ -14,6 +14,7 @@ namespace quillmoor {
 class AppState;
 class ColourButton;
 class Prompter;
+struct TextColours;
 
 // The system settings dialog "系统设置": the current user with 重新登录, the
 // practice time in minutes, contrast and scroll modes, the two article
@@ -62,7 +63,7 @@ class SettingsDialog : public QDialog {
  private:
   static SettingsDialog* current_;
   void Fill();
-  void ChooseColour(ColourButton* button, int* field);
+  void ChooseColour(ColourButton* button, int TextColours::*field);
 
   AppState& app_;
   Prompter& prompter_;

@@ -26,7 +26,9 @@ class SettingsDialogTest : public ::testing::Test {
                  "ScrollMode=2\nPromptType=1\nTextErrorBackColor=4660\nTextSelectedColor=77\nOwnKey=keep\n");
     app.SetAppFolder(Utf8ToGbk(folder.Path()));
     app.LoadSettings();
-    app.Login().LoginId = Gbk("张三");
+    LoginIdentity edited_login = app.Login();
+    edited_login.LoginId = Gbk("张三");
+    app.SetLogin(edited_login);
   }
   int Saved(const char* key) {
     return ProfileFile(app.AppFolder() + "set.ini").GetInt("QUILLMOOR", key, -999);

@@ -104,9 +104,11 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
       "ExerciseTime=300\nCustom=keep me\n\n[Other]\nContrastMode=9\n";
   WriteIni(before);
   app.LoadSettings();
-  app.UserSettings().exercise.ContrastMode = -1;
-  app.UserSettings().exercise.ExerciseTime = 60;
-  app.UserSettings().Colours.TextErrorBackColor = -1;
+  quillmoor::Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ContrastMode = -1;
+  edited_settings.exercise.ExerciseTime = 60;
+  edited_settings.Colours.TextErrorBackColor = -1;
+  app.SetUserSettings(edited_settings);
   app.Classroom().SetServer(ConnectMode::kNone, "changed", 0);
   app.SaveSettings();
 
@@ -129,7 +131,9 @@ TEST_F(Settings, SavingWritesItsKeysAndLeavesTheRest) {
 
 TEST_F(Settings, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
   app.SetAppFolder(Utf8ToGbk(folder.Path()) + "no such folder/");
-  app.UserSettings().exercise.ExerciseTime = 120;
+  quillmoor::Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ExerciseTime = 120;
+  app.SetUserSettings(edited_settings);
   app.SaveSettings();
   EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 120);
   struct stat st;
@@ -138,12 +142,14 @@ TEST_F(Settings, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
 
 TEST(SettingsForm, OpeningShowsTheState) {
   AppState app;
-  app.UserSettings().exercise.ExerciseTime = 90;
-  app.UserSettings().exercise.ContrastMode = 4;
-  app.UserSettings().exercise.PromptType = 1;
-  app.UserSettings().exercise.ScrollMode = 3;
-  app.UserSettings().exercise.RandomMode = 1;
-  app.UserSettings().Colours.TextFinishedBackColor = -1;
+  quillmoor::Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ExerciseTime = 90;
+  edited_settings.exercise.ContrastMode = 4;
+  edited_settings.exercise.PromptType = 1;
+  edited_settings.exercise.ScrollMode = 3;
+  edited_settings.exercise.RandomMode = 1;
+  edited_settings.Colours.TextFinishedBackColor = -1;
+  app.SetUserSettings(edited_settings);
   SettingsForm form = SettingsFormOf(app.UserSettings());
   EXPECT_EQ(form.minutes, "1");
   EXPECT_EQ(form.exercise.contrast_item, 3);
@@ -154,9 +160,11 @@ TEST(SettingsForm, OpeningShowsTheState) {
   EXPECT_FALSE(form.normal_transparent);
   EXPECT_TRUE(form.finished_transparent);
 
-  app.UserSettings().exercise.ContrastMode = 3;
-  app.UserSettings().exercise.PromptType = 0;
-  app.UserSettings().exercise.ScrollMode = 9;
+  edited_settings = app.UserSettings();
+  edited_settings.exercise.ContrastMode = 3;
+  edited_settings.exercise.PromptType = 0;
+  edited_settings.exercise.ScrollMode = 9;
+  app.SetUserSettings(edited_settings);
   form = SettingsFormOf(app.UserSettings());
   EXPECT_EQ(form.exercise.contrast_item, -1);
   EXPECT_EQ(form.exercise.prompt_item, 1);
@@ -184,14 +192,16 @@ TEST(SettingsForm, TheMinuteFieldMustBeAWholeNumberFrom1To100) {
 
 TEST(SettingsForm, OkTakesTheControls) {
   AppState app;
-  app.UserSettings().exercise.ExerciseTime = 90;
-  app.UserSettings().exercise.ContrastMode = 3;
-  app.UserSettings().Colours.TextNormalBackColor = 77;
-  app.UserSettings().Colours.TextErrorBackColor = 88;
-  app.UserSettings().Colours.TextFinishedBackColor = -1;
+  quillmoor::Settings edited_settings = app.UserSettings();
+  edited_settings.exercise.ExerciseTime = 90;
+  edited_settings.exercise.ContrastMode = 3;
+  edited_settings.Colours.TextNormalBackColor = 77;
+  edited_settings.Colours.TextErrorBackColor = 88;
+  edited_settings.Colours.TextFinishedBackColor = -1;
+  app.SetUserSettings(edited_settings);
   SettingsForm form = SettingsFormOf(app.UserSettings());
   form.error_transparent = true;
-  app.UserSettings() = ApplyForm(form, app.UserSettings());
+  app.SetUserSettings(ApplyForm(form, app.UserSettings()));
   EXPECT_EQ(app.UserSettings().exercise.ExerciseTime, 60);
   EXPECT_EQ(app.UserSettings().exercise.ContrastMode, -1);
   EXPECT_EQ(app.UserSettings().Colours.TextErrorBackColor, -1);
@@ -203,7 +213,7 @@ TEST(SettingsForm, OkTakesTheControls) {
   form.exercise.scroll_item = -1;
   form.exercise.prompt_item = 0;
   form.exercise.repeat = true;
-  app.UserSettings() = ApplyForm(form, app.UserSettings());
+  app.SetUserSettings(ApplyForm(form, app.UserSettings()));
   EXPECT_EQ(app.UserSettings().Colours.TextErrorBackColor, -1);
   EXPECT_EQ(app.UserSettings().exercise.ContrastMode, 2);
   EXPECT_EQ(app.UserSettings().exercise.ScrollMode, -1);

@@ -95,7 +95,9 @@ TEST_F(Supervision, TheServersRestrictionsEndOnlyOffAPracticePage) {
   for (const Case& c : cases) {
     AppState state;
     state.Classroom().SetControlState(ControlState::kServerDriven);
-    state.CurrentFunction().FID = c.fid;
+    FunctionRecord edited_function = state.CurrentFunction();
+    edited_function.FID = c.fid;
+    state.SetCurrentFunction(edited_function);
     if (c.connected == 1) state.Classroom().Socket().OnConnected(true);
     SupervisionStep(state);
     EXPECT_EQ(ControlStateValue(state.Classroom().ControlState()), c.expected)

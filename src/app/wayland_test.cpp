@@ -1,15 +1,18 @@
 // The program under a Wayland compositor (weston's headless backend with its
 // desktop shell and panel; src/app/wayland_test.py starts it and runs this
-// program in it): every page fits the window the compositor gives, and every
+// program in it): every page fits the window the compositor gives, every
 // dialog and message box shows centred on its owner, as the compositor's own
-// screenshots show. Keys are sent inside the program: the headless compositor
-// has no keyboard.
+// screenshots show, and a lesson of the real classroom server is typed and
+// its result served. Keys are sent inside the program: the headless
+// compositor has no keyboard.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
@@ -18,10 +21,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "app/ui_test_fixture.h"
+#include "classroom/server_test_util.h"
 #include "exercise/course_dialogs.h"
 #include "exercise/exercise_page.h"
 #include "exercise/practice_host.h"
@@ -31,6 +37,7 @@
 #include "pages/menu_page.h"
 #include "platform/dialog_look.h"
 #include "platform/qt_prompter.h"
+#include "records/login.h"
 #include "records/login_dialog.h"
 #include "typing/input_area_widget.h"
 #include "wubi/wubi_input_window.h"
@@ -86,11 +93,16 @@ class WaylandTest : public ::testing::Test {
     const char* shipped = std::getenv("QUILLMOOR_FOLDER");
     ASSERT_NE(shipped, nullptr);
     std::filesystem::copy(shipped, folder.Path(), std::filesystem::copy_options::recursive);
+    BeforeOpen();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(program.Open(folder.Path()));
     // The compositor's first configure: the work area, below its panel.
     for (int i = 0; i < 200 && window().height() >= Screen().height(); ++i) QTest::qWait(50);
     Activate();
   }
+
+  // What a test does to the program folder before the program opens it.
+  virtual void BeforeOpen() {}
 
   // The headless compositor has no keyboard to give the window: it is made
   // the active one, as a seat's keyboard entering it would.
@@ -271,6 +283,100 @@ TEST_F(WaylandTest, DialogsShowCentredOnTheirOwner) {
   // Typing goes on in the row once it is gone.
   ProcessEvents();
   EXPECT_TRUE(host->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The program as a learner's in a lesson of the real `quillmoor-classroom
+// serve` on 127.0.0.1, the teacher acting through its API.
+class WaylandClassroomTest : public WaylandTest {
+ protected:
+  void BeforeOpen() override {
+    server.setProgram(QString::fromStdString(folder.Path()) + QStringLiteral("quillmoor-classroom"));
+    server.setArguments({"serve", "--port", "0", "--listen", "127.0.0.1", "--http", "127.0.0.1:0", "--data",
+                         QString::fromStdString(data.Path()), "--folder",
+                         QString::fromStdString(folder.Path()), "--report-interval", "1"});
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(10000)) << server.errorString().toStdString();
+    QByteArray first;
+    while (!first.contains('\n') && server.waitForReadyRead(20000)) first += server.readLine();
+    const QRegularExpressionMatch ports =
+        QRegularExpression(R"(port (\d+), API on http://[\d.]+:(\d+)/)").match(QString::fromUtf8(first));
+    ASSERT_TRUE(ports.hasMatch()) << "the server did not start: " << first.toStdString();
+    http_port = ports.captured(2).toInt();
+    // The program's settings point at it.
+    const std::string ini = folder.Path() + "set.ini";
+    std::stringstream text;
+    text << std::ifstream(ini, std::ios::binary).rdbuf();
+    std::string settings = text.str();
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"ConnectMode", "1"},
+                                     {"ServerIP", "127.0.0.1"},
+                                     {"ServerPort", ports.captured(1).toStdString()}}) {
+      const std::size_t at = settings.find("\n" + key + "=");
+      ASSERT_NE(at, std::string::npos) << key;
+      const std::size_t end = settings.find_first_of("\r\n", at + 1);
+      settings.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << settings;
+  }
+  void TearDown() override {
+    if (server.state() == QProcess::NotRunning) return;
+    server.terminate();
+    if (!server.waitForFinished(10000)) server.kill();
+  }
+
+  classroom::HttpAnswer Api(const QByteArray& method, const QString& path, const QByteArray& body = {}) {
+    return classroom::Http(http_port, method, path, body);
+  }
+  QJsonObject Learner() {
+    for (const QJsonValue& v : Api("GET", "/api/room").Json()["learners"].toArray()) {
+      if (v["login_id"].toString() == "学员") return v.toObject();
+    }
+    return {};
+  }
+  static bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+
+  TempFolder data;
+  QProcess server;
+  int http_port = 0;
+};
+
+TEST_F(WaylandClassroomTest, ALockedLessonIsTypedAndItsResultServed) {
+  ASSERT_TRUE(
+      SubmitLogin(SessionContextOf(program.app), program.clock, program.prompter, "1001", Gbk("学员")));
+  ASSERT_TRUE(WaitUntil([&] { return Learner()["connected"].toBool(); })) << "the learner is in the room";
+
+  ASSERT_EQ(Api("POST", "/api/lock").status, 200);
+  ASSERT_TRUE(
+      WaitUntil([&] { return program.app.Classroom().ControlState() == ControlState::kServerDriven; }));
+  EXPECT_FALSE(window().close()) << "a locked lesson keeps the window";
+  ASSERT_EQ(Api("POST", "/api/assign", R"({"fid":111,"time":120,"text":"hello world"})").status, 200);
+  ASSERT_TRUE(WaitUntil([&] { return program.app.CurrentExercise() != nullptr; }));
+  EXPECT_EQ(std::string(program.app.CurrentExercise()->MaterialText().View()), "hello world");
+  PracticeHost* host = window().ActivePracticeHost();
+  ASSERT_NE(host, nullptr);
+  QTest::qWait(300);
+  ExpectFits(host, "the assignment");
+  Screenshot();
+
+  // Typed as the learner would, "helo" with one wrong key; the room sees it.
+  QWidget* row = Activate();
+  ASSERT_NE(row, nullptr);
+  QTest::keyClicks(row, "helo");
+  ASSERT_TRUE(WaitUntil([&] { return Learner()["correct"].toInt() == 3 && Learner()["wrong"].toInt() == 1; }))
+      << "figures reach the room";
+  // The rest of the text ends the run.
+  QTest::keyClicks(Activate(), "o world");
+
+  QJsonArray results;
+  ASSERT_TRUE(WaitUntil([&] {
+    results = Api("GET", "/api/results").Json()["results"].toArray();
+    return !results.isEmpty();
+  })) << "the run reaches the server's results";
+  const QJsonObject result = results[0].toObject();
+  EXPECT_EQ(result["login_id"].toString(), "学员");
+  EXPECT_EQ(result["fid"].toInt(), 111);
+  EXPECT_EQ(result["correct"].toInt(), 10);
+  EXPECT_EQ(result["wrong"].toInt(), 1);
 }
 
 }  // namespace

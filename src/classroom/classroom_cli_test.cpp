@@ -2,9 +2,15 @@
 
 #include <sys/resource.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "classroom/server_test_util.h"
@@ -208,6 +214,51 @@ TEST(ClassroomCommand, IdleConnectionsAndAHugeBodyKeepNoLearnerOut) {
     server.terminate();
     ASSERT_TRUE(server.waitForFinished(10000));
   }
+}
+
+// A hundred logins with names of a megabyte each are refused, and neither
+// the room's view, the data folder nor a learner who is there feels them: the
+// report requests keep their beat of 2 s.
+TEST(ClassroomCommand, AHundredHugeNamesLeaveTheRoomSmallAndItsLearnersHeard) {
+  TempFolder data;
+  QProcess server;
+  int port = 0, http = 0;
+  ASSERT_TRUE(StartServing(&server, data, &port, &http));
+  RawLearner amy(port);
+  ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
+  ASSERT_TRUE(amy.WaitFor(kCmdReportRequest));  // the one right after the login
+  amy.Drop();
+  QElapsedTimer since;
+  since.start();
+  std::vector<std::unique_ptr<RawLearner>> flood;
+  for (int i = 0; i < 100; ++i) {
+    flood.push_back(std::make_unique<RawLearner>(port, "127.0.0.2"));
+    flood.back()->SendLogin(std::to_string(i), std::string(1 << 20, static_cast<char>('a' + i % 26)));
+  }
+  qint64 longest = 0;
+  for (int beat = 0; beat < 3; ++beat) {
+    ASSERT_TRUE(amy.WaitFor(kCmdReportRequest, nullptr, 10000)) << "beat " << beat;
+    longest = std::max(longest, since.restart());
+  }
+  // Measured, not asserted: a loaded machine stretches any beat.
+  RecordProperty("longest_report_request_gap_ms", static_cast<int>(longest));
+  std::printf("longest gap between report requests: %lld ms\n", static_cast<long long>(longest));
+  for (auto& hostile : flood) {
+    RawLearner::Packet reply;
+    ASSERT_TRUE(hostile->WaitFor(kCmdLogin, &reply));
+    EXPECT_EQ(reply.set->ReturnFlag(), kLoginRefused);
+  }
+  const HttpAnswer room = Http(http, "GET", "/api/room");
+  EXPECT_LT(room.body.size(), 1 << 20);
+  EXPECT_EQ(room.Json()["learners"].toArray().size(), 1);
+  server.terminate();
+  ASSERT_TRUE(server.waitForFinished(10000));
+  // The refused sign-ins are recorded, each as far as a real name goes.
+  uintmax_t kept = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data.Path())) {
+    if (entry.is_regular_file()) kept += entry.file_size();
+  }
+  EXPECT_LT(kept, uintmax_t{4} << 20);
 }
 
 }  // namespace

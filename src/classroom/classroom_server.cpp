@@ -252,8 +252,11 @@ void ClassroomServer::OnLogin(ConnectionId id, const DataSet& set) {
   const LoginOutcome outcome = room_.Login(id, code, name);
   const std::string* address = room_.AddressOf(id);
   const std::string now = SystemClock().NowText();
-  const LoginRecord login{code, name, address ? *address : std::string(), now, outcome.flag};
-  store_.RecordLogin(code, name, login.address, outcome.flag, now);
+  // An accepted login fits the limits; a refused one is kept only as far.
+  const LoginRecord login{ClippedLoginText(code, kMaxLoginCodeChars),
+                          ClippedLoginText(name, kMaxLoginNameChars), address ? *address : std::string(), now,
+                          outcome.flag};
+  store_.RecordLogin(login.login_code, login.login_id, login.address, outcome.flag, now);
   SendTo(id, kCmdLogin, LoginReply(outcome.flag, outcome.other_address));
   LogAttendance(login, first_time);
   if (outcome.flag < 0) {

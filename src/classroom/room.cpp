@@ -25,6 +25,14 @@ bool LoginFits(std::string_view login_code, std::string_view login_id) {
   return GbkCharacters(login_id) <= kMaxLoginNameChars && GbkCharacters(login_code) <= kMaxLoginCodeChars;
 }
 
+std::string ClippedLoginText(std::string_view text, size_t max_chars) {
+  size_t end = 0;
+  for (size_t chars = 0; end < text.size() && chars < max_chars; ++chars) {
+    end += static_cast<unsigned char>(text[end]) >= 0x81 && end + 1 < text.size() ? 2 : 1;
+  }
+  return end < text.size() ? std::string(text.substr(0, end)) + "..." : std::string(text);
+}
+
 const char* ImplausibleReport(const ReportRow& r) {
   if (r.correct < 0 || r.wrong < 0 || r.backspace < 0 || r.total_time < 0 || r.fid < 0) {
     return "a figure below zero";

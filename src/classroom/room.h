@@ -33,6 +33,10 @@ inline constexpr size_t kMaxLessonLearners = 5000;
 
 // True when the login fits the limits above.
 bool LoginFits(std::string_view login_code, std::string_view login_id);
+// A login text as the record and the log of a refused login keep it: its
+// first `max_chars` characters, and "..." when there was more, so that an
+// oversize name costs the data folder no more than a real one.
+std::string ClippedLoginText(std::string_view text, size_t max_chars);
 
 // What a report can hold: figures no run produces in its time. The fastest
 // typists reach about 15 keys a second; 30 leaves room for key repeat and

@@ -62,6 +62,12 @@ TEST(Room, RefusesLoginsOverTheDialogsLimitsAndBeyondAFullLesson) {
   for (const auto& c : cases) {
     EXPECT_EQ(room.Login(1, c.code, c.name).flag, c.flag) << c.code << " / " << c.name.size() << " bytes";
   }
+  // What the record of a refused one keeps: eight characters at most.
+  EXPECT_EQ(ClippedLoginText(zhang8, kMaxLoginNameChars), zhang8);
+  EXPECT_EQ(ClippedLoginText(zhang8 + Gbk("孙"), kMaxLoginNameChars), zhang8 + "...");
+  EXPECT_EQ(ClippedLoginText(std::string(1 << 20, 'x'), kMaxLoginNameChars), "xxxxxxxx...");
+  EXPECT_EQ(ClippedLoginText("abcdefg\xd5", kMaxLoginNameChars),
+            "abcdefg\xd5");  // a lone lead byte at the end
 
   Room full(nullptr);
   for (size_t i = 0; i < kMaxLessonLearners; ++i) {

@@ -8,6 +8,8 @@
 #include "exercise/exercise_test_util.h"
 #include "net/client_socket.h"
 #include "platform/system_input_method.h"
+#include "platform/tiny_disk.h"
+#include "store/schema.h"
 #include "store/user_store.h"
 #include "wubi/table_packet.h"
 
@@ -430,6 +432,38 @@ TEST_F(PageTest, AFailedSaveIsToldOnceAndTheRunIsSavedLater) {
   EXPECT_EQ(rows[1].correct, 2);
   EXPECT_EQ(rows[1].id, p.ScoreId());
   EXPECT_NE(rows[0].id, rows[1].id);
+  EXPECT_EQ(host.told.size(), 1u);
+}
+
+// The same on a disk that is really full (a small tmpfs under the database):
+// the write fails with the disk's own error, the learner is told once, and
+// the run is stored once the disk has room again.
+TEST_F(PageTest, ARunOnAFullDiskIsToldAndStoredOnceItHasRoom) {
+  TempFolder place;
+  TinyDisk disk(place.Path(), "size=2m");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  const std::string path = Utf8ToGbk(place.Path() + "quillmoor.db");
+  CreateDatabaseFile(path);
+  program.database = std::make_unique<DbConnection>();
+  ASSERT_EQ(Db().Open("Provider=SQLite;Data Source=" + path), 1);
+  CreateSchema(Db());
+  ExercisePage& p = BuildArticle("abcdef");
+  Type("ab");
+  Ticks(5);
+  ASSERT_EQ(Scores().size(), 1u);
+
+  disk.Fill();
+  Type("cd");
+  Ticks(10);
+  ASSERT_EQ(host.told.size(), 1u);
+  EXPECT_EQ(Scores()[0].correct, 2);
+  Type("e");
+  EXPECT_EQ(p.Stats().Correct, 5);
+
+  disk.Free();
+  Ticks(5);
+  ASSERT_EQ(Scores().size(), 1u);
+  EXPECT_EQ(Scores()[0].correct, 5);
   EXPECT_EQ(host.told.size(), 1u);
 }
 

@@ -11,6 +11,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform"))
+import test_xvfb  # noqa: E402
+
 NEEDED = ["/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/dbus-daemon", "/usr/bin/fcitx5", "/usr/bin/gdbus",
           "/usr/share/fcitx5/inputmethod/pinyin.conf",
           "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so"]
@@ -61,23 +64,12 @@ def main():
     started = []
     bus_pid = None
     try:
-        # A display of this test's own range that no server holds (display
-        # 0 may be held where a file does not show it).
-        free = [n for n in range(280, 290) if not os.path.exists("/tmp/.X%d-lock" % n)]
-        if not free:
-            print("fcitx_test: no free display in :280-:289")
+        xvfb, display = test_xvfb.start_xvfb(env, "1024x768x24")
+        if xvfb is None:
+            print("fcitx_test: Xvfb did not start")
             return 1
-        r, w = os.pipe()
-        started.append(subprocess.Popen(["/usr/bin/Xvfb", ":%d" % free[0], "-displayfd", str(w), "-screen", "0",
-                                         "1024x768x24", "-nolisten", "tcp"],
-                                        env=env, pass_fds=(w,), stderr=subprocess.DEVNULL))
-        os.close(w)
-        shown = os.read(r, 64).decode().strip()
-        os.close(r)
-        if not shown:
-            print("fcitx_test: Xvfb did not start on :%d" % free[0])
-            return 1
-        env["DISPLAY"] = ":" + shown
+        started.append(xvfb)
+        env["DISPLAY"] = display
         bus = subprocess.run(["/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                              env=env, capture_output=True, text=True, check=True).stdout.split("\n")
         env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]

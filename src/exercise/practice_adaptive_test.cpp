@@ -13,7 +13,9 @@ class AdaptiveHostTest : public HostTest {
   void SetUp() override {
     files.Write("material/words.txt",
                 "tea ten net note tone eat ate tie toe one into nation notion tint\r\n");
-    app.UserSettings().TargetSpeed = 600;
+    Settings edited_settings = app.UserSettings();
+    edited_settings.TargetSpeed = 600;
+    app.SetUserSettings(edited_settings);
     Params({{"语料模式", "智能生成"},
             {"语料位置", "material\\words.txt"},
             {"对照模式", "3"},

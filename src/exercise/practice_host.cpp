@@ -9,25 +9,43 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+#include <memory>
+
+#include "drills/bill_window.h"
 #include "drills/qt_host_key.h"
+#include "drills/voucher_window.h"
+#include "drills/word_window.h"
+#include "exercise/course_dialogs.h"
 #include "exercise/drill_page_adapter.h"
+#include "exercise/drill_settings_dialogs.h"
+#include "exercise/drill_windows.h"
 #include "exercise/exercise_page.h"
 #include "exercise/figures.h"
+#include "exercise/key_analysis.h"
 #include "exercise/keystroke_rules.h"
+#include "exercise/result_dialog.h"
+#include "exercise/settings_dialogs.h"
+#include "exercise/zone_dialog.h"
+#include "keyboard/radicals_window.h"
 #include "pages/page_commands.h"
+#include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt_text.h"
+#include "platform/random.h"
 #include "platform/screen_scale.h"
 #include "skin/bitmap.h"
 #include "skin/chrome.h"
 #include "skin/screen_layout.h"
+#include "skin/screen_pictures.h"
 #include "skin/skin_catalogue.h"
 #include "store/login_identity.h"
 #include "store/navigation.h"
 #include "store/settings.h"
 #include "typing/input_area_widget.h"
+#include "wubi/wubi_input_window.h"
 
 namespace quillmoor {
 namespace {
@@ -116,48 +134,70 @@ void PracticeHost::ComposeBackground() {
   const int blank = skin_.NamedPosition("LEFT_BLANK").x;
 
   const QImage pause = SkinPicture(skin_, "pause.bmp");
-  const QImage middle = SkinPicture(skin_, "Quillmoor-背景-2.bmp");
+  chrome_.middle = SkinPicture(skin_, "Quillmoor-背景-2.bmp");
   pause_ = NewCanvas(pause.width(), pause.height());
   if (!pause_.isNull()) {
     QPainter p(&pause_);
-    DrawStretched(p, middle, MakeRect(0, 0, pause.width(), pause.height()));
+    DrawStretched(p, chrome_.middle, MakeRect(0, 0, pause.width(), pause.height()));
     DrawTransparent(p, pause, 0, 0);
   }
 
-  background_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-  background_.fill(Qt::white);
-  QPainter p(&background_);
-  const QImage side = SkinPicture(skin_, "Quillmoor-背景-1.bmp");
-  DrawStretched(p, side, MakeRect(0, f.Nh, blank, h - f.Nh));
-  DrawStretched(p, side, MakeRect(w - blank, f.Nh, blank, h - f.Nh));
-  DrawStretched(p, middle, MakeRect(blank, f.Nh, w - 2 * blank, h - f.Nh));
-
-  const QImage banner = BuildBanner(skin_, w, FunctionBarMode(page_), &logo_corner_);
-  DrawTransparent(p, banner, 0, 0);
-  const QImage panel = BuildReportPanel(skin_, w, h, &report_origin_, &report_picture_);
-  report_panel_ = {panel.width(), panel.height()};
-  DrawTransparent(p, panel, report_origin_.x, report_origin_.y);
-  const QImage strip = BuildHostBottomStrip(skin_, w, h, page_.Function().RootId, &bar_origin_);
-  DrawTransparent(p, strip, 0, h - f.Sh);
+  chrome_.size = size();
+  chrome_.side = SkinPicture(skin_, "Quillmoor-背景-1.bmp");
+  chrome_.side_rects = {MakeRect(0, f.Nh, blank, h - f.Nh), MakeRect(w - blank, f.Nh, blank, h - f.Nh)};
+  chrome_.middle_rect = MakeRect(blank, f.Nh, w - 2 * blank, h - f.Nh);
+  chrome_.banner = BuildBanner(skin_, w, FunctionBarMode(page_), &logo_corner_);
+  chrome_.panel = BuildReportPanel(skin_, w, h, &report_origin_, &report_picture_);
+  report_panel_ = {chrome_.panel.width(), chrome_.panel.height()};
+  chrome_.strip = BuildHostBottomStrip(skin_, w, h, page_.Function().RootId, &bar_origin_);
+  chrome_.strip_top = h - f.Sh;
 
   // The title bar heads the left column, below the banner.
-  const QImage left = SkinPicture(skin_, "Quillmoor-功能-左.bmp");
-  const QImage centre = SkinPicture(skin_, "Quillmoor-功能-中.bmp");
-  const QImage right = SkinPicture(skin_, "Quillmoor-功能-右.bmp");
-  const int right_x = f.Ww - right.width();
-  DrawTransparent(p, left, blank, f.Nh);
-  DrawTransparent(p, right, right_x, f.Nh);
-  const Rect middle_piece = MakeRect(blank + left.width(), f.Nh, right_x - blank - left.width(),
-                                     centre.height() > 0 ? centre.height() : left.height());
-  DrawBitmap(p, centre, middle_piece.left, middle_piece.top, middle_piece.Width(), middle_piece.Height(), 0, 0,
-             0, 0, DrawMode::kTransparent);
-  QFont title = PointFont("宋体", 12, *this);
-  p.setFont(title);
-  p.setPen(Qt::black);
-  p.drawText(ToQRect(middle_piece), Qt::AlignCenter | Qt::TextSingleLine,
-             FromGbk(page_.Function().ShortName));
-  p.end();
-  background_ = OpaquePicture(background_);  // composed over white
+  chrome_.title_left = SkinPicture(skin_, "Quillmoor-功能-左.bmp");
+  chrome_.title_centre = SkinPicture(skin_, "Quillmoor-功能-中.bmp");
+  chrome_.title_right = SkinPicture(skin_, "Quillmoor-功能-右.bmp");
+  chrome_.title_at = {blank, f.Nh};
+  chrome_.title_right_x = f.Ww - chrome_.title_right.width();
+  const int left_w = chrome_.title_left.width();
+  const int title_h =
+      chrome_.title_centre.height() > 0 ? chrome_.title_centre.height() : chrome_.title_left.height();
+  chrome_.title_middle = MakeRect(blank + left_w, f.Nh, chrome_.title_right_x - blank - left_w, title_h);
+  chrome_.title = FromGbk(page_.Function().ShortName);
+}
+
+// The page's background within `dirty`, drawn from its pieces over white: a
+// composed screenful would be kept for the page's whole life, and a repaint
+// (most are one figure's box) draws only what it reaches.
+void PracticeHost::PaintBackground(QPainter& p, const QRect& dirty) const {
+  const Chrome& c = chrome_;
+  auto reaches = [&](const Rect& r) { return dirty.intersects(ToQRect(r)); };
+  p.save();
+  p.setClipRect(dirty);
+  p.fillRect(dirty, Qt::white);
+  for (const Rect& r : c.side_rects) {
+    if (reaches(r)) DrawStretched(p, c.side, r);
+  }
+  if (reaches(c.middle_rect)) DrawStretched(p, c.middle, c.middle_rect);
+  DrawTransparent(p, c.banner, 0, 0);
+  DrawTransparent(p, c.panel, report_origin_.x, report_origin_.y);
+  DrawTransparent(p, c.strip, 0, c.strip_top);
+  DrawTransparent(p, c.title_left, c.title_at.x, c.title_at.y);
+  DrawTransparent(p, c.title_right, c.title_right_x, c.title_at.y);
+  if (reaches(c.title_middle)) {
+    const Rect& m = c.title_middle;
+    DrawBitmap(p, c.title_centre, m.left, m.top, m.Width(), m.Height(), 0, 0, 0, 0, DrawMode::kTransparent);
+    p.setFont(PointFont("宋体", 12, *this));
+    p.setPen(Qt::black);
+    p.drawText(ToQRect(m), Qt::AlignCenter | Qt::TextSingleLine, c.title);
+  }
+  p.restore();
+}
+
+QImage PracticeHost::Background() const {
+  QImage composed(size(), QImage::Format_RGB32);
+  QPainter p(&composed);
+  PaintBackground(p, rect());
+  return composed;
 }
 
 // A run in progress keeps its rows, keyboard and drill where they are; the
@@ -165,7 +205,7 @@ void PracticeHost::ComposeBackground() {
 // figures' boxes) is drawn again for the new size.
 void PracticeHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (background_.isNull() || background_.deviceIndependentSize().toSize() == size()) return;
+  if (chrome_.size.isEmpty() || chrome_.size == size()) return;
   ComposeBackground();
   buttons_ = SkinButtonLayer(this, [this](int id) { RunCommand(id); });
   LoadButtons();
@@ -218,7 +258,7 @@ void PracticeHost::PlaceReportRects() {
 void PracticeHost::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   SmoothOnScaledScreen(p);
-  p.drawImage(event->rect(), background_, event->rect());
+  PaintBackground(p, event->rect());
   buttons_.Paint(p);
 
   // Texts are laid out only where the repaint reaches: most repaints are one
@@ -412,6 +452,305 @@ void PracticeHost::HookComposition(const QInputMethodEvent& event) {
 bool PracticeHost::HookKey(int key, bool system_key) {
   if (key_filter_) return key_filter_(key, system_key);
   return page_.OnHostKey(HostKeyOfQt(key), system_key);
+}
+
+// The child windows: the input area, the input-method strip and the three
+// dialog slots.
+
+AreaEnvironment PracticeHost::CreateInputArea(InputArea& area, int font_height) {
+  const TextLayoutRecord record = GetTextLayout(skin_.SkinMode());
+  InputAreaLook look;
+  look.colours = {page_.Context().settings.Colours.TextNormalBackColor,
+                  page_.Context().settings.Colours.TextNormalColor,
+                  page_.Context().settings.Colours.TextFinishedBackColor,
+                  page_.Context().settings.Colours.TextFinishedColor,
+                  page_.Context().settings.Colours.TextSelectedBackColor,
+                  page_.Context().settings.Colours.TextSelectedColor,
+                  page_.Context().settings.Colours.TextErrorBackColor,
+                  page_.Context().settings.Colours.TextErrorColor};
+  auto rows = RowsOfLayoutTypes(skin_.SkinMode());
+  look.values = WithFontHeight(record.values, font_height, rows);
+  look.k_space = skin_.NamedPosition("KEYBOARD_NUM_SPACE_WIDTH").x;
+  for (size_t t = 0; t < rows.size(); ++t) look.rows_of_type[t] = rows[t];
+  look.gray = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-4.bmp")));
+  look.white = LoadBitmapFile(skin_.SkinPath(Gbk("Quillmoor-背景-1.bmp")));
+  look.paint_background = [pictures = record.Backgrounds](QPainter& painter, int type, const QRect& dirty) {
+    return ProgramScreenPictures().Paint(painter, pictures[static_cast<size_t>(type)], dirty);
+  };
+
+  const Rect client{0, 0, width(), height()};
+  const Rect practice = PracticeRect(client, skin_);
+  delete area_;
+  area_ = new InputAreaWidget(area, look, this);
+  area_->setGeometry(ToQRect(practice));
+  area_->show();
+
+  AreaEnvironment env;
+  env.display = area_;
+  env.measure = area_;
+  env.width = area_->width();
+  env.k_space = look.k_space;
+  env.values = look.values;
+  env.rows_of_type = look.rows_of_type;
+  return env;
+}
+
+KeyTranslator* PracticeHost::CreateInputMethod() {
+  if (area_ == nullptr) return nullptr;
+  if (ime_window_ == nullptr) {
+    ime_window_ = new WubiInputWindow([this] { return page_.CodeTables(); }, area_);
+    ime_window_->hide();
+    ime_window_->setGeometry(WubiInputWindow::Placement(skin_, area_->size()));
+    ime_window_->Prepare(skin_, page_.Function().FID);
+    ime_window_->show();
+    area_->SetSystemInputMethod(false);
+  }
+  return &ime_window_->Ime();
+}
+
+void PracticeHost::BuildRows(int layout_type, int rows) {
+  // The bill, voucher and word drills type into their own windows.
+  if (drill_window_ != nullptr && radicals_drill_ == nullptr) layout_type = rows = -1;
+  if (area_ != nullptr) area_->BuildRows(layout_type, std::max(rows, 0));
+}
+
+// The figures are repainted a little after the key that changed them, so
+// that the typed character reaches the screen in a frame of its own, and a
+// burst of keys repaints them once.
+void PracticeHost::ReceiveStats(const ExerciseStats& stats) {
+  stats_ = stats;
+  if (!figures_timer_.isActive()) figures_timer_.start();
+}
+
+void PracticeHost::RepaintFigures() {
+  const std::array<std::string, 6> texts = PanelTexts(stats_, page_.FiguresStyle());
+  for (size_t k = 0; k < 6; ++k) {
+    if (texts[k] == shown_figures_[k]) continue;
+    shown_figures_[k] = texts[k];
+    update(stats_rects_[k]);
+    if (figure_labels_[k] != nullptr) figure_labels_[k]->SetValue(FromGbk(texts[k]));
+  }
+}
+
+void PracticeHost::RedrawPause() { update(pause_rect_); }
+
+void PracticeHost::Redraw() { update(); }
+
+// Without a window manager nobody gives a window the keyboard back when a box
+// or dialog over it closes: the host takes it itself, for the drill (which
+// takes the keys in place of the rows) or the current row.
+void PracticeHost::FocusInputArea() {
+  if (!isVisible()) return;
+  if (window() != QApplication::activeWindow()) window()->activateWindow();
+  if (drill_window_ != nullptr) {
+    drill_window_->setFocus(Qt::OtherFocusReason);
+  } else if (area_ != nullptr) {
+    area_->FocusCurrentRow();
+  }
+}
+
+// The keyboard and hand windows the choice asks for (none for others).
+KeyboardModels PracticeHost::CreateKeyboards(KeyboardChoice choice) {
+  keyboards_ = CreateKeyboardWindows(this, choice, PracticeRect(Rect{0, 0, width(), height()}, skin_), skin_);
+  return keyboards_.Models();
+}
+
+void PracticeHost::ShowKeyboards(bool show) {
+  ShowKeyboardWindows(keyboards_, show);
+  if (!show) {
+    if (area_ != nullptr) area_->update();
+    update();
+  }
+}
+
+void PracticeHost::Centre(QWidget* dialog) {
+  dialog->adjustSize();
+  const QPoint centre = mapToGlobal(rect().center());
+  dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
+}
+
+// A dialog may be destroyed from inside its own handler (OK applies the
+// settings, which close it): it goes once that handler is done.
+void PracticeHost::Drop(QDialog** slot) {
+  if (*slot == nullptr) return;
+  const bool had_focus = (*slot)->isActiveWindow();
+  (*slot)->hide();
+  (*slot)->deleteLater();
+  *slot = nullptr;
+  // Typing goes on where it was once the dialog is gone.
+  if (had_focus) FocusInputArea();
+}
+
+void PracticeHost::ShowResult(const ExerciseStats& stats) {
+  Drop(&result_dialog_);
+  // Drills count no keystrokes of a unit: their dialog stays as it was.
+  const std::vector<UnitStats>& units = page_.KeyStats();
+  const std::string weakest =
+      units.empty() ? std::string() : WeakestLine(units, TargetsOf(page_.Context().settings));
+  result_dialog_ = new ResultDialog(
+      stats, this, [this] { FocusInputArea(); }, weakest, page_.FiguresStyle().unit);
+  Centre(result_dialog_);
+  result_dialog_->show();
+  // Without a window manager nothing else gives the new window the keyboard.
+  result_dialog_->raise();
+  result_dialog_->activateWindow();
+}
+
+void PracticeHost::DestroyResultDialog() { Drop(&result_dialog_); }
+
+void PracticeHost::OpenSettingsDialog(SettingsDialogKind kind) {
+  if (settings_dialog_ == nullptr) {
+    switch (kind) {
+      case SettingsDialogKind::kSimple:
+        settings_dialog_ = new SimpleSettingsDialog(page_, prompter_, this);
+        break;
+      case SettingsDialogKind::kArticle:
+        settings_dialog_ = new ArticleSettingsDialog(page_, prompter_, this);
+        break;
+      default:
+        settings_dialog_ = MakeDrillSettingsDialog(kind);
+        if (settings_dialog_ == nullptr) return;
+        break;
+    }
+    Centre(settings_dialog_);
+  }
+  settings_dialog_->show();
+  settings_dialog_->raise();
+  settings_dialog_->activateWindow();
+  page_.HoldClockForDialog(true);
+}
+
+void PracticeHost::DestroySettingsDialog() {
+  Drop(&settings_dialog_);
+  page_.HoldClockForDialog(course_dialog_ != nullptr);
+}
+
+void PracticeHost::OpenCourseDialog(CourseDialogKind kind, const std::string& folder) {
+  if (course_dialog_ == nullptr) {
+    switch (kind) {
+      case CourseDialogKind::kRange: course_dialog_ = new RangeDialog(page_, this); break;
+      case CourseDialogKind::kSelectArticle:
+        course_dialog_ = new SelectArticleDialog(page_, prompter_, folder, this);
+        break;
+      case CourseDialogKind::kRadicalZones:
+        // The drill's zones need the drill.
+        if (radicals_drill_ == nullptr) return;
+        course_dialog_ = new ZoneDialog(page_, prompter_, radicals_drill_, this);
+        break;
+      case CourseDialogKind::kZones: course_dialog_ = new ZoneDialog(page_, prompter_, nullptr, this); break;
+    }
+    Centre(course_dialog_);
+  }
+  course_dialog_->show();
+  course_dialog_->raise();
+  course_dialog_->activateWindow();
+  page_.HoldClockForDialog(true);
+}
+
+void PracticeHost::DestroyCourseDialog() {
+  Drop(&course_dialog_);
+  page_.HoldClockForDialog(settings_dialog_ != nullptr);
+}
+
+// The drill windows: made for the page's function, children of the input
+// area, and the filter through which a drill sees every key the host hooks.
+
+bool PracticeHost::CreateDrill(const FunctionConfig& config) {
+  if (area_ == nullptr) return false;
+  drill_page_ = std::make_unique<DrillPageAdapter>(page_, *this);
+  if (config.ime == InputMethodKind::kRadicals) {
+    CreateRadicalsDrill();
+    return true;
+  }
+  DrillWindow* window = CreateDrillWindow(
+      {*drill_page_, prompter_, SystemClock(), page_.Rng(), page_.Context(), config, skin_, area_});
+  if (window == nullptr) {
+    drill_page_.reset();
+    return false;
+  }
+  window->SetKeysFilteredByHost(true);
+  drill_window_ = window;
+  drill_run_ = &window->Run();
+  SetKeyFilter([window](int key, bool system_key) { return window->FilterHostKey(key, system_key); });
+  // The drill is the whole exercise: no rows, and no row frames of a
+  // layout's background, around it.
+  area_->BuildRows(-1, 0);
+  // A drill waits for F2 or its start button, which the server's practice
+  // does not take: there its run starts once the page is built.
+  if (drill_page_->ServerDriven()) {
+    QPointer<DrillWindow> started(window);
+    QMetaObject::invokeMethod(
+        this,
+        [started] {
+          if (started) started->Run().RestartRun();
+        },
+        Qt::QueuedConnection);
+  }
+  return true;
+}
+
+bool PracticeHost::EndDrillRun() {
+  if (drill_run_ == nullptr) return false;
+  const DrillState state = drill_run_->State();
+  if (state != DrillState::kRunning && state != DrillState::kPaused) return false;
+  drill_run_->EndRun();
+  return true;
+}
+
+QDialog* PracticeHost::MakeDrillSettingsDialog(SettingsDialogKind kind) {
+  // Without the drill the dialog opens empty and OK only closes it.
+  DrillDialogEnds ends{[this] { page_.ApplySettings({}); }, [this] { DestroySettingsDialog(); }};
+  switch (kind) {
+    case SettingsDialogKind::kBill: {
+      auto* bill = dynamic_cast<BillDrillWindow*>(drill_window_);
+      return new BillSettingsDialog(bill != nullptr ? &bill->Drill() : nullptr, prompter_, ends, this);
+    }
+    case SettingsDialogKind::kVoucher: {
+      auto* voucher = dynamic_cast<VoucherDrillWindow*>(drill_window_);
+      return new VoucherSettingsDialog(voucher != nullptr ? &voucher->Drill() : nullptr, prompter_, ends,
+                                       this);
+    }
+    case SettingsDialogKind::kWord: {
+      auto* word = dynamic_cast<WordDrillWindow*>(drill_window_);
+      return new WordSettingsDialog(word != nullptr ? &word->Drill() : nullptr, prompter_, ends, this);
+    }
+    default: return nullptr;
+  }
+}
+
+void PracticeHost::CreateRadicalsDrill() {
+  const TextColours& c = page_.Context().settings.Colours;
+  RadicalsWindowLook look;
+  look.geometry = RadicalsGeometryFor(skin_, Rect{0, 0, width(), height()});
+  look.background = ProgramScreenPictures().Background(GetTextLayout(skin_.SkinMode()).Backgrounds[3]);
+  look.finished_text = c.TextFinishedColor;
+  look.finished_back = c.TextFinishedBackColor;
+  look.error_text = c.TextErrorColor;
+  look.error_back = c.TextErrorBackColor;
+  auto* window = new RadicalsDrillWindow(*drill_page_, prompter_, SystemClock(), page_.Rng(), look,
+                                         ProgramScreenPictures().Radicals(), area_);
+  window->SetKeysFilteredByHost(true);
+  if (keyboards_.keyboard != nullptr) window->Drill().SetKeyboard(&keyboards_.keyboard->Model());
+  window->show();
+  drill_window_ = window;
+  radicals_drill_ = &window->Drill();
+  drill_run_ = radicals_drill_;
+  SetKeyFilter([window](int key, bool system_key) { return window->FilterHostKey(key, system_key); });
+  // In classroom practice the run starts at once, on the server's material.
+  if (drill_page_->ServerDriven()) {
+    page_.Restart();
+    radicals_drill_->Start();
+  }
+  window->setFocus(Qt::OtherFocusReason);
+}
+
+void PracticeHost::DestroyDrill() {
+  SetKeyFilter(nullptr);
+  radicals_drill_ = nullptr;
+  drill_run_ = nullptr;
+  delete drill_window_;
+  drill_window_ = nullptr;
+  drill_page_.reset();
 }
 
 }  // namespace quillmoor

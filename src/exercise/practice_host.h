@@ -98,7 +98,8 @@ class PracticeHost : public QWidget, public ExerciseHost {
   const QString& FocusText() const { return focus_; }
   // The notice Tell shows, hidden when none is up.
   const QLabel& Notice() const { return notice_; }
-  const QImage& Background() const { return background_; }
+  // The page's background whole, composed now.
+  QImage Background() const;
   QTimer& Timer() { return timer_; }
 
  protected:
@@ -112,6 +113,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
 
  private:
   void ComposeBackground();
+  void PaintBackground(QPainter& painter, const QRect& dirty) const;
   QRect FocusRect() const;
   void RepaintFigures();
   void LoadButtons();
@@ -134,7 +136,21 @@ class PracticeHost : public QWidget, public ExerciseHost {
   Prompter& prompter_;
   PageActions& actions_;
 
-  QImage background_;
+  // The pieces the background is painted from (see PaintBackground).
+  struct Chrome {
+    QSize size;           // of the page they were made for; empty before
+    QImage side, middle;  // patterns stretched over the columns and the middle
+    std::array<Rect, 2> side_rects;
+    Rect middle_rect;
+    QImage banner, panel, strip;  // composed once, each a strip of the page
+    int strip_top = 0;
+    QImage title_left, title_centre, title_right;
+    Point title_at;
+    int title_right_x = 0;
+    Rect title_middle;
+    QString title;
+  };
+  Chrome chrome_;
   QImage pause_;
   QString preedit_;  // what the system input method composes in the focused row
   QString focus_;    // what an adaptive lesson focuses on, in the title bar

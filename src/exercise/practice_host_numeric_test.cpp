@@ -25,8 +25,12 @@ class NumericHostTest : public HostTest {
     for (int p = 1; p <= 30; ++p) answers += std::to_string(p) + ".00\r\n";
     files.Write("material/CP/a_1.txt", answers);
     files.Write("material/word/A.txt", "apple n. a\r\n");
-    app.LocalDrillSettings().voucher.random = 0;
-    app.ServerDrillSettings().voucher.random = 0;
+    DrillSettingsBlocks edited_local_drills = app.LocalDrillSettings();
+    edited_local_drills.voucher.random = 0;
+    app.SetLocalDrillSettings(edited_local_drills);
+    DrillSettingsBlocks edited_server_drills = app.ServerDrillSettings();
+    edited_server_drills.voucher.random = 0;
+    app.SetServerDrillSettings(edited_server_drills);
   }
 
   // Keys as they reach the focus widget of the drill.

@@ -142,6 +142,24 @@ TEST_F(HostTest, EveryFigureSitsInItsBoxAtAnyWindowHeight) {
   }
 }
 
+// The background is painted from its pieces where a repaint reaches: a part
+// repainted alone shows what the whole page shows there (a figure's box, the
+// title bar, the banner's and the strip's edges, the columns).
+TEST_F(HostTest, ARepaintedPartMatchesTheWholePage) {
+  Open();
+  const QImage whole = Host().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect parts[] = {Host().StatsRect(0),     Host().StatsRect(5),     QRect(0, 60, 200, 60),
+                         QRect(300, 0, 200, 100), QRect(0, 700, 1024, 68), QRect(5, 300, 20, 20),
+                         QRect(1000, 300, 24, 40)};
+  for (const QRect& part : parts) {
+    QImage drawn(part.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    Host().render(&drawn, QPoint(), QRegion(part));
+    EXPECT_EQ(drawn, whole.copy(part))
+        << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+  }
+}
+
 // Screen readers hear each figure by its label, the figure as its value.
 TEST_F(HostTest, FiguresAreLabelsWithTheirValue) {
   Open();

@@ -76,17 +76,21 @@ class HostTest : public ::testing::Test {
   HostTest() {
     app.SetDatabase(database_.Release());
     app.SetAppFolder(Utf8ToGbk(files.Path()));
-    app.Login().LoginId = Gbk("张三");
-    app.UserSettings().exercise.ExerciseTime = 300;
-    app.UserSettings().exercise.PromptType = 1;
-    app.UserSettings().Colours.TextNormalBackColor = -1;
-    app.UserSettings().Colours.TextNormalColor = 0x000000;
-    app.UserSettings().Colours.TextFinishedBackColor = -1;
-    app.UserSettings().Colours.TextFinishedColor = 0x008000;
-    app.UserSettings().Colours.TextSelectedBackColor = 0x000000;
-    app.UserSettings().Colours.TextSelectedColor = 0xFFFFFF;
-    app.UserSettings().Colours.TextErrorBackColor = -1;
-    app.UserSettings().Colours.TextErrorColor = 0x0000FF;
+    LoginIdentity edited_login = app.Login();
+    edited_login.LoginId = Gbk("张三");
+    app.SetLogin(edited_login);
+    Settings edited_settings = app.UserSettings();
+    edited_settings.exercise.ExerciseTime = 300;
+    edited_settings.exercise.PromptType = 1;
+    edited_settings.Colours.TextNormalBackColor = -1;
+    edited_settings.Colours.TextNormalColor = 0x000000;
+    edited_settings.Colours.TextFinishedBackColor = -1;
+    edited_settings.Colours.TextFinishedColor = 0x008000;
+    edited_settings.Colours.TextSelectedBackColor = 0x000000;
+    edited_settings.Colours.TextSelectedColor = 0xFFFFFF;
+    edited_settings.Colours.TextErrorBackColor = -1;
+    edited_settings.Colours.TextErrorColor = 0x0000FF;
+    app.SetUserSettings(edited_settings);
     app.SetMainClientRect(Rect{0, 0, 1024, 768});
     window.resize(1024, 768);
   }
@@ -118,7 +122,7 @@ class HostTest : public ::testing::Test {
     f.RootId = root;
     CopyToField(Gbk(short_name), f.Name, FunctionRecord::kShortText);
     CopyToField(Gbk(short_name), f.ShortName, FunctionRecord::kShortText);
-    app.CurrentFunction() = f;
+    app.SetCurrentFunction(f);
     window.show();
     EXPECT_EQ(OpenPracticeFunction(app, TestSkin(), prompter, actions, &window, f, &practice), 0);
     window.activateWindow();

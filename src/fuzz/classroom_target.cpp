@@ -61,6 +61,7 @@ class Orders : public ServerOrders {
   void Quit() override { Order(); }
   void LogOut() override { Order(); }
   void Collect() override { Order(); }
+  void TeacherMessage(int, const std::string&) override { Order(); }
 
  private:
   // Every seventh order closes the connection and every eleventh reopens it,

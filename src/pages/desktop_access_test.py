@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform"))
+import test_xvfb  # noqa: E402
+
 NEEDED = ["/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/dbus-daemon", "/usr/libexec/at-spi-bus-launcher"]
 
 
@@ -84,13 +87,12 @@ def main():
         env["XDG_RUNTIME_DIR"] = work
         env.pop("WAYLAND_DISPLAY", None)
 
-        r, w = os.pipe()
-        start(["/usr/bin/Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-              env, pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        display = os.read(r, 64).decode().strip()
-        os.close(r)
-        env["DISPLAY"] = ":" + display
+        xvfb, display = test_xvfb.start_xvfb(env, "1024x768x24")
+        if xvfb is None:
+            print("desktop_access_test: Xvfb did not start")
+            sys.exit(1)
+        started.append(xvfb)
+        env["DISPLAY"] = display
 
         bus = subprocess.run(["/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                              env=env, capture_output=True, text=True, check=True).stdout.split("\n")

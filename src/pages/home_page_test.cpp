@@ -41,7 +41,9 @@ class Home : public ::testing::Test {
     s.Buttons(buttons);
     skin.SetFolder(s.AppFolder(), 2);
     skin.LoadButtonImageTable();
-    app.CurrentFunction().FID = 0;
+    FunctionRecord edited_function = app.CurrentFunction();
+    edited_function.FID = 0;
+    app.SetCurrentFunction(edited_function);
     parent.resize(1000, 700);
   }
   std::unique_ptr<HomePage> Open() {

@@ -74,8 +74,12 @@ class Menu : public ::testing::Test {
     AddNode(*t.db, 24, "Fourth", 2, 2, 1);
     AddNode(*t.db, 221, "Two", 22, 2, 1);
     app.SetDatabase(t.Release());
-    app.CurrentFunction().FID = kMenuPageFid;
-    app.Login().LoginId = Gbk("张三");
+    FunctionRecord edited_function = app.CurrentFunction();
+    edited_function.FID = kMenuPageFid;
+    app.SetCurrentFunction(edited_function);
+    LoginIdentity edited_login = app.Login();
+    edited_login.LoginId = Gbk("张三");
+    app.SetLogin(edited_login);
     parent.resize(1024, 768);
   }
   std::unique_ptr<MenuPage> Open(int node) {

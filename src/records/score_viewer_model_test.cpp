@@ -24,7 +24,9 @@ class Viewer : public ::testing::Test {
   DbConnection* Prepare() {
     DbConnection* connection = t.db.get();
     app.SetDatabase(t.Release());
-    app.Login().LoginId = Gbk("张三");
+    LoginIdentity edited_login = app.Login();
+    edited_login.LoginId = Gbk("张三");
+    app.SetLogin(edited_login);
     return connection;
   }
 
@@ -139,7 +141,9 @@ TEST_F(Viewer, ExportWritesEveryScoreOfTheUserOldestFirst) {
 }
 
 TEST_F(Viewer, ExportQuotesFieldsThatWouldBreakTheColumns) {
-  app.Login().LoginId = "Li, Wei";
+  LoginIdentity edited_login = app.Login();
+  edited_login.LoginId = "Li, Wei";
+  app.SetLogin(edited_login);
   AddScore(*db, 1, "Li, Wei", 12, "\"快\"打,练习", 60, 0, 60000, "2026-12-18 08:00:00");
   const std::string path = t.Folder().Path() + "comma.csv";
   ASSERT_EQ(model.Export(path), 1);

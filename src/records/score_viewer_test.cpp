@@ -40,7 +40,9 @@ class ScoreViewerTest : public ::testing::Test {
     AddScore(*t.db, 45, Gbk("张三"), 5, "单词一", 30, 0, 30000);
     AddScore(*t.db, 46, Gbk("李四"), 5, "单词一", 30, 0, 30000);
     app.SetDatabase(t.Release());
-    app.Login().LoginId = Gbk("张三");
+    LoginIdentity edited_login = app.Login();
+    edited_login.LoginId = Gbk("张三");
+    app.SetLogin(edited_login);
   }
   TestDatabase t;
   AppState app;

@@ -113,12 +113,23 @@ TEST_F(Chrome, LayoutBackgroundsFillAndFrameTheBoxes) {
   }
   ScreenPictures pictures;
   pictures.PrepareLayoutBackgrounds(skin, PracticeRect({0, 0, 1024, 768}, skin));
-  // The last picture drawn is kept and handed out again; the one before goes.
-  const QImage three = pictures.Background(3);
-  EXPECT_EQ(pictures.Background(3).cacheKey(), three.cacheKey());
   for (int k = 0; k < kLayoutBackgroundCount; ++k) EXPECT_EQ(pictures.Background(k).size(), QSize(749, 623));
-  EXPECT_TRUE(three.isDetached());  // only this copy holds picture 3's pixels now
   EXPECT_TRUE(pictures.Background(10).isNull());
+  // A repaint paints its rectangle from the pieces as the whole picture has
+  // it: across boxes, frame tiles and the shortcut line.
+  for (int k : {0, 3, 7, kPlainBackground}) {
+    const QImage whole = pictures.Background(k);
+    for (const QRect& part : {QRect(3, 3, 20, 30), QRect(90, 40, 300, 45), QRect(690, 80, 50, 30),
+                              QRect(0, 600, 400, 23), QRect(10, 300, 5, 5)}) {
+      QImage drawn(whole.size(), QImage::Format_RGB32);
+      drawn.fill(Qt::black);
+      QPainter painter(&drawn);
+      EXPECT_TRUE(pictures.Paint(painter, k, part));
+      painter.end();
+      EXPECT_EQ(drawn.copy(part), whole.copy(part)) << k << " at " << part.x() << "," << part.y();
+      EXPECT_EQ(drawn.pixelColor(part.right() + 1, part.bottom()), QColor(Qt::black)) << k;
+    }
+  }
   const QImage type0 = pictures.Background(0);
   EXPECT_EQ(type0.pixelColor(5, 5), kMain);
   EXPECT_EQ(type0.pixelColor(100, 27), kGray);        // material row box

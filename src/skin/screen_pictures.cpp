@@ -1,6 +1,10 @@
 #include "skin/screen_pictures.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -22,19 +26,19 @@ FrameSet LoadFrameSet(const SkinCatalogue& skin, int set) {
   return {piece("w"), piece("e"), piece("n"), piece("s"), piece("nw"), piece("sw"), piece("ne"), piece("se")};
 }
 
-void DrawFrame(QPainter& painter, const Rect& box, const FrameSet& f) {
-  for (int y : EdgeTiles(box.top, box.bottom, f.w.height())) DrawTransparent(painter, f.w, box.left, y);
-  for (int y : EdgeTiles(box.top, box.bottom, f.e.height())) {
-    DrawTransparent(painter, f.e, box.right - f.e.width(), y);
-  }
-  for (int x : EdgeTiles(box.left, box.right, f.n.width())) DrawTransparent(painter, f.n, x, box.top);
-  for (int x : EdgeTiles(box.left, box.right, f.s.width())) {
-    DrawTransparent(painter, f.s, x, box.bottom - f.s.height());
-  }
-  DrawTransparent(painter, f.nw, box.left, box.top);
-  DrawTransparent(painter, f.sw, box.left, box.bottom - f.sw.height());
-  DrawTransparent(painter, f.ne, box.right - f.ne.width(), box.top);
-  DrawTransparent(painter, f.se, box.right - f.se.width(), box.bottom - f.se.height());
+// The frame's tiles that reach into `dirty`.
+void DrawFrame(QPainter& painter, const Rect& box, const FrameSet& f, const QRect& dirty) {
+  auto draw = [&](const QImage& piece, int x, int y) {
+    if (dirty.intersects(QRect(x, y, piece.width(), piece.height()))) DrawTransparent(painter, piece, x, y);
+  };
+  for (int y : EdgeTiles(box.top, box.bottom, f.w.height())) draw(f.w, box.left, y);
+  for (int y : EdgeTiles(box.top, box.bottom, f.e.height())) draw(f.e, box.right - f.e.width(), y);
+  for (int x : EdgeTiles(box.left, box.right, f.n.width())) draw(f.n, x, box.top);
+  for (int x : EdgeTiles(box.left, box.right, f.s.width())) draw(f.s, x, box.bottom - f.s.height());
+  draw(f.nw, box.left, box.top);
+  draw(f.sw, box.left, box.bottom - f.sw.height());
+  draw(f.ne, box.right - f.ne.width(), box.top);
+  draw(f.se, box.right - f.se.width(), box.bottom - f.se.height());
 }
 
 }  // namespace
@@ -52,8 +56,6 @@ void ScreenPictures::PrepareLayoutBackgrounds(const SkinCatalogue& skin, const R
   background_skin_ = &skin;
   practice_ = practice;
   sources_.reset();
-  drawn_picture_ = -1;
-  drawn_ = QImage();
 }
 
 void ScreenPictures::PrepareRadicalPictures(const SkinCatalogue& skin) {
@@ -62,7 +64,8 @@ void ScreenPictures::PrepareRadicalPictures(const SkinCatalogue& skin) {
   radicals_.clear();
 }
 
-QImage ScreenPictures::Draw(int k) const {
+bool ScreenPictures::Paint(QPainter& painter, int k, const QRect& dirty) const {
+  if (k < 0 || k >= kLayoutBackgroundCount || background_skin_ == nullptr) return false;
   const SkinCatalogue& skin = *background_skin_;
   if (sources_ == nullptr) {
     sources_ = std::make_unique<Sources>(Sources{LoadBitmapFile(skin.SkinPath(Gbk("Quillmoor-背景-2.bmp"))),
@@ -74,31 +77,44 @@ QImage ScreenPictures::Draw(int k) const {
   const Sources& in = *sources_;
   const int width = practice_.Width() > 0 ? practice_.Width() : 0;
   const int height = practice_.Height() > 0 ? practice_.Height() : 0;
-  QImage picture = NewCanvas(width, height);
-  if (picture.isNull()) return picture;
-  QPainter painter(&picture);
-  FillPattern(painter, MakeRect(0, 0, width, height), in.main_pattern);
+  const QRect area = dirty & QRect(0, 0, width, height);
+  if (area.isEmpty()) return true;
+  auto fill = [&](const QRect& r, const QImage& pattern) {
+    const QRect part = r & area;
+    if (part.isEmpty()) return;
+    FillPattern(painter, MakeRect(part.x(), part.y(), part.width(), part.height()), pattern);
+  };
+  painter.save();
+  painter.setClipRect(area);
+  if (in.main_pattern.isNull()) painter.fillRect(area, Qt::white);
+  fill(QRect(0, 0, width, height), in.main_pattern);
   for (const LayoutBox& box : LayoutBoxes(k, width, in.keypad, skin.SkinMode())) {
-    FillPattern(painter, box.rect, box.fill == 4 ? in.gray : in.white);
-    DrawFrame(painter, box.rect, in.sets[box.frame_set == 2 ? 1 : 0]);
+    const QRect r(box.rect.left, box.rect.top, box.rect.Width(), box.rect.Height());
+    if (!r.intersects(area)) continue;
+    fill(r, box.fill == 4 ? in.gray : in.white);
+    DrawFrame(painter, box.rect, in.sets[box.frame_set == 2 ? 1 : 0], area);
   }
-  painter.setPen(Qt::black);
-  const std::string_view line = ShortcutLine(k);
-  painter.drawText(5, height - 15 + painter.fontMetrics().ascent(),
-                   QString::fromUtf8(line.data(), static_cast<int>(line.size())));
-  painter.end();
-  // The main pattern covers the whole picture.
-  return in.main_pattern.isNull() ? picture : OpaquePicture(picture);
+  // The shortcut line at the foot, in the program's font.
+  painter.setFont(QFont());
+  const QFontMetrics metrics = painter.fontMetrics();
+  if (area.bottom() >= height - 15 - 2 && area.top() <= height - 15 + metrics.height() + 2) {
+    painter.setPen(Qt::black);
+    const std::string_view line = ShortcutLine(k);
+    painter.drawText(5, height - 15 + metrics.ascent(),
+                     QString::fromUtf8(line.data(), static_cast<int>(line.size())));
+  }
+  painter.restore();
+  return true;
 }
 
 QImage ScreenPictures::Background(int picture) const {
   if (picture < 0 || picture >= kLayoutBackgroundCount || background_skin_ == nullptr) return QImage();
-  if (drawn_picture_ != picture) {
-    drawn_ = QImage();  // released before the next one is drawn
-    drawn_ = Draw(picture);
-    drawn_picture_ = picture;
-  }
-  return drawn_;
+  QImage composed(std::max(practice_.Width(), 0), std::max(practice_.Height(), 0), QImage::Format_RGB32);
+  if (composed.isNull()) return composed;
+  QPainter painter(&composed);
+  Paint(painter, picture, composed.rect());
+  painter.end();
+  return composed;
 }
 
 const std::vector<RadicalPicture>& ScreenPictures::Radicals() const {

@@ -70,12 +70,7 @@ void InputAreaWidget::BuildRows(int layout_type, int rows) {
   for (InputLine* row : typed_rows_) delete row;
   material_rows_.clear();
   typed_rows_.clear();
-  if (layout_type != layout_type_ || background_.isNull()) {
-    background_ = QImage();  // the old picture goes before the new one is drawn
-    if (look_.background && layout_type >= 0 && layout_type < kLayoutTypeCount) {
-      background_ = look_.background(layout_type);
-    }
-  }
+  if (layout_type != layout_type_) update();
   layout_type_ = layout_type;
   const int rows_of_type = layout_type >= 0 && layout_type < kLayoutTypeCount
                                ? look_.rows_of_type[static_cast<size_t>(layout_type)]
@@ -181,9 +176,11 @@ int InputAreaWidget::CellWidth(Cell cell) const {
 void InputAreaWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   SmoothOnScaledScreen(p);
-  if (!background_.isNull()) {
-    p.drawImage(event->rect(), background_, event->rect());
-  } else if (!look_.white.isNull()) {
+  const bool known_type = layout_type_ >= 0 && layout_type_ < kLayoutTypeCount;
+  if (known_type && look_.paint_background && look_.paint_background(p, layout_type_, event->rect())) {
+    return;
+  }
+  if (!look_.white.isNull()) {
     p.fillRect(event->rect(), QBrush(look_.white));
   } else {
     p.fillRect(event->rect(), Qt::white);

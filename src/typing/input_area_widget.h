@@ -11,6 +11,8 @@
 #include "typing/input_area.h"
 #include "typing/typing_display.h"
 
+class QPainter;
+
 namespace quillmoor {
 
 class InputLine;
@@ -19,10 +21,10 @@ class InputLine;
 // text, finished, selected, error; -1 a transparent background), the layout
 // values, the skin position KEYBOARD_NUM_SPACE_WIDTH.x, rows(t) of the skin,
 // the two row backgrounds ("Quillmoor-背景-4.bmp" for material rows, and
-// "Quillmoor-背景-1.bmp" for typed rows) and where the area's background
-// picture of a layout type comes from (a null picture, or no function: the
-// typed rows' pattern). The area asks for the picture of the type it builds
-// and holds that one only: a picture is a screenful of pixels.
+// "Quillmoor-背景-1.bmp" for typed rows) and what paints the area's
+// background of a layout type into a dirty rectangle (area coordinates; false,
+// or no function: the typed rows' pattern). The background is painted where a
+// repaint reaches, never kept whole: a picture would be a screenful of pixels.
 struct InputAreaLook {
   std::array<int, 8> colours{-1, 0x000000, -1, 0x00FF00, 0x000000, 0xFFFFFF, -1, 0x0000FF};
   AreaLayoutValues values;
@@ -30,7 +32,7 @@ struct InputAreaLook {
   std::array<int, kLayoutTypeCount> rows_of_type = RowsOfLayoutTypes(2);
   QImage gray;
   QImage white;
-  std::function<QImage(int layout_type)> background;
+  std::function<bool(QPainter& painter, int layout_type, const QRect& dirty)> paint_background;
 };
 
 // The input area's window: the material rows and typed rows (InputLine) of
@@ -85,7 +87,6 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
   InputArea& model_;
   InputAreaLook look_;
   int layout_type_ = -1;
-  QImage background_;  // of layout_type_
   bool system_ime_ = true;
   std::vector<InputLine*> material_rows_;
   std::vector<InputLine*> typed_rows_;

@@ -269,23 +269,21 @@ TEST(InputAreaWidgetTest, MaterialRowsForwardNothingAndPassTheFocusOn) {
 namespace quillmoor {
 namespace {
 
-// The area draws the picture of the layout type it shows and asks for no
-// other: each is a screenful of pixels.
-TEST(InputAreaWidgetTest, HoldsTheBackgroundOfItsLayoutTypeOnly) {
+// The area paints the background of the layout type it shows, where a
+// repaint reaches.
+TEST(InputAreaWidgetTest, PaintsTheBackgroundOfItsLayoutType) {
   InstallFontSubstitutes();
   std::vector<int> asked;
   InputAreaLook look;
-  look.background = [&asked](int type) {
-    asked.push_back(type);
-    QImage picture(700, 600, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(10 * type, 0, 0));
-    return picture;
+  look.paint_background = [&asked](QPainter& painter, int type, const QRect& dirty) {
+    if (asked.empty() || asked.back() != type) asked.push_back(type);
+    painter.fillRect(dirty, QColor(10 * type, 0, 0));
+    return true;
   };
   FixedCellMeasure measure{12, 24};
   InputArea model{&measure, nullptr, nullptr};
   InputAreaWidget widget(model, look, nullptr);
   widget.resize(700, 600);
-  widget.BuildRows(2, 3);
   widget.BuildRows(2, 3);
   EXPECT_EQ(widget.grab().toImage().pixelColor(1, 1), QColor(20, 0, 0));
   widget.BuildRows(4, 3);
