@@ -71,9 +71,8 @@ class HttpApi {
   QHttpServerResponse SignIn(const QHttpServerRequest& request);
   QHttpServerResponse SignInOutcome(const QString& ticket);
   void AddLiveRoute();
-  void AddSchoolRoutes();  // school_api.cpp
-  // Messages, printing, saved assignments and plans, the seating map
-  // (teacher_routes.cpp).
+  void AddSchoolRoutes();  // school_api.h's routes
+  // Messages, printing, saved assignments and plans, the seating map.
   void AddTeacherRoutes();
   void AddSavedRoutes();
   // The catalogue's function names (UTF-8), the FID for one it lacks.

@@ -22,6 +22,9 @@ namespace quillmoor::classroom {
 // FILTER: room, class, learner, fid, from, to (YYYY-MM-DD), lesson, limit.
 // While the database cannot be reached, every one but status answers 503.
 
+// A query item's text in GBK, empty when it is absent.
+std::string QueryGbk(const QUrlQuery& query, const char* key);
+
 // A query's filter; false with *error for a malformed value.
 bool ParseResultFilter(const QUrlQuery& query, ResultFilter* filter, std::string* error);
 
