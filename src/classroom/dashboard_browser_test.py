@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The teacher's page in headless Chromium against the real server and
-simulated learners on loopback. Exit 77 (skipped) where Chromium is absent."""
+"""The teacher's page in a headless browser (QUILLMOOR_BROWSER: chromium, the
+default, or firefox) against the real server and simulated learners on
+loopback. Exit 77 (skipped) where that browser is absent."""
 import csv
 import io
 import json
@@ -23,8 +24,7 @@ HOSTILE = "<img/a=>"
 
 
 def click_text(driver, css, text):
-    from selenium.webdriver.common.by import By
-    for element in driver.find_elements(By.CSS_SELECTOR, css):
+    for element in driver.find_elements("css selector", css):
         if element.text.strip() == text:
             element.click()
             return element
@@ -37,6 +37,15 @@ def choose(driver, select_id, text):
         "const s = document.getElementById(arguments[0]);"
         "s.value = [...s.options].find(o => o.textContent === arguments[1]).value;"
         "s.dispatchEvent(new Event('change', {bubbles: true}));", select_id, text)
+
+
+def choose_index(driver, select_id, index):
+    """Picks the index-th option of a select, as a click would; (its value, the number of options)."""
+    return driver.execute_script(
+        "const s = document.getElementById(arguments[0]);"
+        "s.selectedIndex = arguments[1];"
+        "s.dispatchEvent(new Event('change', {bubbles: true}));"
+        "return [s.value, s.options.length];", select_id, index)
 
 
 def set_value(driver, input_id, text):
@@ -239,17 +248,14 @@ class OpenRoom(unittest.TestCase):
             self.assertEqual(set(keys[::3]), set(b"GFDSA"), "only the first zone's radicals")
 
     def test_an_article_is_chosen_saved_and_run_as_a_plan(self):
-        from selenium.webdriver.support.ui import Select
         d = self.driver
         click_text(d, "#tabs button", "布置练习")
         click_text(d, "#catalogue-tree .function", "中文文章练习")
         h.wait_until(lambda: d.find_element("id", "assign-article").is_displayed(), what="the article choice")
         h.wait_until(lambda: d.find_element("id", "assign-text").get_property("value"), what="the first article")
         first = d.find_element("id", "assign-text").get_property("value")
-        choice = Select(d.find_element("id", "assign-article"))
-        self.assertGreater(len(choice.options), 1)
-        choice.select_by_index(1)
-        second = choice.first_selected_option.get_attribute("value")
+        second, options = choose_index(d, "assign-article", 1)
+        self.assertGreater(options, 1)
         h.wait_until(lambda: d.find_element("id", "assign-text").get_property("value") not in ("", first),
                      what="the chosen article")
         text = d.find_element("id", "assign-text").get_property("value")
@@ -321,8 +327,7 @@ class OpenRoom(unittest.TestCase):
         self.assertIn("attachment", headers["Content-Disposition"])
 
         # The learner's history chart draws from the history of that learner.
-        from selenium.webdriver.support.ui import Select
-        Select(d.find_element("id", "history-learner")).select_by_visible_text("张三")
+        choose(d, "history-learner", "张三")
         h.wait_until(lambda: d.execute_script(
             "return charts.history && charts.history.data.datasets[0].data.length === 1"), what="the history")
 
@@ -333,9 +338,7 @@ class OpenRoom(unittest.TestCase):
         click_text(d, "#tabs button", "成绩")
         time.sleep(0.5)
         self.assertEqual(d.execute_script("return document.querySelectorAll('img').length"), 0)
-        from selenium.common.exceptions import NoAlertPresentException
-        with self.assertRaises(NoAlertPresentException):
-            d.switch_to.alert.text
+        self.assertEqual(h.alerts(d), [])
 
 
 def key_caps(driver):
@@ -629,6 +632,6 @@ class LanBoundRoom(unittest.TestCase):
 if __name__ == "__main__":
     missing = h.browser_missing()
     if missing:
-        print("dashboard_browser_test: skipped: " + missing)
+        print("dashboard_browser_test (%s): skipped: %s" % (h.BROWSER, missing))
         sys.exit(77)
     unittest.main(verbosity=2)

@@ -20,6 +20,7 @@ import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from classroom_server import packet, read_packet  # noqa: E402  (the packet format, one home)
 
 LOGIN = 0x01020001
@@ -39,10 +40,16 @@ TIME_BUCKET_LIMITS = (100, 150, 200, 250, 300, 400, 500, 700, 1000, 1500, 2500)
 
 CHROMIUM = shutil.which("chromium")
 CHROMEDRIVER = shutil.which("chromedriver")
+# The browser the page is tried in: chromium (through Selenium) or firefox
+# (Firefox ESR through firefox_driver.py).
+BROWSER = os.environ.get("QUILLMOOR_BROWSER", "chromium")
 
 
 def browser_missing():
     """Why the browser tests cannot run here, or None."""
+    if BROWSER == "firefox":
+        import firefox_driver
+        return firefox_driver.prepare()
     if not CHROMIUM or not CHROMEDRIVER:
         return "chromium or chromedriver is not installed (scripts/deps.sh installs them)"
     try:
@@ -193,7 +200,10 @@ def control_state(rows):
 
 
 def start_browser(width=1280, height=900):
-    """Headless Chromium with a fresh profile; the profile goes with quit()."""
+    """The headless browser with a fresh profile; the profile goes with quit()."""
+    if BROWSER == "firefox":
+        import firefox_driver
+        return firefox_driver.Driver(width, height)
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -221,10 +231,23 @@ def start_browser(width=1280, height=900):
 def console_errors(driver):
     """What the page logged as an error since the last call (a missing file, a
     script error)."""
+    if BROWSER == "firefox":
+        return driver.console_errors()
     return [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
 
 
-def wait_until(predicate, timeout=10, what="the condition"):
+def alerts(driver):
+    """The texts of the alerts the page opened (none is expected)."""
+    if BROWSER == "firefox":
+        return driver.alerts()
+    from selenium.common.exceptions import NoAlertPresentException
+    try:
+        return [driver.switch_to.alert.text]
+    except NoAlertPresentException:
+        return []
+
+
+def wait_until(predicate, timeout=30, what="the condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
