@@ -264,8 +264,8 @@ void MainWindow::FollowWindowSize(QSize size) {
 
 // An exercise's rows, keyboard and drill are made for the window's size, so a
 // practice that has not begun is opened again for the new one; a run in
-// progress, or one the classroom server drives, keeps its rows and has its
-// frame drawn for the new size.
+// progress, or one the classroom server drives, keeps what it typed and has
+// its frame, rows and keyboard guide placed for the new size.
 void MainWindow::RefitPractice() {
   ExercisePage* page = practice_.page.get();
   if (page == nullptr) return;

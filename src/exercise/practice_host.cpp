@@ -200,9 +200,10 @@ QImage PracticeHost::Background() const {
   return composed;
 }
 
-// A run in progress keeps its rows, keyboard and drill where they are; the
-// frame around them (banner, statistics panel, function bar, buttons and the
-// figures' boxes) is drawn again for the new size.
+// A run in progress keeps what it has typed: its frame (banner, statistics
+// panel, function bar, buttons and the figures' boxes) is drawn again for the
+// new size, and its rows, keyboard guide and Wubi window move to their places
+// in it. The material keeps the lines it was laid out in when the run began.
 void PracticeHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (chrome_.size.isEmpty() || chrome_.size == size()) return;
@@ -212,6 +213,13 @@ void PracticeHost::resizeEvent(QResizeEvent* event) {
   PlaceReportRects();
   shown_figures_ = {};
   RepaintFigures();
+  const Rect practice = PracticeRect(Rect{0, 0, width(), height()}, skin_);
+  if (area_ != nullptr) {
+    area_->setGeometry(ToQRect(practice));
+    area_->FitRows();
+    if (ime_window_ != nullptr) ime_window_->setGeometry(WubiInputWindow::Placement(skin_, area_->size()));
+  }
+  PlaceKeyboardWindows(keyboards_, keyboard_choice_, practice, skin_);
   update();
 }
 
@@ -551,6 +559,7 @@ void PracticeHost::FocusInputArea() {
 
 // The keyboard and hand windows the choice asks for (none for others).
 KeyboardModels PracticeHost::CreateKeyboards(KeyboardChoice choice) {
+  keyboard_choice_ = choice;
   keyboards_ = CreateKeyboardWindows(this, choice, PracticeRect(Rect{0, 0, width(), height()}, skin_), skin_);
   return keyboards_.Models();
 }

@@ -167,6 +167,7 @@ class PracticeHost : public QWidget, public ExerciseHost {
   ExerciseStats stats_;
   InputAreaWidget* area_ = nullptr;
   KeyboardWindows keyboards_;
+  KeyboardChoice keyboard_choice_{};
   QPointer<WubiInputWindow> ime_window_;  // a child of the input area
   QDialog* settings_dialog_ = nullptr;
   QDialog* course_dialog_ = nullptr;

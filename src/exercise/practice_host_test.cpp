@@ -17,6 +17,8 @@
 #include "exercise/practice_host_test_util.h"
 #include "exercise/result_dialog.h"
 #include "exercise/settings_dialogs.h"
+#include "keyboard/hand_view.h"
+#include "keyboard/keyboard_view.h"
 
 namespace quillmoor::testing {
 namespace {
@@ -59,13 +61,35 @@ std::vector<std::pair<int, int>> RowRuns(int top, int bottom, const std::functio
 // The statistics panel's picture is stretched to the window's height; each
 // figure must still land in its own box of that picture, whatever the desktop
 // leaves of the screen (a panel at the foot, a 1080p or 1440p screen).
-// A run already going when the window changes size keeps its rows and gets
-// its frame drawn again: its figures land in the new boxes too.
+// A run already going when the window changes size keeps what it typed and
+// gets its frame drawn again: its figures land in the new boxes too, and its
+// rows and keyboard guide take the places a page opened at that size has.
 TEST_F(HostTest, EveryFigureSitsInItsBoxAtAnyWindowHeight) {
   const QSize sizes[] = {{1024, 738}, {1024, 768}, {1366, 768}, {1920, 1050}, {2560, 1410}};
+  Params({{"键盘", "1"}});
+  // The area, its typed rows and the keyboard and hands, as opened at each size.
+  auto places = [&] {
+    std::string rects;
+    auto add = [&](const QWidget* w) {
+      const QRect r = w->geometry();
+      rects +=
+          QStringLiteral(" %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    add(Host().AreaWidget());
+    for (int i = 0; i < Host().AreaWidget()->RowCount(); ++i) add(Host().AreaWidget()->TypedRow(i));
+    for (const QObject* child : Host().children()) {
+      if (dynamic_cast<const KeyboardView*>(child) != nullptr ||
+          dynamic_cast<const HandView*>(child) != nullptr) {
+        add(static_cast<const QWidget*>(child));
+      }
+    }
+    return rects;
+  };
+  std::map<std::pair<int, int>, std::string> opened;
   for (bool running : {false, true}) {
     for (const QSize& size : sizes) {
       SCOPED_TRACE(running ? "resized while running" : "opened at its size");
+      std::string& opened_at = opened[{size.width(), size.height()}];
       practice.Close(app);
       if (running) {
         app.SetMainClientRect(Rect{0, 0, 1024, 768});
@@ -80,10 +104,13 @@ TEST_F(HostTest, EveryFigureSitsInItsBoxAtAnyWindowHeight) {
         Settle();
         EXPECT_EQ(Page().State(), State::kRunning);
         EXPECT_EQ(CurrentRow()->Text(), QString("When")) << "the run keeps its rows";
+        EXPECT_EQ(places(), opened_at) << size.width() << "x" << size.height();
       } else {
         app.SetMainClientRect(Rect{0, 0, size.width(), size.height()});
         window.resize(size);
         Open();
+        opened_at = places();
+        ASSERT_FALSE(opened_at.empty());
       }
       ExerciseStats stats;
       stats.Correct = 1234;

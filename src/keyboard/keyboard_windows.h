@@ -36,6 +36,11 @@ KeyboardWindows CreateKeyboardWindows(QWidget* host, const KeyboardPlacement& pl
 KeyboardWindows CreateKeyboardWindows(QWidget* host, KeyboardChoice choice, const Rect& practice,
                                       const SkinCatalogue& skin);
 
+// Moves windows made by the call above to their places in a new `practice`
+// rectangle (the host was resized), their state kept.
+void PlaceKeyboardWindows(const KeyboardWindows& windows, KeyboardChoice choice, const Rect& practice,
+                          const SkinCatalogue& skin);
+
 // Shows or hides the windows that exist (F5 and ShowKeyboard).
 void ShowKeyboardWindows(const KeyboardWindows& windows, bool show);
 

@@ -41,12 +41,9 @@ InputLine* InputAreaWidget::MaterialRow(int slot) const {
 InputLine* InputAreaWidget::MakeRow(const Rect& r, bool typed) {
   auto* row = new InputLine(this);
   row->hide();
-  const Rect rect{r.left, r.top, r.right, r.bottom};
-  row->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  PlaceRow(row, r);
   row->SetColours(look_.colours);
   row->SetFontHeight(look_.values.FontHeight);
-  const Rect text = RowTextRect(layout_type_, rect, width(), look_.values);
-  row->SetTextRect(QRect(text.left, text.top, text.right - text.left, text.bottom - text.top));
   row->SetCharSpacing(look_.values.CharSpacing);
   row->SetTypedRow(typed);
   row->SetSystemInputMethod(system_ime_);
@@ -58,6 +55,23 @@ InputLine* InputAreaWidget::MakeRow(const Rect& r, bool typed) {
   row->on_focused = [this](InputLine* line) { RowFocused(line); };
   row->show();
   return row;
+}
+
+void InputAreaWidget::PlaceRow(InputLine* row, const Rect& r) const {
+  row->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  const Rect text = RowTextRect(layout_type_, r, width(), look_.values);
+  row->SetTextRect(QRect(text.left, text.top, text.right - text.left, text.bottom - text.top));
+}
+
+void InputAreaWidget::FitRows() {
+  const int rows = RowCount();
+  for (int i = 0; i < rows; ++i) {
+    if (InputLine* row = MaterialRow(i); row != nullptr) {
+      PlaceRow(row, MaterialRowRect(layout_type_, i, rows, width(), look_.k_space, look_.values));
+    }
+    PlaceRow(TypedRow(i), TypedRowRect(layout_type_, i, rows, width(), look_.k_space, look_.values));
+  }
+  update();
 }
 
 void InputAreaWidget::SetSystemInputMethod(bool on) {

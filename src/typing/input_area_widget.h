@@ -50,6 +50,9 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
   // Destroys the rows and builds `rows` rows of each kind of the type (a type
   // outside 0 .. 8 gets none). The model then lays its material out again.
   void BuildRows(int layout_type, int rows);
+  // Places the rows again for the widget's size (after it changed), their
+  // content and the model's lines as they are.
+  void FitRows();
 
   // Whether the system input method composes into the typed rows, now and in
   // rows built later (off under the program's own input method).
@@ -81,6 +84,7 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
 
  private:
   InputLine* MakeRow(const Rect& rect, bool typed);
+  void PlaceRow(InputLine* row, const Rect& rect) const;
   void SyncRow(int slot);
   void RowFocused(InputLine* row);
 
