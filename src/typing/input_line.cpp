@@ -160,6 +160,22 @@ InputLine::InputLine(QWidget* parent) : QWidget(parent) {
   SetFontHeight(12);
 }
 
+void InputLine::SetBackground(const QImage* pattern) {
+  background_ = pattern;
+  bool opaque = pattern != nullptr && !pattern->isNull();
+  if (opaque && pattern->hasAlphaChannel()) {
+    for (int y = 0; opaque && y < pattern->height(); ++y) {
+      for (int x = 0; x < pattern->width(); ++x) {
+        if (qAlpha(pattern->pixel(x, y)) != 255) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+  }
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
 QString InputLine::Text() const {
   QString text;
   for (const Record& r : records_) text += r.text;
