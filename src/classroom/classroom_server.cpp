@@ -87,10 +87,15 @@ bool ClassroomServer::Start(std::string* error) {
   // whose latest is a run cut off may still go on with it.
   std::set<std::string> seen;
   for (const ResultRecord& r : store_.LessonResults()) {
-    if (seen.insert(r.login_id).second && r.Interrupted()) {
-      cut_off_[r.login_id] =
-          CutOff{r.key, ReportRow{r.state, r.fid, r.correct, r.wrong, r.backspace, r.time_ms}};
+    if (r.Interrupted()) {
+      const CutOff cut{r.key, ReportRow{r.state, r.fid, r.correct, r.wrong, r.backspace, r.time_ms}};
+      if (seen.count(r.login_id) == 0) {
+        cut_off_[r.login_id] = cut;
+      } else {
+        cut_off_earlier_[r.login_id].push_back(cut);
+      }
     }
+    seen.insert(r.login_id);
     if (!r.Interrupted())
       stored_results_[r.login_id].insert({r.fid, r.correct, r.wrong, r.backspace, r.time_ms});
   }
@@ -325,8 +330,22 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
   std::string key;
   if (auto cut = cut_off_.find(learner->login_id); cut != cut_off_.end()) {
     const bool same_run = SameRunLater(cut->second.row, row);
-    if (result && same_run) key = cut->second.key;
-    if (result || (RunGoingOn(row) && !same_run)) cut_off_.erase(cut);
+    if (result && same_run) {
+      key = cut->second.key;
+      cut_off_.erase(cut);
+    } else if (result || (RunGoingOn(row) && !same_run)) {
+      SetCutOffAside(learner->login_id);
+    }
+  }
+  // A result sent again may end a cut-off run another run followed.
+  if (key.empty() && command == kCmdResultResent) {
+    std::vector<CutOff>& earlier = cut_off_earlier_[learner->login_id];
+    auto match = std::find_if(earlier.begin(), earlier.end(),
+                              [&row](const CutOff& c) { return SameRunLater(c.row, row); });
+    if (match != earlier.end()) {
+      key = match->key;
+      earlier.erase(match);
+    }
   }
   auto assigned = assigned_.find(learner->login_id);
   if (assigned != assigned_.end()) {
@@ -432,7 +451,7 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
   if (a.finished || learner.control != ControlState::kServerDriven || a.order == nullptr) return;
   if (RunGoingOn(learner.report) && learner.report.fid == a.fid) return;
   if (!IsOpen(learner.connection)) return;
-  cut_off_.erase(learner.login_id);  // a fresh run of it begins
+  SetCutOffAside(learner.login_id);  // a fresh run of it begins
   Assignment block = a.order->block;
   if (block.exercise.ExerciseTime > 0) {
     const int64_t left_ms = int64_t{block.exercise.ExerciseTime} * 1000 - a.done_ms;
@@ -443,6 +462,16 @@ void ClassroomServer::ResumeAssignment(Learner& learner) {
     block.exercise.ExerciseTime = static_cast<int>(left_ms / 1000);
   }
   SendTo(learner.connection, kCmdAssignment, AssignmentMessage(block, a.order->text, &a.order->drills));
+}
+
+void ClassroomServer::SetCutOffAside(const std::string& login_id) {
+  auto cut = cut_off_.find(login_id);
+  if (cut == cut_off_.end()) return;
+  std::vector<CutOff>& earlier = cut_off_earlier_[login_id];
+  constexpr size_t kKept = 8;
+  if (earlier.size() >= kKept) earlier.erase(earlier.begin());
+  earlier.push_back(cut->second);
+  cut_off_.erase(cut);
 }
 
 void ClassroomServer::CollectIfRunning(const Learner& learner) {

@@ -235,6 +235,11 @@ class ClassroomServer : public QObject {
     ReportRow row;
   };
   std::map<std::string, CutOff> cut_off_;
+  // Cut-off runs another run followed (a program that went on with a fresh
+  // run, or was given the assignment again) whose result may still come, sent
+  // again after a later login; a few per learner.
+  std::map<std::string, std::vector<CutOff>> cut_off_earlier_;
+  void SetCutOffAside(const std::string& login_id);
   bool stopping_ = false;
   QElapsedTimer clock_;
   ThrottledLog log_;

@@ -381,11 +381,13 @@ TEST(ClassroomServer, ARunThatGoesOnAfterALostConnectionIsOneRow) {
     const char* what;
     bool restart;
     int end_command;
-    bool goes_on;  // false: a fresh run of the same function instead
+    bool goes_on;  // false: a fresh run of the same function first
+    bool old_end;  // the cut-off run's end (sent again), not the fresh run's
   };
-  for (const Case& c : {Case{"reported", false, kCmdResultReport, true},
-                        Case{"sent again after a restart", true, kCmdResultResent, true},
-                        Case{"a fresh run", true, kCmdResultReport, false}}) {
+  for (const Case& c : {Case{"reported", false, kCmdResultReport, true, true},
+                        Case{"sent again after a restart", true, kCmdResultResent, true, true},
+                        Case{"a fresh run", true, kCmdResultReport, false, false},
+                        Case{"sent again after a fresh run began", false, kCmdResultResent, false, true}}) {
     SCOPED_TRACE(c.what);
     TempFolder data;
     auto server = std::make_unique<TestServer>(ServeOptions{}, ServerTimings{}, data.Path());
@@ -410,16 +412,16 @@ TEST(ClassroomServer, ARunThatGoesOnAfterALostConnectionIsOneRow) {
     }
     RawLearner amy(server->port());
     ASSERT_EQ(amy.Login("1", "amy"), kLoginAccepted);
-    const ReportRow end = c.goes_on ? ReportRow{3, 229, 400, 4, 0, 80000} : ReportRow{3, 229, 40, 1, 0, 9000};
+    const ReportRow end = c.old_end ? ReportRow{3, 229, 400, 4, 0, 80000} : ReportRow{3, 229, 40, 1, 0, 9000};
     if (!c.goes_on) amy.SendReport(kCmdProgressReport, ReportRow{1, 229, 5, 0, 0, 2000});
     amy.SendReport(c.end_command, end);
     ASSERT_TRUE(amy.WaitFor(kCmdResultStored));
     ASSERT_TRUE(amy.WaitFor(kCmdResultStored));
     const QJsonArray rows = results();
-    ASSERT_EQ(rows.size(), c.goes_on ? 1 : 2);
+    ASSERT_EQ(rows.size(), c.old_end ? 1 : 2);
     EXPECT_FALSE(rows[0].toObject()["interrupted"].toBool());
     EXPECT_EQ(rows[0].toObject()["time_ms"].toInt(), end.total_time);
-    if (!c.goes_on) {
+    if (!c.old_end) {
       EXPECT_EQ(rows[1].toObject()["time_ms"].toInt(), 50000);
     }
   }

@@ -132,6 +132,9 @@ class Learner:
         self.name = name
         self.sock = socket.create_connection(("127.0.0.1", server.port), timeout=10,
                                              source_address=(source, 0) if source else None)
+        # The reader waits as long as the server is silent: with a timeout it
+        # would end at the first quiet spell and miss every later packet.
+        self.sock.settimeout(None)
         self.packets = []
         self.lock = threading.Lock()
         self.buffer = b""

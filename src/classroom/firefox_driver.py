@@ -64,10 +64,14 @@ class Element:
 
     @property
     def text(self):
-        return self._eval("return e.checkVisibility() ? e.innerText.trim() : '';")
+        # As a WebDriver reads it: no-break spaces as spaces.
+        return self._eval("return e.checkVisibility() ? e.innerText.trim() : '';").replace("\xa0", " ")
 
     def get_property(self, name):
         return self._eval("return e[arguments[2]];", name)
+
+    def get_attribute(self, name):
+        return self._eval("return e.getAttribute(arguments[2]);", name)
 
     def is_enabled(self):
         return self._eval("return !e.disabled;")
@@ -110,7 +114,8 @@ class Driver:
         self.call("goto", url=url)
 
     def execute_script(self, script, *args):
-        return self.call("eval", script=script, args=list(args))
+        return self.call("eval", script=script,
+                         args=[{"element": [a.css, a.index]} if isinstance(a, Element) else a for a in args])
 
     def find_elements(self, by, value):
         css = "#" + value if by == "id" else value

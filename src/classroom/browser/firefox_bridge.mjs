@@ -34,7 +34,9 @@ async function element(css, index) {
 
 const ops = {
   goto: (r) => page.goto(r.url, { waitUntil: 'load' }).then(() => null),
-  eval: (r) => page.evaluate(`(function () { ${r.script}\n}).apply(null, ${JSON.stringify(r.args || [])})`),
+  // An argument {element: [css, index]} stands for that element of the page.
+  eval: (r) => page.evaluate(`(function () { ${r.script}\n}).apply(null, ${JSON.stringify(r.args || [])}.map(
+      (a) => (a && a.element ? document.querySelectorAll(a.element[0])[a.element[1]] : a)))`),
   count: (r) => page.$$(r.css).then((all) => all.length),
   click: async (r) => { await (await element(r.css, r.index)).click(); return null; },
   type: async (r) => {
