@@ -169,6 +169,36 @@ TEST_F(HostTest, EveryFigureSitsInItsBoxAtAnyWindowHeight) {
   }
 }
 
+// A window narrowed mid-run: a line laid out for the wider rows shows from
+// where the learner is, its material in step with what was typed.
+TEST_F(HostTest, ANarrowedRunKeepsItsPlaceInTheLineInView) {
+  app.SetMainClientRect(Rect{0, 0, 1920, 1050});
+  window.resize(1920, 1050);
+  Open();
+  Page().ApplyMaterialText(
+      Gbk("When the weather turns cold the river freezes and the children skate on it all day long"));
+  Settle();
+  Type("When");
+  InputArea& area = Page().Area();
+  InputLine* material = Host().AreaWidget()->MaterialRow(area.LineSlot(area.CurrentLine()));
+  ASSERT_NE(material, nullptr);
+  const int cells = material->RecordCount();
+  window.resize(1024, 768);
+  Host().setGeometry(0, 0, 1024, 768);
+  Settle();
+  EXPECT_EQ(Page().State(), State::kRunning);
+  EXPECT_EQ(CurrentRow()->Text(), QString("When"));
+  ASSERT_EQ(material->RecordCount(), cells) << "the line keeps its cells";
+  int line_width = 0;
+  for (int i = 0; i < cells; ++i) line_width += material->RecordAt(i).width;
+  ASSERT_GT(line_width, material->TextRect().width()) << "the line is wider than its row now";
+  EXPECT_EQ(material->FirstVisible(), 0) << "its start, where the learner types, shows";
+  // Typed on past the row's width, both rows show their tails together.
+  Type(" the weather turns cold the river freezes and the children");
+  EXPECT_GT(CurrentRow()->FirstVisible(), 0);
+  EXPECT_EQ(material->FirstVisible(), CurrentRow()->FirstVisible());
+}
+
 // The background is painted from its pieces where a repaint reaches: a part
 // repainted alone shows what the whole page shows there (a figure's box, the
 // title bar, the banner's and the strip's edges, the columns).

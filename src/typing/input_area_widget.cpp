@@ -97,6 +97,7 @@ void InputAreaWidget::BuildRows(int layout_type, int rows) {
     }
     typed_rows_.push_back(
         MakeRow(TypedRowRect(layout_type, i, rows, width(), look_.k_space, look_.values), true));
+    if (has_material) material_rows_.back()->SetScrollLead(typed_rows_.back());
   }
   update();
 }
@@ -140,8 +141,12 @@ void InputAreaWidget::SyncRow(int slot) {
     }
     if (changed >= 0) line->UpdateCells(changed, to_end ? -1 : changed_last, first_visible);
   };
-  sync(MaterialRow(slot), data.material);
+  InputLine* material = MaterialRow(slot);
+  sync(material, data.material);
+  const int material_first = material != nullptr ? material->FirstVisible() : 0;
   sync(TypedRow(slot), data.typed);
+  // A material row wider than its place scrolls with the typed row.
+  if (material != nullptr && material->FirstVisible() != material_first) material->update();
 }
 
 void InputAreaWidget::RefreshRow(int slot) { SyncRow(slot); }

@@ -274,7 +274,7 @@ int InputLine::FirstVisible() const {
   int sum = 0;
   for (int i = RecordCount() - 1; i >= 0; --i) {
     sum += records_[static_cast<size_t>(i)].width + spacing_;
-    if (sum > text_rect_.width()) return i + 1;
+    if (sum > text_rect_.width()) return lead_ != nullptr ? std::min(lead_->FirstVisible(), i + 1) : i + 1;
   }
   return 0;
 }

@@ -98,8 +98,11 @@ class InputLine : public QWidget {
   QString Text() const;
   int CaretOffset() const;
   const Record& RecordAt(int i) const { return records_[static_cast<size_t>(i)]; }
-  // The first record drawn: the row shows the end of its text.
+  // The first record drawn: the row shows the end of its text. A row with a
+  // lead (a material row over its typed row) that is wider than it shows
+  // from where its lead does instead, the two in step.
   int FirstVisible() const;
+  void SetScrollLead(const InputLine* lead) { lead_ = lead; }
   // x of the caret before record `column` (all records for -1 or beyond).
   int CaretX(int column) const;
   bool ForwardsKeys() const { return caret_column_ >= 0; }
@@ -135,6 +138,7 @@ class InputLine : public QWidget {
   bool system_ime_ = true;
   int caret_at_ = -1;  // the record the caret stands before (-1: after the last)
   QRect text_rect_;
+  const InputLine* lead_ = nullptr;
   int spacing_ = 0;
   QFont font_;
   QFontMetrics metrics_{QFont()};
