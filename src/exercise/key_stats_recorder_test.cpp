@@ -135,5 +135,14 @@ TEST(KeyStatsRecorder, MedianFromTheHistogram) {
   EXPECT_TRUE(DecodeTypos("zz=1 00").empty()) << "a damaged list gives nothing, not a crash";
 }
 
+TEST(KeyStatsRecorder, ATypoMadeOftenAfterSixOneOffsIsKept) {
+  UnitStats u;
+  for (const char* once : {"a", "b", "c", "d", "e", "f"}) u.AddTypo(once);
+  for (int i = 0; i < 3; ++i) u.AddTypo("g");
+  const auto kept = DecodeTypos(EncodeTypos(u.Typos));
+  ASSERT_EQ(kept.size(), kKeptTypos);
+  EXPECT_EQ(kept.front(), (std::pair<std::string, int32_t>{"g", 3}));
+}
+
 }  // namespace
 }  // namespace quillmoor

@@ -7,9 +7,6 @@
 namespace quillmoor {
 namespace {
 
-// A run's typo list keeps this many; more tell the learner nothing new.
-constexpr size_t kMaxTypos = 6;
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -43,7 +40,6 @@ void UnitStats::AddTypo(const std::string& typed, int32_t count) {
   }
   std::stable_sort(Typos.begin(), Typos.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
-  if (Typos.size() > kMaxTypos) Typos.resize(kMaxTypos);
 }
 
 double UnitStats::MedianMs() const {
@@ -70,8 +66,11 @@ double UnitStats::MedianMs() const {
 
 std::string EncodeTypos(const std::vector<std::pair<std::string, int32_t>>& typos) {
   std::string text;
+  size_t kept = 0;
   for (const auto& [typed, count] : typos) {
+    if (kept == kKeptTypos) break;
     if (typed.empty() || typed.size() > 2) continue;
+    ++kept;
     const unsigned first = typed.size() == 2 ? static_cast<unsigned char>(typed[0]) : 0;
     const unsigned second = static_cast<unsigned char>(typed.back());
     char item[32];

@@ -40,7 +40,8 @@ struct UnitStats {
   std::vector<std::pair<std::string, int32_t>> Typos;
 
   void Add(const UnitStats& other);
-  // Counts one typo; the list keeps the most frequent few.
+  // Counts one typo, keeping the list most frequent first (whole while a run
+  // is counted: a cut here would drop every newcomer, as it starts at 1).
   void AddTypo(const std::string& typed, int32_t count = 1);
   // Median interval from the histogram (linear inside its bucket); 0 untimed.
   double MedianMs() const;
@@ -49,7 +50,10 @@ struct UnitStats {
   bool operator==(const UnitStats&) const = default;
 };
 
-// The list a typo column holds: "CODE=N" items, CODE four hex digits of the
+// A typo column keeps this many of the most frequent; more tell the learner
+// nothing new.
+inline constexpr size_t kKeptTypos = 6;
+// The list a typo column holds (the first kKeptTypos): "CODE=N" items, CODE four hex digits of the
 // typed unit's bytes (a key: 00 and the byte), separated by spaces.
 std::string EncodeTypos(const std::vector<std::pair<std::string, int32_t>>& typos);
 std::vector<std::pair<std::string, int32_t>> DecodeTypos(const std::string& text);

@@ -15,6 +15,7 @@
 #include "foundation/json_text.h"
 #include "platform/gbk.h"
 #include "platform/random.h"
+#include "store/key_stat_record.h"
 #include "store/settings.h"
 #include "tools/tool_command.h"
 #include "tools/tool_tables.h"
@@ -137,7 +138,7 @@ int RunKeyStats(int argc, char** argv) {
                        ",\"corrections\":" + std::to_string(s.Stats.Corrections) +
                        ",\"median_ms\":" + Fixed(s.MedianMs, 0) + ",\"error_rate\":" + Fixed(s.ErrorRate, 3) +
                        ",\"confidence\":" + Fixed(s.Confidence, 3) + ",\"typed_instead\":{";
-    for (size_t i = 0; i < s.Stats.Typos.size(); ++i) {
+    for (size_t i = 0; i < s.Stats.Typos.size() && i < kKeptTypos; ++i) {
       line += (i > 0 ? "," : "") + JsonString(UnitText(s.Stats.Typos[i].first)) + ":" +
               std::to_string(s.Stats.Typos[i].second);
     }
