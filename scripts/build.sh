@@ -16,3 +16,8 @@ if [ "$configure" -eq 1 ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 cmake --build build --parallel "$(nproc)"
+# The Firefox browser tests' packages, from their lock file (once per lock),
+# so that the tests themselves reach no registry.
+if [ -x /usr/bin/python3 ] && command -v npm >/dev/null 2>&1 && command -v firefox-esr >/dev/null 2>&1; then
+  QUILLMOOR_NODE_DIR="$PWD/build/browser-node" /usr/bin/python3 src/classroom/firefox_driver.py
+fi

@@ -4,7 +4,8 @@ puppeteer-core over WebDriver BiDi (Debian packages no geckodriver), and this
 side talks to the bridge in JSON lines.
 
 The bridge's node_modules are installed from browser/package-lock.json with
-`npm ci` into a folder of the build (QUILLMOOR_NODE_DIR), once per lock."""
+`npm ci` into a folder of the build (QUILLMOOR_NODE_DIR), once per lock, by
+scripts/build.sh running this file."""
 import fcntl
 import hashlib
 import json
@@ -24,10 +25,19 @@ def node_folder():
                                                                "browser-node")
 
 
-def prepare():
-    """None once the bridge can run (its packages installed), else why not."""
-    if not FIREFOX:
-        return "firefox-esr is not installed (scripts/deps.sh installs it)"
+def _wanted():
+    with open(os.path.join(HERE, "package-lock.json"), "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def _stamp():
+    return os.path.join(node_folder(), "node_modules", ".quillmoor-lock")
+
+
+def install():
+    """Installs the bridge's packages from the lock file (once per lock);
+    scripts/build.sh runs this, so the tests themselves go to no registry.
+    Returns None, else why not."""
     if not NODE or not NPM:
         return "nodejs or npm is not installed (scripts/deps.sh installs them)"
     folder = node_folder()
@@ -36,10 +46,8 @@ def prepare():
         fcntl.flock(lock, fcntl.LOCK_EX)
         for name in FILES:
             shutil.copyfile(os.path.join(HERE, name), os.path.join(folder, name))
-        with open(os.path.join(HERE, "package-lock.json"), "rb") as f:
-            wanted = hashlib.sha256(f.read()).hexdigest()
-        stamp = os.path.join(folder, "node_modules", ".quillmoor-lock")
-        if os.path.exists(stamp) and open(stamp).read() == wanted:
+        wanted = _wanted()
+        if os.path.exists(_stamp()) and open(_stamp()).read() == wanted:
             return None
         done = subprocess.run([NPM, "ci", "--no-audit", "--no-fund", "--ignore-scripts"], cwd=folder,
                               capture_output=True, text=True, timeout=240,
@@ -47,8 +55,24 @@ def prepare():
         if done.returncode != 0:
             tail = (done.stderr or done.stdout).strip().splitlines()[-1:] or [""]
             return "npm ci of the browser packages failed (no registry?): " + tail[0]
-        with open(stamp, "w") as f:
+        with open(_stamp(), "w") as f:
             f.write(wanted)
+    return None
+
+
+def prepare():
+    """None once the bridge can run, else why the tests are skipped. Packages
+    missing where Firefox and Node.js are installed are a missing build step,
+    not a reason to skip."""
+    if not FIREFOX:
+        return "firefox-esr is not installed (scripts/deps.sh installs it)"
+    if not NODE or not NPM:
+        return "nodejs or npm is not installed (scripts/deps.sh installs them)"
+    if not os.path.exists(_stamp()) or open(_stamp()).read() != _wanted():
+        raise SystemExit("the browser packages are not installed from browser/package-lock.json: "
+                         "scripts/build.sh installs them")
+    for name in FILES:
+        shutil.copyfile(os.path.join(HERE, name), os.path.join(node_folder(), name))
     return None
 
 
@@ -143,3 +167,9 @@ class Driver:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+
+
+if __name__ == "__main__":
+    why = install()
+    if why:
+        print("warning: " + why + "; the Firefox browser tests will fail until it is done")
