@@ -309,12 +309,15 @@ void ClassroomServer::OnReport(ConnectionId id, int command, const DataSet& set)
              NowMs());
     return;
   }
-  learner->report = row;
-  learner->has_report = true;
-  learner->report_at = now;
-  // The run's keystroke statistics are asked for with each of its results.
-  if (result) {
-    SendTo(id, kCmdKeyStatsRequest, DataSet());
+  // A result sent again after a login is an earlier run: the room goes on
+  // showing what the learner does now, and that run's statistics are not the
+  // ones the learner holds.
+  if (command != kCmdResultResent) {
+    learner->report = row;
+    learner->has_report = true;
+    learner->report_at = now;
+    // The run's keystroke statistics are asked for with each of its results.
+    if (result) SendTo(id, kCmdKeyStatsRequest, DataSet());
   }
   unsaved_.insert(learner->login_id);
   const ResultFigures figures{row.fid, row.correct, row.wrong, row.backspace, row.total_time};

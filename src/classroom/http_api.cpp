@@ -602,7 +602,7 @@ void HttpApi::AddTeacherRoutes() {
   http_.route("/api/print/results.pdf", [this](const QHttpServerRequest& request) {
     if (request.method() != Method::Get) return WrongMethod("GET");
     if (auto refusal = Refusal(request, Use::kView)) return std::move(*refusal);
-    const int lesson = server_->Store().Lesson();
+    const int lesson = server_->Store().LessonNumber();
     return Pdf(
         ClassResultsPdf(BuildGradebook(server_->Store().LessonResults()), Heading(lesson), FunctionNameOf()),
         "results-" + QByteArray::number(lesson) + ".pdf");
