@@ -14,6 +14,23 @@
 #include "typing/scroll_view.h"
 
 namespace quillmoor {
+namespace {
+
+// Whether a pattern has no transparent pixel (bitmaps come with an alpha
+// channel for their key colour, used or not).
+bool IsOpaque(const QImage& pattern) {
+  if (pattern.isNull()) return false;
+  if (!pattern.hasAlphaChannel()) return true;
+  for (int y = 0; y < pattern.height(); ++y) {
+    for (int x = 0; x < pattern.width(); ++x) {
+      if (qAlpha(pattern.pixel(x, y)) != 255) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 InputAreaWidget::InputAreaWidget(InputArea& model, InputAreaLook look, QWidget* parent)
     : QWidget(parent), model_(model), look_(std::move(look)), widths_(65536, -1) {
   setFocusPolicy(Qt::StrongFocus);
@@ -21,6 +38,8 @@ InputAreaWidget::InputAreaWidget(InputArea& model, InputAreaLook look, QWidget* 
   // repaint the practice host beneath it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   font_ = TypingFont(look_.values.FontHeight);
+  gray_opaque_ = IsOpaque(look_.gray);
+  white_opaque_ = IsOpaque(look_.white);
 }
 
 InputAreaWidget::~InputAreaWidget() {
@@ -49,7 +68,7 @@ InputLine* InputAreaWidget::MakeRow(const Rect& r, bool typed) {
   row->SetSystemInputMethod(system_ime_);
   row->SetActive(typed);
   const bool gray = !typed || TypedRowIsGray(layout_type_);
-  row->SetBackground(gray ? &look_.gray : &look_.white);
+  row->SetBackground(gray ? &look_.gray : &look_.white, gray ? gray_opaque_ : white_opaque_);
   if (typed) row->on_key = [this](unsigned char byte) { model_.KeyInput(byte); };
   // A click on any row sends the focus on to the row of the current line.
   row->on_focused = [this](InputLine* line) { RowFocused(line); };

@@ -90,6 +90,7 @@ class InputAreaWidget : public QWidget, public TypingDisplay, public CellMeasure
 
   InputArea& model_;
   InputAreaLook look_;
+  bool gray_opaque_ = false, white_opaque_ = false;  // the two row patterns, looked at once
   int layout_type_ = -1;
   bool system_ime_ = true;
   std::vector<InputLine*> material_rows_;

@@ -160,20 +160,9 @@ InputLine::InputLine(QWidget* parent) : QWidget(parent) {
   SetFontHeight(12);
 }
 
-void InputLine::SetBackground(const QImage* pattern) {
+void InputLine::SetBackground(const QImage* pattern, bool opaque) {
   background_ = pattern;
-  bool opaque = pattern != nullptr && !pattern->isNull();
-  if (opaque && pattern->hasAlphaChannel()) {
-    for (int y = 0; opaque && y < pattern->height(); ++y) {
-      for (int x = 0; x < pattern->width(); ++x) {
-        if (qAlpha(pattern->pixel(x, y)) != 255) {
-          opaque = false;
-          break;
-        }
-      }
-    }
-  }
-  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque && pattern != nullptr && !pattern->isNull());
 }
 
 QString InputLine::Text() const {

@@ -71,9 +71,9 @@ class InputLine : public QWidget {
   void SetCharSpacing(int px) { spacing_ = px; }
   void SetFontHeight(int px);
   // The pattern the row's background is filled with (not owned; null: none).
-  // A pattern without a transparent pixel covers the row, so the area behind
-  // it is not painted again for each key.
-  void SetBackground(const QImage* pattern);
+  // An opaque pattern (no transparent pixel) covers the row, so the area
+  // behind it is not painted again for each key.
+  void SetBackground(const QImage* pattern, bool opaque);
 
   // Appends the character of a 2-byte cell (the second byte alone when the
   // first is 0) with its text extent; returns the record count.
